@@ -1,5 +1,5 @@
 // The plain-named entry of the two-way agglomeration.
-#include "agglomerative/agl_literal.h"
+#include "agglomerative/agl_fast.h"
 #include "interface/entry_guard.h"
 #include "interface/heatclust.h"
 
@@ -10,6 +10,6 @@ extern "C" void Agl(int* dimension, const int* method, int* merge, double* heigh
   // Nothing can be reported to the host, so a count below 1 writes nothing.
   if (n < 1 || m < 1) return;
   heatclust::RunEntry([&] {
-    heatclust::AglLiteral(dimension, *method, merge, height, n, m, row_order, col_order, data);
+    heatclust::AglFast(dimension, *method, merge, height, n, m, row_order, col_order, data);
   });
 }

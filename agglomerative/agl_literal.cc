@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "agglomerative/data_update.h"
 #include "agglomerative/distance.h"
 #include "agglomerative/extract.h"
 #include "agglomerative/height.h"
@@ -87,16 +88,10 @@ void MergePair(Dimension& dim, bool is_row, const int pair[2], double h, std::pt
     D[l][b] = updated;
   }
 
-  const std::ptrdiff_t rows = n;
   if (is_row) {
-    for (std::ptrdiff_t c = 0; c < m; ++c) {
-      double& xb = data[b + c * rows];
-      xb = (data[a + c * rows] * sa + xb * sb) / s;
-    }
+    MergeDataRows(data, n, m, a, b, sa, sb, s);
   } else {
-    double* col_a = data + a * rows;
-    double* col_b = data + b * rows;
-    for (std::ptrdiff_t i = 0; i < rows; ++i) col_b[i] = (col_a[i] * sa + col_b[i] * sb) / s;
+    MergeDataColumns(data, n, a, b, sa, sb, s);
   }
 
   dim.member[a] = r;

@@ -1,0 +1,371 @@
+#include "agglomerative/agl_fast.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "agglomerative/condensed_triangle.h"
+#include "agglomerative/data_update.h"
+#include "agglomerative/distance.h"
+#include "agglomerative/extract.h"
+#include "agglomerative/height.h"
+#include "agglomerative/linkage.h"
+#include "agglomerative/nearest_pairs.h"
+#include "agglomerative/recompute_bound.h"
+#include "agglomerative/simd/pair_sums.h"
+
+namespace heatclust {
+namespace {
+
+constexpr double kNoPair = std::numeric_limits<double>::max();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr ClosestPair kNone{kNoPair, -1, -1};
+
+// Working state of one dimension (its k positions are rows or columns).
+struct Dimension {
+  Dimension(int k, bool rows)
+      : count(k),
+        is_row(rows),
+        dist(k),
+        nearest(k),
+        active(std::make_unique<bool[]>(static_cast<std::size_t>(k))),
+        member(static_cast<std::size_t>(k)),
+        size(static_cast<std::size_t>(k), 1),
+        links(static_cast<std::size_t>(k), Link{0, 0}),
+        leaving(static_cast<std::size_t>(k)),
+        before(static_cast<std::size_t>(k)),
+        after(static_cast<std::size_t>(k)) {
+    for (int p = 0; p < k; ++p) {
+      active[p] = true;
+      member[p] = -(p + 1);
+    }
+    stack.reserve(static_cast<std::size_t>(k) + 1);
+  }
+
+  int active_count() const { return count - (counter - 1); }
+
+  int count;
+  bool is_row;
+  // While recomputing: running sums of squares (exact sums right after a
+  // full recomputation). From the first merge on: the distances.
+  CondensedTriangle dist;
+  NearestPairs nearest;  // valid from the first merge on
+  std::unique_ptr<bool[]> active;
+  std::vector<int> member;
+  std::vector<int> size;
+  std::vector<Link> links;
+  std::vector<int> stack;
+  // The other dimension's merges move this dimension's coordinates; these
+  // hold the items' values at the two coordinates concerned.
+  std::vector<double> leaving;
+  std::vector<double> before;
+  std::vector<double> after;
+  RunningSums running;
+  int counter = 1;
+  bool recompute = true;
+};
+
+// The data matrix and the scratch of full recomputations.
+struct Matrix {
+  Matrix(double* values, int rows, int cols)
+      : data(values),
+        n(rows),
+        m(cols),
+        block(static_cast<std::size_t>(simd::kMaxCoordinates) * static_cast<std::size_t>(cols)),
+        coord(static_cast<std::size_t>(simd::kMaxCoordinates)),
+        index(static_cast<std::size_t>(std::max(rows, cols))) {}
+
+  double* data;
+  int n;
+  int m;
+  std::vector<double> block;         // a block of rows, transposed, for column items
+  std::vector<const double*> coord;  // one block's coordinate arrays
+  std::vector<int> index;            // the active coordinates, ascending
+};
+
+struct MergeOutput {
+  int* dimension;
+  int* merge;
+  double* height;
+  std::ptrdiff_t total;  // N = n + m - 2
+};
+
+// Exact sums of squares of every pair of `dim` over the other dimension's
+// active positions, in the literal order of summation.
+void ExactSums(Dimension& dim, const Dimension& other, Matrix& x) {
+  double* sums = dim.dist.data();
+  std::fill(sums, sums + dim.dist.size(), 0.0);
+  int len = 0;
+  for (int i = 0; i < other.count; ++i) {
+    if (other.active[i]) x.index[len++] = i;
+  }
+  const std::ptrdiff_t n = x.n;
+  const int k = dim.count;
+  for (int start = 0; start < len; start += simd::kMaxCoordinates) {
+    const int block = std::min(simd::kMaxCoordinates, len - start);
+    for (int j = 0; j < block; ++j) {
+      const std::ptrdiff_t c = x.index[start + j];
+      if (dim.is_row) {
+        x.coord[j] = x.data + c * n;  // column c: one value per row
+      } else {
+        double* row = x.block.data() + static_cast<std::ptrdiff_t>(j) * k;
+        for (std::ptrdiff_t p = 0; p < k; ++p) row[p] = x.data[p * n + c];
+        x.coord[j] = row;
+      }
+    }
+    simd::AccumulatePairSums(x.coord.data(), block, k, sums);
+  }
+}
+
+// The pair a literal scan of the distances sqrt(sum) would pick, found on
+// the sums (sqrt is monotone), and the running-sum state of exact sums.
+ClosestPair ClosestOfSums(Dimension& dim, int terms) {
+  const double* sums = dim.dist.data();
+  const std::size_t total = dim.dist.size();
+  double smallest = kInfinity;
+  double largest = 0.0;
+  std::size_t nonfinite = 0;
+  for (std::size_t i = 0; i < total; ++i) {
+    const double s = sums[i];
+    if (s < kInfinity) {
+      smallest = s < smallest ? s : smallest;
+      largest = s > largest ? s : largest;
+    } else {
+      ++nonfinite;
+    }
+  }
+  dim.running.smallest = smallest;
+  dim.running.nonfinite = nonfinite;
+  dim.running.error = ResetError(largest, terms);
+  if (!(smallest < kInfinity)) return kNone;
+
+  // The first pair in scan order whose distance equals the smallest one.
+  // Sums that round to the same distance lie below the square of the next
+  // distance up; the margin covers the rounding of that square.
+  const double d = std::sqrt(smallest);
+  const double up = std::nextafter(d, kInfinity);
+  const double limit = up * up * (1.0 + 0x1p-50) + 4.0 * std::numeric_limits<double>::denorm_min();
+  const int k = dim.count;
+  std::size_t i = 0;
+  for (int p = 0; p < k; ++p) {
+    for (int q = p + 1; q < k; ++q, ++i) {
+      const double s = sums[i];
+      if (s <= limit && std::sqrt(s) == d) return ClosestPair{d, p, q};
+    }
+  }
+  return kNone;  // not reached: the smallest sum itself qualifies
+}
+
+// A full recomputation of a dimension that has not merged: exact sums, its
+// closest pair, and fresh running sums.
+ClosestPair Recompute(Dimension& dim, const Dimension& other, Matrix& x) {
+  if (dim.count < 2) return kNone;
+  ExactSums(dim, other, x);
+  return ClosestOfSums(dim, other.active_count());
+}
+
+// Whether the recomputing dimension `dim` may beat the other dimension's
+// exact best distance t (strict: dim must come out <= t to win, as the
+// rows win an exact tie; otherwise < t). On false, dim loses the pass and
+// keeps its running sums. On true, *best is dim's exact closest pair from
+// a full recomputation.
+bool MayWin(Dimension& dim, const Dimension& other, Matrix& x, double t, bool strict,
+            ClosestPair* best) {
+  if (dim.count < 2) return false;
+  const int terms = other.active_count();
+  const double proof = ProofThreshold(t, strict, terms, dim.running.error);
+  if (dim.running.nonfinite == 0 && dim.running.smallest >= proof) return false;
+
+  // Pairs the bound cannot settle are measured exactly; when many are
+  // unsettled, a full recomputation is cheaper and renews the sums.
+  const std::size_t limit = dim.dist.size() / 8 + 16;
+  std::size_t unsettled = 0;
+  const double* sums = dim.dist.data();
+  const int k = dim.count;
+  const int len = dim.is_row ? x.m : x.n;
+  bool* mask = other.active.get();
+  std::size_t i = 0;
+  for (int p = 0; p < k; ++p) {
+    for (int q = p + 1; q < k; ++q, ++i) {
+      const double s = sums[i];
+      if (std::isfinite(s) && s >= proof) continue;
+      if (++unsettled > limit) {
+        *best = Recompute(dim, other, x);
+        return true;
+      }
+      const double d = EuclideanDist(x.data, p, q, x.n, len, dim.is_row, mask);
+      if (strict ? d <= t : d < t) {
+        *best = Recompute(dim, other, x);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// From sums to distances, for the merge that ends the recompute stage.
+void EnterUpdateStage(Dimension& dim) {
+  double* v = dim.dist.data();
+  const std::size_t total = dim.dist.size();
+  for (std::size_t i = 0; i < total; ++i) v[i] = std::sqrt(v[i]);
+  dim.nearest.Build(dim.dist);
+}
+
+// When no pair of the dimension is valid, merge its two lowest active
+// positions, so that the call still makes every merge exactly once.
+void LowestActivePair(const Dimension& dim, int pair[2]) {
+  int found = 0;
+  for (int p = 0; p < dim.count && found < 2; ++p) {
+    if (dim.active[p]) pair[found++] = p;
+  }
+}
+
+// Item values of the recomputing dimension `other` at coordinate position c
+// (a row when other holds columns, a column when it holds rows).
+void GatherCoordinate(const Dimension& other, const Matrix& x, int c, double* out) {
+  const std::ptrdiff_t n = x.n;
+  if (other.is_row) {
+    const double* column = x.data + static_cast<std::ptrdiff_t>(c) * n;
+    for (int p = 0; p < other.count; ++p) out[p] = column[p];
+  } else {
+    for (std::ptrdiff_t p = 0; p < other.count; ++p) out[p] = x.data[c + p * n];
+  }
+}
+
+// Merges positions a < b of `dim`; the survivor is b, the higher position.
+void MergePair(Dimension& dim, Dimension& other, const int pair[2], double h, std::ptrdiff_t t,
+               const MergeOutput& out, int method, Matrix& x) {
+  const int a = pair[0];
+  const int b = pair[1];
+  const int r = dim.counter;
+  if (dim.recompute) EnterUpdateStage(dim);
+
+  dim.links[r] = Link{dim.member[a], dim.member[b]};
+  out.merge[t] = dim.member[a];
+  out.merge[out.total + t] = dim.member[b];
+  out.height[t] = h;
+  out.dimension[t] = dim.is_row ? 0 : 1;
+
+  const double sa = dim.size[a];
+  const double sb = dim.size[b];
+  const double s = sa + sb;
+  CondensedTriangle& D = dim.dist;
+  const double dAB = D.at(a, b);
+  for (int l = 0; l < dim.count; ++l) {
+    if (!dim.active[l] || l == a || l == b) continue;
+    const double updated =
+        LinkageUpdate(method, D.pair(a, l), D.pair(b, l), dAB, sa, sb, s, dim.size[l]);
+    D.pair(b, l) = updated;
+    if (l < b) dim.nearest.Offer(l, b, updated, a);
+  }
+  // Position a is gone: NaN is never a candidate, so scans need no flags.
+  for (int l = 0; l < a; ++l) D.at(l, a) = kNaN;
+  for (int l = a + 1; l < dim.count; ++l) D.at(a, l) = kNaN;
+  dim.nearest.Remove(a);
+  dim.nearest.Rescan(b, D);
+
+  const bool track = other.recompute && other.count >= 2;
+  if (track) {
+    GatherCoordinate(other, x, a, other.leaving.data());
+    GatherCoordinate(other, x, b, other.before.data());
+  }
+  if (dim.is_row) {
+    MergeDataRows(x.data, x.n, x.m, a, b, sa, sb, s);
+  } else {
+    MergeDataColumns(x.data, x.n, a, b, sa, sb, s);
+  }
+  if (track) {
+    GatherCoordinate(other, x, b, other.after.data());
+    UpdateRunningSums(other.dist.data(), other.count, other.leaving.data(), other.before.data(),
+                      other.after.data(), other.running);
+  }
+
+  dim.member[a] = r;
+  dim.member[b] = r;
+  dim.active[a] = false;
+  dim.size[b] = dim.size[a] + dim.size[b];
+  dim.recompute = false;
+  dim.counter = r + 1;
+}
+
+void WriteLeafOrder(Dimension& dim, int* order) {
+  if (dim.count == 1) {
+    order[0] = 1;
+    return;
+  }
+  ExtractWithStack(dim.links.data(), order, dim.counter - 1, dim.stack);
+}
+
+}  // namespace
+
+void AglFast(int* dimension, int method, int* merge, double* height, int n, int m, int* row_order,
+             int* col_order, double* data) {
+  Dimension rows(n, true);
+  Dimension cols(m, false);
+  Matrix x(data, n, m);
+  const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(n) + m;
+  const MergeOutput out{dimension, merge, height, end - 2};
+  float previous = 0.0f;
+
+  while (static_cast<std::ptrdiff_t>(rows.counter) + cols.counter < end) {
+    ClosestPair br = kNone;
+    ClosestPair bc = kNone;
+    // A recomputing dimension proved to lose the pass has no exact value;
+    // the other dimension's pair then wins (its own tie rule included).
+    bool rows_lose = false;
+    bool cols_lose = false;
+    if (!rows.recompute) br = rows.nearest.Top(rows.dist);
+    if (!cols.recompute) bc = cols.nearest.Top(cols.dist);
+    if (rows.recompute && cols.recompute) {
+      br = Recompute(rows, cols, x);
+      bc = Recompute(cols, rows, x);
+    } else if (cols.recompute) {
+      // Columns win only when strictly below the rows; with no row pair
+      // they must be measured to tell a merge from a forced one.
+      if (br.first < 0) {
+        bc = Recompute(cols, rows, x);
+      } else {
+        cols_lose = !MayWin(cols, rows, x, br.value, false, &bc);
+      }
+    } else if (rows.recompute) {
+      if (bc.first < 0) {
+        br = Recompute(rows, cols, x);
+      } else {
+        rows_lose = !MayWin(rows, cols, x, bc.value, true, &br);
+      }
+    }
+    const double dr = br.value;
+    const double dc = bc.value;
+    const int row_pair[2] = {br.first, br.second};
+    const int col_pair[2] = {bc.first, bc.second};
+    const std::ptrdiff_t t = static_cast<std::ptrdiff_t>(rows.counter) + cols.counter - 2;
+
+    if (cols_lose) {
+      MergePair(rows, cols, row_pair, NextHeight(dr, previous), t, out, method, x);
+    } else if (rows_lose) {
+      MergePair(cols, rows, col_pair, NextHeight(dc, previous), t, out, method, x);
+    } else if (dr < dc && rows.counter < n) {
+      MergePair(rows, cols, row_pair, NextHeight(dr, previous), t, out, method, x);
+    } else if (dc < dr && cols.counter < m) {
+      MergePair(cols, rows, col_pair, NextHeight(dc, previous), t, out, method, x);
+    } else if (row_pair[0] >= 0) {
+      MergePair(rows, cols, row_pair, NextHeight(dr, previous), t, out, method, x);
+    } else {
+      const bool on_rows = rows.counter < n;
+      Dimension& dim = on_rows ? rows : cols;
+      Dimension& other = on_rows ? cols : rows;
+      int pair[2] = {-1, -1};
+      LowestActivePair(dim, pair);
+      MergePair(dim, other, pair, ForcedHeight(previous), t, out, method, x);
+    }
+  }
+
+  WriteLeafOrder(rows, row_order);
+  WriteLeafOrder(cols, col_order);
+}
+
+}  // namespace heatclust

@@ -1,0 +1,15 @@
+#include "agglomerative/simd/pair_sums.h"
+
+namespace heatclust::simd {
+
+void AccumulatePairSums(const double* const* coord, int count, int k, double* sums) {
+  // Asked on every call rather than cached: the library keeps no state,
+  // and the query is a load of a word the runtime filled at start-up.
+  if (HasAvx2()) {
+    AccumulatePairSumsAvx2(coord, count, k, sums);
+  } else {
+    AccumulatePairSumsPortable(coord, count, k, sums);
+  }
+}
+
+}  // namespace heatclust::simd

@@ -1,0 +1,26 @@
+// The pair-sum kernel in plain loops, for any processor.
+#include "agglomerative/simd/pair_sums.h"
+#include "agglomerative/simd/pair_sums_tiling.h"
+
+namespace heatclust::simd {
+namespace {
+
+void PortableRow(const double* xp, const double* const* coord, int count, int begin, int end,
+                 double* out) {
+  for (int q = begin; q < end; ++q) {
+    double s = out[q - begin];
+    for (int j = 0; j < count; ++j) {
+      const double diff = xp[j] - coord[j][q];
+      s += diff * diff;
+    }
+    out[q - begin] = s;
+  }
+}
+
+}  // namespace
+
+void AccumulatePairSumsPortable(const double* const* coord, int count, int k, double* sums) {
+  ForEachPairTile(coord, count, k, sums, PortableRow);
+}
+
+}  // namespace heatclust::simd

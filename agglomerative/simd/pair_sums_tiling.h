@@ -1,0 +1,41 @@
+// The loop nest shared by every path of the pair-sum kernel. Pairs are
+// visited in tiles of partners q, so that the tile's coordinates stay in
+// the core's cache while all earlier positions p stream past them; for
+// each p the path's row function adds its sums to a run of partners.
+#ifndef HEATCLUST_AGGLOMERATIVE_SIMD_PAIR_SUMS_TILING_H_
+#define HEATCLUST_AGGLOMERATIVE_SIMD_PAIR_SUMS_TILING_H_
+
+#include <algorithm>
+#include <cstddef>
+
+#include "agglomerative/simd/pair_sums.h"
+
+namespace heatclust::simd {
+
+// RowSums(xp, coord, count, q_begin, q_end, out): for q in [q_begin, q_end)
+// adds item p's pair sum with q, p's coordinates being xp[0 .. count - 1],
+// to out[q - q_begin].
+template <class RowSums>
+void ForEachPairTile(const double* const* coord, int count, int k, double* sums, RowSums row_sums) {
+  if (count <= 0 || k < 2) return;
+  // About 256 KiB of partner coordinates per tile.
+  const int tile = std::max(16, 32768 / count);
+  double xp[kMaxCoordinates];
+  const std::size_t kk = static_cast<std::size_t>(k);
+  for (int q0 = 1; q0 < k; q0 += tile) {
+    const int q1 = std::min(k, q0 + std::min(tile, k));
+    for (int p = 0; p < q1 - 1; ++p) {
+      const int begin = std::max(p + 1, q0);
+      const std::size_t pp = static_cast<std::size_t>(p);
+      // Entry (p, q) lies at start(p) + q - p - 1.
+      const std::size_t start = pp * (2 * kk - pp - 1) / 2;
+      double* out = sums + start + static_cast<std::size_t>(begin - p - 1);
+      for (int j = 0; j < count; ++j) xp[j] = coord[j][p];
+      row_sums(xp, coord, count, begin, q1, out);
+    }
+  }
+}
+
+}  // namespace heatclust::simd
+
+#endif  // HEATCLUST_AGGLOMERATIVE_SIMD_PAIR_SUMS_TILING_H_
