@@ -255,16 +255,41 @@ void MergePair(Dimension& dim, Dimension& other, const int pair[2], double h, st
   const double s = sa + sb;
   CondensedTriangle& D = dim.dist;
   const double dAB = D.at(a, b);
-  for (int l = 0; l < dim.count; ++l) {
-    if (!dim.active[l] || l == a || l == b) continue;
-    const double updated =
-        LinkageUpdate(method, D.pair(a, l), D.pair(b, l), dAB, sa, sb, s, dim.size[l]);
-    D.pair(b, l) = updated;
-    if (l < b) dim.nearest.Offer(l, b, updated, a);
+  // Position a is gone: its entries become NaN, which is never a
+  // candidate, so scans need no flags. The linkage update reads them first.
+  const bool* active = dim.active.get();
+  const int* size = dim.size.data();
+  for (int l = 0; l < a; ++l) {
+    double& la = D.at(l, a);
+    if (active[l]) {
+      double& lb = D.at(l, b);
+      const double updated = LinkageUpdate(method, la, lb, dAB, sa, sb, s, size[l]);
+      lb = updated;
+      dim.nearest.Offer(l, b, updated, a);
+    }
+    la = kNaN;
   }
-  // Position a is gone: NaN is never a candidate, so scans need no flags.
-  for (int l = 0; l < a; ++l) D.at(l, a) = kNaN;
-  for (int l = a + 1; l < dim.count; ++l) D.at(a, l) = kNaN;
+  for (int l = a + 1; l < b; ++l) {
+    double& al = D.at(a, l);
+    if (active[l]) {
+      double& lb = D.at(l, b);
+      const double updated = LinkageUpdate(method, al, lb, dAB, sa, sb, s, size[l]);
+      lb = updated;
+      dim.nearest.Offer(l, b, updated, a);
+    }
+    al = kNaN;
+  }
+  {
+    const double* row_a = D.row(a) + (b - a);  // entries (a, l) for l > b
+    double* row_b = D.row(b);                  // entries (b, l) for l > b
+    for (int l = b + 1; l < dim.count; ++l) {
+      if (active[l]) {
+        row_b[l - b - 1] =
+            LinkageUpdate(method, row_a[l - b - 1], row_b[l - b - 1], dAB, sa, sb, s, size[l]);
+      }
+    }
+  }
+  for (int l = b; l < dim.count; ++l) D.at(a, l) = kNaN;
   dim.nearest.Remove(a);
   dim.nearest.Rescan(b, D);
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "agglomerative/simd/running_sums.h"
+
 namespace heatclust {
 namespace {
 
@@ -33,36 +35,17 @@ double ResetError(double largest_sum, int terms) {
 
 void UpdateRunningSums(double* sums, int k, const double* leaving, const double* before,
                        const double* after, RunningSums& state) {
-  double largest = 0.0;
-  double smallest = kInfinity;
-  std::size_t nonfinite = 0;
-  double* r = sums;
-  for (int p = 0; p < k; ++p) {
-    const double lp = leaving[p];
-    const double bp = before[p];
-    const double ap = after[p];
-    for (int q = p + 1; q < k; ++q, ++r) {
-      const double dl = lp - leaving[q];
-      const double db = bp - before[q];
-      const double dn = ap - after[q];
-      const double tl = dl * dl;
-      const double tb = db * db;
-      const double tn = dn * dn;
-      const double old = *r;
-      const double updated = ((old - tl) - tb) + tn;
-      *r = updated;
-      if (std::isfinite(updated)) {
-        const double magnitude = ((std::fabs(old) + tl) + tb) + tn;
-        largest = magnitude > largest ? magnitude : largest;
-        smallest = updated < smallest ? updated : smallest;
-      } else {
-        ++nonfinite;
-      }
-    }
+  simd::RowAggregate agg{0.0, kInfinity, 0};
+  double* row = sums;
+  for (int p = 0; p + 1 < k; ++p) {
+    const int count = k - p - 1;
+    simd::UpdateRunningRow(leaving[p], before[p], after[p], leaving + p + 1, before + p + 1,
+                           after + p + 1, row, count, agg);
+    row += count;
   }
-  state.error = ((state.error + largest * (8.0 * kUnit)) + 8.0 * kEta) * kRoundingCover;
-  state.smallest = smallest;
-  state.nonfinite = nonfinite;
+  state.error = ((state.error + agg.largest * (8.0 * kUnit)) + 8.0 * kEta) * kRoundingCover;
+  state.smallest = agg.smallest;
+  state.nonfinite = agg.nonfinite;
 }
 
 }  // namespace heatclust
