@@ -32,6 +32,9 @@ struct Dimension {
         is_row(rows),
         dist(k),
         nearest(k),
+        column(static_cast<std::size_t>(k)),
+        next_active(static_cast<std::size_t>(k)),
+        prev_active(static_cast<std::size_t>(k)),
         active(std::make_unique<bool[]>(static_cast<std::size_t>(k))),
         member(static_cast<std::size_t>(k)),
         size(static_cast<std::size_t>(k), 1),
@@ -42,18 +45,35 @@ struct Dimension {
     for (int p = 0; p < k; ++p) {
       active[p] = true;
       member[p] = -(p + 1);
+      next_active[p] = p + 1;
+      prev_active[p] = p - 1;
     }
     stack.reserve(static_cast<std::size_t>(k) + 1);
   }
 
   int active_count() const { return count - (counter - 1); }
 
+  void Unlink(int a) {
+    const int before_a = prev_active[a];
+    const int after_a = next_active[a];
+    if (before_a >= 0) {
+      next_active[before_a] = after_a;
+    } else {
+      first_active = after_a;
+    }
+    if (after_a < count) prev_active[after_a] = before_a;
+  }
+
   int count;
   bool is_row;
   // While recomputing: running sums of squares (exact sums right after a
   // full recomputation). From the first merge on: the distances.
   CondensedTriangle dist;
-  NearestPairs nearest;  // valid from the first merge on
+  NearestPairs nearest;          // valid from the first merge on
+  std::vector<double> column;    // a merge's new distances to earlier positions
+  std::vector<int> next_active;  // the next active position, or count
+  std::vector<int> prev_active;  // the previous one, or -1
+  int first_active = 0;
   std::unique_ptr<bool[]> active;
   std::vector<int> member;
   std::vector<int> size;
@@ -255,41 +275,38 @@ void MergePair(Dimension& dim, Dimension& other, const int pair[2], double h, st
   const double s = sa + sb;
   CondensedTriangle& D = dim.dist;
   const double dAB = D.at(a, b);
-  // Position a is gone: its entries become NaN, which is never a
-  // candidate, so scans need no flags. The linkage update reads them first.
-  const bool* active = dim.active.get();
+  // Position a is gone. Its entries in the rows of earlier active positions
+  // become NaN, which is never a candidate, so rescans need no flags; its
+  // own row is never read again. The new distances go to `column` first so
+  // that the scattered loads of the update are not held up by the tree.
+  // Active positions are walked through their links, in ascending order.
+  const int* next = dim.next_active.data();
   const int* size = dim.size.data();
-  for (int l = 0; l < a; ++l) {
+  double* column = dim.column.data();
+  int l = dim.first_active;
+  for (; l < a; l = next[l]) {
     double& la = D.at(l, a);
-    if (active[l]) {
-      double& lb = D.at(l, b);
-      const double updated = LinkageUpdate(method, la, lb, dAB, sa, sb, s, size[l]);
-      lb = updated;
-      dim.nearest.Offer(l, b, updated, a);
-    }
+    double& lb = D.at(l, b);
+    const double updated = LinkageUpdate(method, la, lb, dAB, sa, sb, s, size[l]);
+    lb = updated;
     la = kNaN;
+    column[l] = updated;
   }
-  for (int l = a + 1; l < b; ++l) {
-    double& al = D.at(a, l);
-    if (active[l]) {
-      double& lb = D.at(l, b);
-      const double updated = LinkageUpdate(method, al, lb, dAB, sa, sb, s, size[l]);
-      lb = updated;
-      dim.nearest.Offer(l, b, updated, a);
-    }
-    al = kNaN;
+  const double* row_a = D.row(a);  // entries (a, l) at l - a - 1
+  for (l = next[a]; l < b; l = next[l]) {
+    double& lb = D.at(l, b);
+    const double updated = LinkageUpdate(method, row_a[l - a - 1], lb, dAB, sa, sb, s, size[l]);
+    lb = updated;
+    column[l] = updated;
   }
-  {
-    const double* row_a = D.row(a) + (b - a);  // entries (a, l) for l > b
-    double* row_b = D.row(b);                  // entries (b, l) for l > b
-    for (int l = b + 1; l < dim.count; ++l) {
-      if (active[l]) {
-        row_b[l - b - 1] =
-            LinkageUpdate(method, row_a[l - b - 1], row_b[l - b - 1], dAB, sa, sb, s, size[l]);
-      }
-    }
+  double* row_b = D.row(b);  // entries (b, l) at l - b - 1
+  for (l = next[b]; l < dim.count; l = next[l]) {
+    row_b[l - b - 1] =
+        LinkageUpdate(method, row_a[l - a - 1], row_b[l - b - 1], dAB, sa, sb, s, size[l]);
   }
-  for (int l = b; l < dim.count; ++l) D.at(a, l) = kNaN;
+  for (l = dim.first_active; l < b; l = next[l]) {
+    if (l != a) dim.nearest.Offer(l, b, column[l], a);
+  }
   dim.nearest.Remove(a);
   dim.nearest.Rescan(b, D);
 
@@ -312,6 +329,7 @@ void MergePair(Dimension& dim, Dimension& other, const int pair[2], double h, st
   dim.member[a] = r;
   dim.member[b] = r;
   dim.active[a] = false;
+  dim.Unlink(a);
   dim.size[b] = dim.size[a] + dim.size[b];
   dim.recompute = false;
   dim.counter = r + 1;

@@ -5,6 +5,7 @@
 #define HEATCLUST_AGGLOMERATIVE_CONDENSED_TRIANGLE_H_
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace heatclust {
@@ -12,7 +13,12 @@ namespace heatclust {
 class CondensedTriangle {
  public:
   explicit CondensedTriangle(int k)
-      : count_(k), values_(PairCount(k), 0.0), row_(static_cast<std::size_t>(k)) {
+      : count_(k),
+        size_(PairCount(k)),
+        // Left uninitialised: every user fills the triangle before reading
+        // it, and the first touch of a large triangle is the costly one.
+        values_(new double[size_]),
+        row_(static_cast<std::size_t>(k)) {
     std::size_t start = 0;
     for (int p = 0; p < k; ++p) {
       row_[p] = start;
@@ -26,9 +32,9 @@ class CondensedTriangle {
   }
 
   int count() const { return count_; }
-  std::size_t size() const { return values_.size(); }
-  double* data() { return values_.data(); }
-  const double* data() const { return values_.data(); }
+  std::size_t size() const { return size_; }
+  double* data() { return values_.get(); }
+  const double* data() const { return values_.get(); }
 
   // Entry (p, q) for p < q.
   double& at(int p, int q) { return values_[row_[p] + static_cast<std::size_t>(q - p - 1)]; }
@@ -38,12 +44,13 @@ class CondensedTriangle {
   double pair(int p, int q) const { return p < q ? at(p, q) : at(q, p); }
 
   // Entries (p, p + 1) ... (p, k - 1), in that order.
-  double* row(int p) { return values_.data() + row_[p]; }
-  const double* row(int p) const { return values_.data() + row_[p]; }
+  double* row(int p) { return values_.get() + row_[p]; }
+  const double* row(int p) const { return values_.get() + row_[p]; }
 
  private:
   int count_;
-  std::vector<double> values_;
+  std::size_t size_;
+  std::unique_ptr<double[]> values_;
   std::vector<std::size_t> row_;  // where row p starts
 };
 
