@@ -95,13 +95,24 @@ struct Matrix {
       : data(values),
         n(rows),
         m(cols),
-        block(static_cast<std::size_t>(simd::kMaxCoordinates) * static_cast<std::size_t>(cols)),
+        block_rows(BlockRows(rows, cols)),
+        block(static_cast<std::size_t>(block_rows) * static_cast<std::size_t>(cols)),
         coord(static_cast<std::size_t>(simd::kMaxCoordinates)),
         index(static_cast<std::size_t>(std::max(rows, cols))) {}
+
+  // Rows per transposed block: the kernel's most, unless that would add
+  // more than about 1/64 of the literal's n^2 + m^2 to the working memory.
+  static int BlockRows(int rows, int cols) {
+    const double literal = static_cast<double>(rows) * rows + static_cast<double>(cols) * cols;
+    const double fit = literal / (64.0 * cols);
+    return fit >= simd::kMaxCoordinates ? simd::kMaxCoordinates
+                                        : std::max(4, static_cast<int>(fit));
+  }
 
   double* data;
   int n;
   int m;
+  int block_rows;
   std::vector<double> block;         // a block of rows, transposed, for column items
   std::vector<const double*> coord;  // one block's coordinate arrays
   std::vector<int> index;            // the active coordinates, ascending
@@ -125,8 +136,9 @@ void ExactSums(Dimension& dim, const Dimension& other, Matrix& x) {
   }
   const std::ptrdiff_t n = x.n;
   const int k = dim.count;
-  for (int start = 0; start < len; start += simd::kMaxCoordinates) {
-    const int block = std::min(simd::kMaxCoordinates, len - start);
+  const int step = dim.is_row ? simd::kMaxCoordinates : x.block_rows;
+  for (int start = 0; start < len; start += step) {
+    const int block = std::min(step, len - start);
     for (int j = 0; j < block; ++j) {
       const std::ptrdiff_t c = x.index[start + j];
       if (dim.is_row) {

@@ -61,8 +61,8 @@ void FastShapes(benchmark::internal::Benchmark* b) {
 
 void LiteralShapes(benchmark::internal::Benchmark* b) {
   for (int method : {1, 5, 4, 2, 0}) {
-    for (int n : {250, 500, 1000}) b->Args({n, 50, method, 0});
-    for (int k : {100, 200, 400}) b->Args({k, k, method, 0});
+    for (int n : {500, 1000, 2000}) b->Args({n, 50, method, 0});
+    for (int k : {200, 400, 800}) b->Args({k, k, method, 0});
   }
 }
 
