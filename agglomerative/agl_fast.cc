@@ -347,6 +347,21 @@ void MergePair(Dimension& dim, Dimension& other, const int pair[2], double h, st
   dim.counter = r + 1;
 }
 
+enum class Choice { kRows, kColumns, kForced };
+
+// The literal's choice: rows if dr < dc, columns if dc < dr, the rows on an
+// exact tie with a valid row pair, and a forced merge when neither
+// dimension has a valid pair. A recomputing dimension proved to lose has no
+// exact value; the other dimension's pair then wins, its tie rule included.
+Choice Decide(bool rows_lose, bool cols_lose, double dr, double dc, bool rows_left, bool cols_left,
+              bool row_pair_valid) {
+  if (cols_lose) return Choice::kRows;
+  if (rows_lose) return Choice::kColumns;
+  if (dr < dc && rows_left) return Choice::kRows;
+  if (dc < dr && cols_left) return Choice::kColumns;
+  return row_pair_valid ? Choice::kRows : Choice::kForced;
+}
+
 void WriteLeafOrder(Dimension& dim, int* order) {
   if (dim.count == 1) {
     order[0] = 1;
@@ -369,8 +384,6 @@ void AglFast(int* dimension, int method, int* merge, double* height, int n, int 
   while (static_cast<std::ptrdiff_t>(rows.counter) + cols.counter < end) {
     ClosestPair br = kNone;
     ClosestPair bc = kNone;
-    // A recomputing dimension proved to lose the pass has no exact value;
-    // the other dimension's pair then wins (its own tie rule included).
     bool rows_lose = false;
     bool cols_lose = false;
     if (!rows.recompute) br = rows.nearest.Top(rows.dist);
@@ -399,23 +412,24 @@ void AglFast(int* dimension, int method, int* merge, double* height, int n, int 
     const int col_pair[2] = {bc.first, bc.second};
     const std::ptrdiff_t t = static_cast<std::ptrdiff_t>(rows.counter) + cols.counter - 2;
 
-    if (cols_lose) {
-      MergePair(rows, cols, row_pair, NextHeight(dr, previous), t, out, method, x);
-    } else if (rows_lose) {
-      MergePair(cols, rows, col_pair, NextHeight(dc, previous), t, out, method, x);
-    } else if (dr < dc && rows.counter < n) {
-      MergePair(rows, cols, row_pair, NextHeight(dr, previous), t, out, method, x);
-    } else if (dc < dr && cols.counter < m) {
-      MergePair(cols, rows, col_pair, NextHeight(dc, previous), t, out, method, x);
-    } else if (row_pair[0] >= 0) {
-      MergePair(rows, cols, row_pair, NextHeight(dr, previous), t, out, method, x);
-    } else {
-      const bool on_rows = rows.counter < n;
-      Dimension& dim = on_rows ? rows : cols;
-      Dimension& other = on_rows ? cols : rows;
-      int pair[2] = {-1, -1};
-      LowestActivePair(dim, pair);
-      MergePair(dim, other, pair, ForcedHeight(previous), t, out, method, x);
+    const Choice choice =
+        Decide(rows_lose, cols_lose, dr, dc, rows.counter < n, cols.counter < m, row_pair[0] >= 0);
+    switch (choice) {
+      case Choice::kRows:
+        MergePair(rows, cols, row_pair, NextHeight(dr, previous), t, out, method, x);
+        break;
+      case Choice::kColumns:
+        MergePair(cols, rows, col_pair, NextHeight(dc, previous), t, out, method, x);
+        break;
+      case Choice::kForced: {
+        const bool on_rows = rows.counter < n;
+        Dimension& dim = on_rows ? rows : cols;
+        Dimension& other = on_rows ? cols : rows;
+        int pair[2] = {-1, -1};
+        LowestActivePair(dim, pair);
+        MergePair(dim, other, pair, ForcedHeight(previous), t, out, method, x);
+        break;
+      }
     }
   }
 
