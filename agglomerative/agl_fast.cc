@@ -317,7 +317,7 @@ void MergePair(Dimension& dim, Dimension& other, const int pair[2], double h, st
         LinkageUpdate(method, row_a[l - a - 1], row_b[l - b - 1], dAB, sa, sb, s, size[l]);
   }
   for (l = dim.first_active; l < b; l = next[l]) {
-    if (l != a) dim.nearest.Offer(l, b, column[l], a);
+    if (l != a) dim.nearest.Offer(l, b, column[l], a, D);
   }
   dim.nearest.Remove(a);
   dim.nearest.Rescan(b, D);

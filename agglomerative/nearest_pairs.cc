@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <limits>
+#include <new>
 
 namespace heatclust {
 namespace {
@@ -10,6 +11,9 @@ constexpr double kNoPair = std::numeric_limits<double>::max();
 constexpr double kNoKey = std::numeric_limits<double>::infinity();
 
 int LeavesFor(int k) {
+  // No dimension this large fits its distances in memory anyway; refusing
+  // here keeps the doubling below from overflowing.
+  if (k > (1 << 30)) throw std::bad_alloc();
   int leaves = 1;
   while (leaves < k) leaves *= 2;
   return leaves;
@@ -89,7 +93,7 @@ void NearestPairs::Remove(int a) {
   Replay(a);
 }
 
-void NearestPairs::Offer(int p, int b, double v, int a) {
+void NearestPairs::Offer(int p, int b, double v, int a, const CondensedTriangle& d) {
   if (v < key_[p] && v < kNoPair) {
     // Below p's minimum, or below a lower bound of it: b is p's nearest.
     key_[p] = v;
@@ -100,7 +104,21 @@ void NearestPairs::Offer(int p, int b, double v, int a) {
   }
   if (stale_[p]) return;  // v is not below the bound, which stays a bound
   const int q = nearest_[p];
-  if (q == a) {
+  if (q == a && v == key_[p]) {
+    // The partner left but b is just as near. Every partner before a was
+    // farther, so the first one at this distance lies between a and b, or
+    // is b itself (the common case under single linkage).
+    const double* row = d.row(p);
+    int first = b;
+    for (int i = a + 1; i < b; ++i) {
+      if (row[i - p - 1] == v) {
+        first = i;
+        break;
+      }
+    }
+    nearest_[p] = first;
+    key_[p] = row[first - p - 1];
+  } else if (q == a) {
     stale_[p] = 1;  // the partner left; what remains cannot be lower
   } else if (q == b) {
     if (v == key_[p]) {

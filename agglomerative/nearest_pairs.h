@@ -39,9 +39,10 @@ class NearestPairs {
   // next rescan of an earlier position.
   void Remove(int a);
 
-  // D(p, b) has just changed to v for an active p < b, after the merge of
-  // a into b (a is already removed or about to be).
-  void Offer(int p, int b, double v, int a);
+  // D(p, b) has just changed to v (already stored in d) for an active
+  // p < b, after the merge of a into b (a is removed or about to be; its
+  // entry in row p may already be NaN).
+  void Offer(int p, int b, double v, int a, const CondensedTriangle& d);
 
   // Position p's row changed as a whole.
   void Rescan(int p, const CondensedTriangle& d);
