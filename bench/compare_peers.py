@@ -34,7 +34,11 @@ METHODS = [(1, "average"), (5, "complete"), (4, "single"), (2, "centroid"), (0, 
 VECTOR_METHODS = {"single", "centroid", "ward"}
 R_METHOD = {"average": "average", "complete": "complete", "single": "single",
             "centroid": "centroid", "ward": "ward.D"}
-TOOLS = ["heatclust", "scipy", "fastcluster", "fastcluster_vector", "R"]
+TOOLS = ["heatclust", "heatclust_thp", "scipy", "fastcluster", "fastcluster_vector", "R"]
+# numpy asks the kernel for transparent huge pages on its large arrays, which
+# spares the peers most TLB misses on their distance matrices. The library
+# only allocates; a host can give it the same pages through glibc's malloc.
+THP_ENV = {"GLIBC_TUNABLES": "glibc.malloc.hugetlb=1"}
 SINGLE_THREAD = {"OMP_NUM_THREADS": "1", "OPENBLAS_NUM_THREADS": "1", "MKL_NUM_THREADS": "1"}
 
 
@@ -125,6 +129,9 @@ cat(sprintf('{"seconds": %.6f, "peak_mb": %.3f}\n', seconds, (hwm() - base) / 10
 
 def run_tool(tool, method, path, n, m, timeout):
     env = dict(os.environ, **SINGLE_THREAD)
+    if tool == "heatclust_thp":
+        env.update(THP_ENV)
+        tool = "heatclust"
     name = dict(METHODS)[method]
     if tool == "R":
         cmd = ["Rscript", "-e", R_SCRIPT, path, str(n), str(m), R_METHOD[name]]
@@ -167,9 +174,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--worker", nargs=5)
     parser.add_argument("--quick", action="store_true", help="small shapes only")
+    parser.add_argument("--shapes", help="e.g. 1000x50,5000x50z2000 (z: all-zero rows)")
     parser.add_argument("--repeat", type=int, default=1, help="runs per tool; the fastest counts")
     parser.add_argument("--timeout", type=float, default=600.0)
     parser.add_argument("--no-literal", action="store_true")
+    parser.add_argument("--r-max-cells", type=float, default=1e6,
+                        help="skip R above this many matrix cells (its dist() is very slow)")
     args = parser.parse_args()
     if args.worker:
         tool, method, path, n, m = args.worker
@@ -183,9 +193,15 @@ def main():
         if line.startswith(("Model name", "L2 cache", "L3 cache")):
             print("  " + " ".join(line.split()))
     shapes = QUICK_SHAPES if args.quick else SHAPES
-    header = ("%-16s %-9s %9s %9s %9s %9s %9s  %-18s %6s %9s %6s" %
-              ("shape", "method", "heatclust", "scipy", "fc", "fc_vec", "R", "fastest peer",
-               "ratio", "peak MB", "/lit"))
+    if args.shapes:
+        shapes = []
+        for item in args.shapes.split(","):
+            size, _, zeros = item.partition("z")
+            n, m = size.split("x")
+            shapes.append((int(n), int(m), int(zeros or 0)))
+    header = ("%-13s %-8s %8s %8s %8s %8s %8s %8s  %-22s %6s %6s %8s %6s" %
+              ("shape", "method", "ours", "ours+THP", "scipy", "fc", "fc_vec", "R",
+               "fastest peer", "ratio", "r+THP", "peak MB", "/lit"))
     print(header)
     print("-" * len(header))
     rows = []
@@ -202,23 +218,27 @@ def main():
                     for tool in order:
                         if tool == "fastcluster_vector" and name not in VECTOR_METHODS:
                             continue
+                        if tool == "R" and n * m > args.r_max_cells:
+                            continue
                         result = run_tool(tool, code, path, n, m, args.timeout)
                         if result is None:
                             continue
                         if tool not in best or result["seconds"] < best[tool]:
                             best[tool] = result["seconds"]
                         memory[tool] = max(memory.get(tool, 0.0), result["peak_mb"])
-                peers = {t: s for t, s in best.items() if t != "heatclust"}
+                peers = {t: s for t, s in best.items() if not t.startswith("heatclust")}
                 fastest = min(peers, key=peers.get) if peers else None
                 ours = best.get("heatclust")
+                ours_thp = best.get("heatclust_thp")
                 ratio = ours / peers[fastest] if ours and fastest else float("nan")
-                cell = lambda t: "%9.3f" % best[t] if t in best else "%9s" % "-"
+                ratio_thp = ours_thp / peers[fastest] if ours_thp and fastest else float("nan")
+                cell = lambda t: "%8.3f" % best[t] if t in best else "%8s" % "-"
                 label = "%dx%d" % (n, m) + ("/%dz" % zeros if zeros else "")
-                print("%-16s %-9s %s %s %s %s %s  %-18s %6.2f %9.1f %6.3f" %
-                      (label, name, cell("heatclust"), cell("scipy"), cell("fastcluster"),
-                       cell("fastcluster_vector"), cell("R"),
+                print("%-13s %-8s %s %s %s %s %s %s  %-22s %6.2f %6.2f %8.1f %6.3f" %
+                      (label, name, cell("heatclust"), cell("heatclust_thp"), cell("scipy"),
+                       cell("fastcluster"), cell("fastcluster_vector"), cell("R"),
                        "%s %.3f" % (fastest, peers[fastest]) if fastest else "-", ratio,
-                       memory.get("heatclust", float("nan")),
+                       ratio_thp, memory.get("heatclust", float("nan")),
                        memory.get("heatclust", float("nan")) / literal_mb), flush=True)
                 rows.append((n, m, zeros, code, name, ours))
 
