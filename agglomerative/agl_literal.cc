@@ -132,7 +132,8 @@ void AglLiteral(int* dimension, int method, int* merge, double* height, int n, i
     const double dc = Min_Index(cols.D.data(), m, col_pair, cols.active.get());
     const std::ptrdiff_t t = static_cast<std::ptrdiff_t>(rows.counter) + cols.counter - 2;
 
-    if (dr < dc && rows.counter < n) {
+    // The rows' tie rule stays a step of its own, as the algorithm states it.
+    if (dr < dc && rows.counter < n) {  // NOLINT(bugprone-branch-clone)
       MergePair(rows, true, row_pair, NextHeight(dr, previous), t, out, method, data, n, m);
     } else if (dc < dr && cols.counter < m) {
       MergePair(cols, false, col_pair, NextHeight(dc, previous), t, out, method, data, n, m);
