@@ -16,6 +16,7 @@
 #include "agglomerative/nearest_pairs.h"
 #include "agglomerative/recompute_bound.h"
 #include "agglomerative/simd/pair_sums.h"
+#include "agglomerative/simd/square_roots.h"
 
 namespace heatclust {
 namespace {
@@ -241,9 +242,7 @@ bool MayWin(Dimension& dim, const Dimension& other, Matrix& x, double t, bool st
 
 // From sums to distances, for the merge that ends the recompute stage.
 void EnterUpdateStage(Dimension& dim) {
-  double* v = dim.dist.data();
-  const std::size_t total = dim.dist.size();
-  for (std::size_t i = 0; i < total; ++i) v[i] = std::sqrt(v[i]);
+  simd::SquareRootsInPlace(dim.dist.data(), dim.dist.size());
   dim.nearest.Build(dim.dist);
 }
 

@@ -14,6 +14,7 @@
 #include "agglomerative/condensed_triangle.h"
 #include "agglomerative/distance.h"
 #include "agglomerative/simd/running_sums.h"
+#include "agglomerative/simd/square_roots.h"
 
 namespace {
 
@@ -124,6 +125,20 @@ TEST(RunningRowTest, VectorPathGivesThePortableBitsAndAggregates) {
     EXPECT_EQ(a.smallest, b.smallest);
     EXPECT_EQ(a.nonfinite, b.nonfinite);
   }
+}
+
+TEST(SquareRootsTest, VectorPathGivesThePortableBits) {
+  if (!simd::HasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 gen(6);
+  std::vector<double> a = Coordinates(103, 1, gen);
+  for (double& v : a) v = std::fabs(v);
+  a[7] = 0.0;
+  a[8] = std::numeric_limits<double>::denorm_min();
+  a[9] = std::numeric_limits<double>::max();
+  std::vector<double> b = a;
+  simd::SquareRootsInPlacePortable(a.data(), a.size());
+  simd::SquareRootsInPlaceAvx2(b.data(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(SameBits(a[i], b[i])) << i;
 }
 
 }  // namespace
