@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -79,9 +81,27 @@ bool IsPermutation(const std::vector<int>& order) {
   return true;
 }
 
+// Euclidean distances square the differences of up to max(n, m)
+// coordinates; beyond this magnitude the sum can overflow to infinity, and
+// Agl would merge arbitrary pairs rather than the closest ones.
+void CheckMagnitude(const Table& table) {
+  double largest = 0;
+  for (const double value : table.values) largest = std::max(largest, std::fabs(value));
+  const double coordinates = std::max(table.rows, table.cols);
+  const double limit = std::sqrt(std::numeric_limits<double>::max() / coordinates) / 2;
+  if (largest > limit) {
+    char magnitude[32];
+    std::snprintf(magnitude, sizeof magnitude, "%g", largest);
+    throw InputError(std::string("values up to ") + magnitude +
+                     " are too large to cluster: their distances overflow (try --scale column "
+                     "or --scale row)");
+  }
+}
+
 }  // namespace
 
 Clustering ClusterTable(const Table& table, const Options& options) {
+  CheckMagnitude(table);
   const int n = table.rows;
   const int m = table.cols;
   const int total = n + m - 2;
