@@ -115,6 +115,18 @@ void WriteTree(std::ostream& out, const Hierarchy& tree, const char* id, bool ro
     }
     out << "\"/>\n";
   }
+  // The cut, dashed, at the height the dendrogram entry compares against:
+  // the cut divided by the last merge height.
+  const double top = tree.height.back();
+  const double level = tree.cut / (top > 0 && std::isfinite(top) ? top : 1.0);
+  if (level >= 0 && level <= 1) {
+    const double x1 = row_side ? x0 + level * width : x0;
+    const double x2 = row_side ? x1 : x0 + width;
+    const double y1 = row_side ? y0 : y0 + height - level * height;
+    const double y2 = row_side ? y0 + height : y1;
+    out << "<path class=\"cut\" stroke=\"#888888\" stroke-dasharray=\"4 3\" d=\"M" << Num(x1) << ' '
+        << Num(y1) << 'L' << Num(x2) << ' ' << Num(y2) << "\"/>\n";
+  }
   out << "</g>\n";
 }
 

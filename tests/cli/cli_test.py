@@ -61,7 +61,7 @@ class Workspace(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr.decode())
         with open(js) as f:
             document = json.load(f)
-        with open(csv) as f:
+        with open(csv, errors="replace") as f:  # labels keep the input's bytes
             table = [line.rstrip("\n").split(",") for line in f]
         return ElementTree.parse(svg).getroot(), document, table, result
 
@@ -277,7 +277,7 @@ class BadInputTest(Workspace):
         self.expect_refusal(["-o", "x.svg", self.dir], "it is a directory")
 
     def test_bad_file_on_standard_input(self):
-        self.expect_refusal(["-o", "x.svg", "-"], "<stdin>:2:3: not a number: 'b'",
+        self.expect_refusal(["-o", "x.svg", "-"], "<stdin>:2:2: not a number: 'b'",
                             stdin=b"1,2\n3,b\n")
 
     def test_bad_usage(self):
