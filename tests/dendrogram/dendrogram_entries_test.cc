@@ -35,11 +35,11 @@ TEST(DendrogramEntriesTest, TypicalCallForThreeColumns) {
   const double sixth = 1.0 / 6;
   const double third = 1.0 / 3;
   const double leaf3 = 0.8333333333333333;  // 2/3 + 1/6
-  // Column-major: the two records interleave.
-  EXPECT_EQ(lines,
-            (std::vector<double>{0.5,   leaf3, 0,   0, 0.5, leaf3, 0.5, 1, sixth, third, 0,   0.5,
-                                 sixth, third, 0.5, 1, 0.5, leaf3, 0.5, 1, sixth, third, 0.5, 1,
-                                 0,     0,     1,   0, 1,   0,     1,   1}));
+  const Drawing d{m, lines, limits};
+  EXPECT_EQ(d.Record(0), (std::array<double, 16>{0.5, 0, 0.5, 0.5, sixth, 0, sixth, 0.5, 0.5, 0.5,
+                                                 sixth, 0.5, 0, 1, 1, 1}));
+  EXPECT_EQ(d.Record(1), (std::array<double, 16>{leaf3, 0, leaf3, 1, third, 0.5, third, 1, leaf3, 1,
+                                                 third, 1, 0, 0, 0, 1}));
   EXPECT_EQ(limits, (std::vector<double>{1, 0, 1}));
 }
 

@@ -52,11 +52,15 @@ int main(int argc, char** argv) {
   const int order[3] = {1, 2, 3};
   const double cut = 1.5;
   const double sixth = 1.0 / 6, third = 1.0 / 3, leaf3 = 0.8333333333333333;
-  /* Record 1 is painted with the second of two rainbow colours (cyan). */
-  const double want_col[32] = {0.5,   leaf3, 0,     0,   0.5,   leaf3, 0.5,   1,
-                               sixth, third, 0,     0.5, sixth, third, 0.5,   1,
-                               0.5,   leaf3, 0.5,   1,   sixth, third, 0.5,   1,
-                               0,     0,     1,     0,   1,     0,     1,     1};
+  /* The two line records; record 1 is painted with the second of two
+   * rainbow colours (cyan), record 2 stays black. */
+  const double record[2][16] = {
+      {0.5, 0, 0.5, 0.5, sixth, 0, sixth, 0.5, 0.5, 0.5, sixth, 0.5, 0, 1, 1, 1},
+      {leaf3, 0, leaf3, 1, third, 0.5, third, 1, leaf3, 1, third, 1, 0, 0, 0, 1}};
+  double want_col[32]; /* column-major: element (r, c) at r + 2 * c */
+  for (int c = 0; c < 16; ++c) {
+    for (int r = 0; r < 2; ++r) want_col[r + 2 * c] = record[r][c];
+  }
   const double want_limits[3] = {1, 0, 1};
   double lines[32], limits[3];
   col(&m, merge, heights, order, &cut, lines, limits);
