@@ -53,7 +53,8 @@ HEATCLUST_API void Agl(int* dimension, const int* method, int* merge, double* he
  * not positive and finite; a NaN height is drawn at 0 and an infinite one
  * at the largest finite real of its sign. Merge entries that are NaN,
  * infinite or outside the 32-bit range name no cluster. m < 1 (or m =
- * INT_MAX) returns at once and writes nothing. */
+ * INT_MAX) returns at once and writes nothing. If memory runs out, the call
+ * ends early with lines and limits partly written. */
 HEATCLUST_API void ProcessColDendrogram(const int* merges, const double* merge,
                                         const double* height, const int* leaf_order,
                                         const double* cut, double* lines, double* limits);
@@ -77,7 +78,8 @@ HEATCLUST_API void ProcessRightSideDendrogram(const int* merges, const double* m
  *                               negative count) gives one colour per
  *                               rectangle
  * Only marks exactly equal to 1.0 count. K = 0, or a K beyond the 32-bit
- * range, writes nothing. */
+ * range, writes nothing; so does running out of memory, since rects is
+ * written only once the boundaries and colours are ready. */
 HEATCLUST_API void ProcessClusterOnRect(const int* dims, const double* extent, const double* origin,
                                         const double* row_marks, const double* col_marks,
                                         double* rects, const int* color_count);

@@ -78,9 +78,9 @@ void ClusterRectangles(const int* dims, const double* extent, const double* orig
 }  // namespace heatclust
 
 extern "C" void ProcessClusterOnRect(const int* dims, const double* extent, const double* origin,
-                                     const double* rowMarks, const double* colMarks, double* rects,
-                                     const int* colorCount) {
+                                     const double* row_marks, const double* col_marks,
+                                     double* rects, const int* color_count) {
   heatclust::RunEntry([&] {
-    heatclust::ClusterRectangles(dims, extent, origin, rowMarks, colMarks, rects, colorCount);
+    heatclust::ClusterRectangles(dims, extent, origin, row_marks, col_marks, rects, color_count);
   });
 }
