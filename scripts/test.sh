@@ -1,32 +1,71 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: formatting, clang-tidy on
-# the library's sources, then every unit and host test under CTest.
+# the library's sources, every unit and host test under CTest (the C hosts
+# also under valgrind), then the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the concurrency test under ThreadSanitizer,
+# and every fuzz target for a bounded time.
+#
+#   bash scripts/test.sh          everything (what CI runs)
+#   bash scripts/test.sh quick    the plain build and its tests only
 #
 # As root, installs the Debian packages the tests need when they are
 # missing; otherwise it names them, and only the tests that need them are
-# skipped.
+# skipped. HEATCLUST_FUZZ_SECONDS sets each fuzz target's time (default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
+mode=${1:-full}
 
-ensure_packages cmake g++ make libgtest-dev libbenchmark-dev clang-tidy clang-format \
-  python3-numpy python3-scipy r-base-core
+ensure_packages cmake g++ make libgtest-dev libbenchmark-dev clang clang-tidy clang-format \
+  libclang-rt-14-dev valgrind python3-numpy python3-scipy r-base-core
 
 jobs=$(nproc)
+library_dirs=()
+for dir in interface views agglomerative dendrogram palette rectangles biclust; do
+  [ -d "$dir" ] && library_dirs+=("$dir")
+done
+
+stage() { printf '\n== %s\n' "$*"; }
+
+stage "build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_WERROR=ON \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build -j "$jobs"
 
-library_dirs=(interface views agglomerative dendrogram palette rectangles biclust)
-existing=()
-for dir in "${library_dirs[@]}"; do [ -d "$dir" ] && existing+=("$dir"); done
-
-echo "== clang-format"
+stage "clang-format"
 git ls-files -- '*.cc' '*.h' '*.c' | xargs clang-format --dry-run --Werror
 
-echo "== clang-tidy"
-find "${existing[@]}" -name '*.cc' -print0 |
+stage "clang-tidy"
+find "${library_dirs[@]}" -name '*.cc' -print0 |
   xargs -0 -n 1 -P "$jobs" clang-tidy -p build --quiet 2>/dev/null
 
-echo "== ctest"
+stage "tests"
 (cd build && ctest --output-on-failure -j "$jobs")
+
+[ "$mode" = quick ] && exit 0
+
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export TSAN_OPTIONS=halt_on_error=1
+
+stage "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHEATCLUST_SANITIZE=address,undefined \
+  -DHEATCLUST_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build build-asan -j "$jobs" >/dev/null
+# Python and R are not instrumented and cannot load an instrumented library.
+(cd build-asan && ctest --output-on-failure -j "$jobs" -E '^host_(ctypes|r)_')
+
+stage "concurrency under ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHEATCLUST_SANITIZE=thread \
+  -DHEATCLUST_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target concurrency_test >/dev/null
+(cd build-tsan && ctest --output-on-failure -R '^concurrency_test$')
+
+stage "fuzzing"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_FUZZ=ON \
+  -DHEATCLUST_SANITIZE=address,undefined -DHEATCLUST_BUILD_TESTS=OFF \
+  -DHEATCLUST_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" >/dev/null
+bash scripts/fuzz.sh "${HEATCLUST_FUZZ_SECONDS:-30}"
+
+printf '\nall stages passed\n'
