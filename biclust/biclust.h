@@ -30,8 +30,10 @@ class BiClust {
   HEATCLUST_API BiClust();
 
   // Merges the rows of `matrix` until one cluster is left, and keeps
-  // nothing. Takes time proportional to r^2 (plus the distances, r^2 * c)
-  // and memory for r(r - 1)/2 distances.
+  // nothing. Makes the merges that the operations below make when run in a
+  // loop on the two maps, bit for bit, but over a triangle of r(r - 1)/2
+  // doubles: time about r^2 (r^2 * c for the distances), memory barely more
+  // than the triangle. A negative column count counts as none.
   HEATCLUST_API void process(const R::Matrix2D<double>& matrix);
 
   // One record per matrix row, under -(i + 1), with the row as its center.

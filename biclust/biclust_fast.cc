@@ -35,8 +35,10 @@ class CondensedDistances {
   std::vector<double> values_;
 };
 
-// Each slot holds one live cluster. Slot s starts as row s, and a merge
-// puts the merged cluster in the slot of its first member. `next`/`prev`
+// Each slot holds one live cluster. Slot s starts as row (rows - 1 - s),
+// cluster s - rows, so that the slots run in ascending cluster number and
+// a row's partners lie in its own row of the triangle. A merge puts the
+// merged cluster in the lower of its members' slots. `next`/`prev`
 // link the live slots in ascending cluster number, which is the order of
 // the distance keys: the pairs whose smaller number is x are x's partners,
 // and they are exactly the slots after x in the list.
@@ -57,15 +59,13 @@ class Run {
         prev_(static_cast<std::size_t>(rows_)),
         partner_(static_cast<std::size_t>(rows_), kNone),
         nearest_(static_cast<std::size_t>(rows_), 0.0) {
-    // Row i is cluster -(i + 1): ascending numbers run from the last row
-    // to the first.
     for (int s = 0; s < rows_; ++s) {
-      id_[s] = -(s + 1);
-      next_[s] = s - 1;
-      prev_[s] = s + 1 < rows_ ? s + 1 : kEnd;
+      id_[s] = s - rows_;
+      next_[s] = s + 1 < rows_ ? s + 1 : kEnd;
+      prev_[s] = s - 1;
     }
-    head_ = rows_ - 1;
-    tail_ = 0;
+    head_ = 0;
+    tail_ = rows_ - 1;
     FillDistances(matrix);
   }
 
@@ -82,44 +82,43 @@ class Run {
 
  private:
   // Euclidean distances between the rows, each summed over the columns in
-  // ascending order from 0.0; the columns run in the outer loop so that the
-  // inner one reads a column of the host's matrix contiguously. Also seeds
-  // every slot's nearest partner.
+  // ascending order from 0.0, the difference taken as the lower row's value
+  // minus the higher row's. The columns run in the outer loop so that the
+  // inner one reads a column of the host's matrix contiguously: slot i's
+  // partners i + 1 ... are the rows below row (rows - 1 - i), backwards.
   void FillDistances(const R::Matrix2D<double>& matrix) {
     const int cols = matrix.cols;
     for (int i = 0; i + 1 < rows_; ++i) {
       double* row = distances_.Row(i);
       const int others = rows_ - 1 - i;
+      const int own_row = rows_ - 1 - i;
       for (int k = 0; k < cols; ++k) {
-        const double x = matrix(i, k);
-        const std::uint32_t start = matrix.Position(i + 1, k);
+        const double x = matrix(own_row, k);
+        const std::uint32_t start = matrix.Position(0, k);
         if (start <=
             std::numeric_limits<std::uint32_t>::max() - static_cast<std::uint32_t>(others)) {
           const double* column = matrix.data + start;
-          for (int j = 0; j < others; ++j) {
-            const double diff = x - column[j];
-            row[j] += diff * diff;
+          for (int q = 0; q < others; ++q) {
+            const double diff = column[q] - x;
+            row[others - 1 - q] += diff * diff;
           }
         } else {
           // Only a matrix of 2^32 elements or more gets here; its positions
           // wrap around as the view computes them.
-          for (int j = 0; j < others; ++j) {
-            const double diff = x - matrix(i + 1 + j, k);
-            row[j] += diff * diff;
+          for (int q = 0; q < others; ++q) {
+            const double diff = matrix(q, k) - x;
+            row[others - 1 - q] += diff * diff;
           }
         }
       }
       for (int j = 0; j < others; ++j) row[j] = std::sqrt(row[j]);
-      // Slot i is a partner of every later slot. It comes before all the
-      // partners that those slots have seen so far in list order, so its
-      // keys are the smaller ones and it wins their ties.
+      // Slot i's partners are the slots after it, in ascending number.
       for (int j = 0; j < others; ++j) {
-        const int s = i + 1 + j;
         const double d = row[j];
         if (std::isnan(d)) continue;
-        if (partner_[s] == kNone || d <= nearest_[s]) {
-          partner_[s] = id_[i];
-          nearest_[s] = d;
+        if (partner_[i] == kNone || d < nearest_[i]) {
+          partner_[i] = id_[i + 1 + j];
+          nearest_[i] = d;
         }
       }
     }
@@ -191,22 +190,24 @@ class Run {
     const int na = count_[sa];
     const int nb = count_[sb];
     const auto divisor = static_cast<double>(na + nb);
+    // The merged cluster keeps the lower slot: the part of a slot's
+    // distances that lies in its own row of the triangle is contiguous.
+    const int kept = sa < sb ? sa : sb;
 
     // The merged cluster has the largest number yet, so it goes to the end
     // of the list and has no partner of its own.
     Unlink(sa);
     Unlink(sb);
-    Append(sa);
-    id_[sa] = merged;
-    count_[sa] = na + nb;
-    partner_[sa] = kNone;
+    Append(kept);
+    id_[kept] = merged;
+    count_[kept] = na + nb;
+    partner_[kept] = kNone;
 
-    for (int t = head_; t != sa; t = next_[t]) {
-      double& stored = distances_(sa, t);
-      const double d =
-          (static_cast<double>(na) * stored + static_cast<double>(nb) * distances_(sb, t)) /
-          divisor;
-      stored = d;
+    for (int t = head_; t != kept; t = next_[t]) {
+      const double da = distances_(sa, t);
+      const double db = distances_(sb, t);
+      const double d = (static_cast<double>(na) * da + static_cast<double>(nb) * db) / divisor;
+      distances_(kept, t) = d;
       // The merged cluster comes after all of t's partners, so it loses
       // their ties. t's later partners are not changed by this merge, so
       // its nearest partner can be found again at once.

@@ -74,7 +74,8 @@ TEST_F(ProcessBiClusteringTest, ProcessLeavesTheHostsBuffersAsTheyWere) {
     const int dims[2] = {m.rows, m.cols};
     const int dims_before[2] = {dims[0], dims[1]};
     process_(dims, m.values.data());
-    EXPECT_EQ(std::memcmp(before.data(), m.values.data(), before.size() * sizeof(double)), 0)
+    EXPECT_TRUE(before.empty() ||
+                std::memcmp(before.data(), m.values.data(), before.size() * sizeof(double)) == 0)
         << m.name;
     EXPECT_EQ(std::memcmp(dims, dims_before, sizeof dims), 0) << m.name;
   }
