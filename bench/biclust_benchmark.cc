@@ -129,6 +129,9 @@ BENCHMARK(BM_BiClustLiteral)
 // Keeps every run's real time per iteration, in seconds, for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain text: the table is meant to be read in logs as well.
+  SummaryReporter() : ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
