@@ -84,6 +84,28 @@ HEATCLUST_API void ProcessClusterOnRect(const int* dims, const double* extent, c
                                         const double* row_marks, const double* col_marks,
                                         double* rects, const int* color_count);
 
+/* Group-average (UPGMA) clustering of the rows of a matrix by Euclidean
+ * distance, run to its end; nothing is written back.
+ *   dims        in, 2           r rows, c columns (a negative c counts as 0)
+ *   data        in, r*c         the matrix, only read
+ * Fewer than 2 rows make no merge. */
+HEATCLUST_API void ProcessBiClustering(const int* dims, const double* data);
+
+/* The same clustering, with its tree written out in the form that
+ * ProcessRightSideDendrogram draws. With r = dims[0] and M = r - 1 merges:
+ *   dims        in, 2           r rows, c columns (a negative c counts as 0)
+ *   data        in, r*c         the matrix, only read
+ *   merge       out, 2*M        M x 2 member numbers: -(i+1) row i, k the
+ *                               k-th merge; the first member is the smaller
+ *                               number
+ *   height      out, M          the distance of each merge; NaN where the
+ *                               data hold NaN, and not always increasing
+ *   order       out, r          1-based row numbers in leaf order, each
+ *                               merge's first member before its second
+ * r below 1 returns at once and writes nothing; r = 1 writes order {1}. */
+HEATCLUST_API void ProcessBiClusteringTree(const int* dims, const double* data, int* merge,
+                                           double* height, int* order);
+
 #ifdef __cplusplus
 }
 #endif
