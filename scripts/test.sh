@@ -51,11 +51,16 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1
 
 stage "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHEATCLUST_SANITIZE=address,undefined \
-  -DHEATCLUST_BUILD_EXAMPLES=OFF >/dev/null
+# GCC's undefined-behaviour set leaves out real-to-integer overflow; add it.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
+  -DHEATCLUST_SANITIZE=address,undefined,float-cast-overflow -DHEATCLUST_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build build-asan -j "$jobs" >/dev/null
-# Python and R are not instrumented and cannot load an instrumented library.
 (cd build-asan && ctest --output-on-failure -j "$jobs" -E '^host_(ctypes|r)_')
+# Python and R are not instrumented: the runtimes go first by preloading,
+# and their interpreters' own leaks at exit are not the library's.
+(cd build-asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 \
+  LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
+  ctest --output-on-failure -j "$jobs" -R '^host_(ctypes|r)_')
 
 stage "concurrency under ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHEATCLUST_SANITIZE=thread \

@@ -72,8 +72,14 @@ class GoodInputTest(Workspace):
             ["--scale", "column", "--row-k", "4", "--col-k", "2", USARRESTS])
         cells = group(root, "cells").findall(SVG + "rect")
         self.assertEqual(len(cells), 50 * 4)
-        self.assertEqual(len(group(root, "column-dendrogram").findall(SVG + "path")), 3)
-        self.assertEqual(len(group(root, "row-dendrogram").findall(SVG + "path")), 49)
+        for tree, merges in (("column-dendrogram", 3), ("row-dendrogram", 49)):
+            paths = group(root, tree).findall(SVG + "path")
+            self.assertEqual([p.get("class") for p in paths], ["merge"] * merges + ["cut"])
+        # Merges above the cut stay black, those below take their cluster's colour.
+        for tree, above in (("column-dendrogram", 2 - 1), ("row-dendrogram", 4 - 1)):
+            strokes = [p.get("stroke") for p in group(root, tree).findall(SVG + "path")
+                       if p.get("class") == "merge"]
+            self.assertEqual(strokes.count("#000000"), above, tree)
         self.assertEqual(len(group(root, "clusters").findall(SVG + "rect")), 4 * 2)
         self.assertIsNotNone(group(root, "legend"))
         row_labels = [t.text for t in group(root, "row-labels").findall(SVG + "text")]

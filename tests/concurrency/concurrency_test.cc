@@ -23,8 +23,10 @@ struct Job {
 
 template <class T>
 void Append(std::vector<unsigned char>& bytes, const std::vector<T>& values) {
-  const auto* p = reinterpret_cast<const unsigned char*>(values.data());
-  bytes.insert(bytes.end(), p, p + values.size() * sizeof(T));
+  const size_t start = bytes.size();
+  const size_t length = values.size() * sizeof(T);
+  bytes.resize(start + length);
+  if (length > 0) std::memcpy(bytes.data() + start, values.data(), length);
 }
 
 std::vector<double> RandomMatrix(int n, int m, unsigned seed) {
@@ -55,9 +57,59 @@ Job AglJob(int method, int n, int m, unsigned seed) {
           }};
 }
 
+// The row hierarchy of an Agl clustering, in the form the dendrogram
+// entries take, drawn in either orientation and cut at `cut`.
+Job DendrogramJob(bool columns, double cut, unsigned seed) {
+  return {std::string(columns ? "ProcessColDendrogram" : "ProcessRightSideDendrogram"), [=] {
+            const int n = 25, m = 3, total = n + m - 2, merges = n - 1;
+            std::vector<double> data = RandomMatrix(n, m, seed);
+            std::vector<int> dimension(total), members(2 * total), rows(n), cols(m);
+            std::vector<double> heights(total);
+            const int dims[2] = {n, m};
+            const int method = 1;
+            Agl(dimension.data(), &method, members.data(), heights.data(), dims, rows.data(),
+                cols.data(), data.data());
+            std::vector<double> merge(2 * merges), height(merges);
+            for (int t = 0, r = 0; t < total; ++t) {
+              if (dimension[t] != 0) continue;
+              merge[r] = members[t];
+              merge[merges + r] = members[total + t];
+              height[r++] = heights[t];
+            }
+            std::vector<double> lines(16 * merges), limits(merges + 1);
+            auto entry = columns ? &ProcessColDendrogram : &ProcessRightSideDendrogram;
+            entry(&merges, merge.data(), height.data(), rows.data(), &cut, lines.data(),
+                  limits.data());
+            std::vector<unsigned char> bytes;
+            Append(bytes, lines);
+            Append(bytes, limits);
+            return bytes;
+          }};
+}
+
+Job RectanglesJob(int color_count) {
+  return {"ProcessClusterOnRect", [=] {
+            const int dims[2] = {6, 5};
+            const double extent[2] = {10, 6}, origin[2] = {100, 200};
+            const double row_marks[6] = {1, 0, 1, 1, 0, 0};
+            const double col_marks[5] = {1, 0, 0, 1, 0};
+            std::vector<double> rects(7 * 6);
+            ProcessClusterOnRect(dims, extent, origin, row_marks, col_marks, rects.data(),
+                                 &color_count);
+            std::vector<unsigned char> bytes;
+            Append(bytes, rects);
+            return bytes;
+          }};
+}
+
 std::vector<Job> AllJobs() {
   std::vector<Job> jobs;
   for (int method = 0; method <= 5; ++method) jobs.push_back(AglJob(method, 30, 12, 100 + method));
+  for (double cut : {0.5, 2.0, 4.0}) {
+    jobs.push_back(DendrogramJob(true, cut, 7));
+    jobs.push_back(DendrogramJob(false, cut, 8));
+  }
+  for (int colors : {0, 2}) jobs.push_back(RectanglesJob(colors));
   return jobs;
 }
 

@@ -99,6 +99,54 @@ TEST(AllocationFailureTest, AglLeavesEveryBufferUntouched) {
   std::printf("Agl: %ld allocation points failed in turn\n", points);
 }
 
+TEST(AllocationFailureTest, DendrogramEntriesReturnWithoutLeaking) {
+  // Columns (-1, -2) then (-3, 1), heights 1 and 2, cut between them.
+  const int merges = 2;
+  const double merge[4] = {-1, -3, -2, 1};
+  const double height[2] = {1, 2};
+  const int order[3] = {1, 2, 3};
+  const double cut = 1.5;
+  for (auto entry : {&ProcessColDendrogram, &ProcessRightSideDendrogram}) {
+    std::vector<double> lines, limits;
+    const long points = ForEachAllocationPoint(
+        [&] {
+          lines.assign(32, -9.0);
+          limits.assign(3, -9.0);
+        },
+        [&] { entry(&merges, merge, height, order, &cut, lines.data(), limits.data()); },
+        [&](bool failed) {
+          if (!failed) {
+            EXPECT_EQ(limits, (std::vector<double>{1, 0, 1}));
+          }
+        });
+    EXPECT_GT(points, 0);
+    std::printf("dendrogram entry: %ld allocation points failed in turn\n", points);
+  }
+}
+
+TEST(AllocationFailureTest, RectanglesAreWrittenWholeOrNotAtAll) {
+  const int dims[2] = {4, 3};
+  const double extent[2] = {10, 6}, origin[2] = {100, 200};
+  const double row_marks[4] = {1, 0, 1, 0}, col_marks[3] = {1, 0, 0};
+  const int color_count = 0;
+  std::vector<double> rects;
+  const long points =
+      ForEachAllocationPoint([&] { rects.assign(14, -9.0); },
+                             [&] {
+                               ProcessClusterOnRect(dims, extent, origin, row_marks, col_marks,
+                                                    rects.data(), &color_count);
+                             },
+                             [&](bool failed) {
+                               if (failed) {
+                                 EXPECT_EQ(rects, std::vector<double>(14, -9.0));
+                               } else {
+                                 EXPECT_EQ(rects[0], 200);
+                               }
+                             });
+  EXPECT_GT(points, 0);
+  std::printf("ProcessClusterOnRect: %ld allocation points failed in turn\n", points);
+}
+
 }  // namespace
 
 void* operator new(std::size_t size) { return Allocate(size); }
