@@ -91,7 +91,7 @@ void CheckMagnitude(const Table& table) {
   const double limit = std::sqrt(std::numeric_limits<double>::max() / coordinates) / 2;
   if (largest > limit) {
     char magnitude[32];
-    std::snprintf(magnitude, sizeof magnitude, "%g", largest);
+    (void)std::snprintf(magnitude, sizeof magnitude, "%g", largest);
     throw InputError(std::string("values up to ") + magnitude +
                      " are too large to cluster: their distances overflow (try --scale column "
                      "or --scale row)");

@@ -202,6 +202,9 @@ Options ParseOptions(int argc, const char* const* argv) {
     if (options.input == "-") throw InputError(Usage("reading standard input needs -o FILE"));
     options.svg_path = DefaultSvgPath(options.input);
   }
+  const int to_stdout =
+      (options.svg_path == "-") + (options.json_path == "-") + (options.csv_path == "-");
+  if (to_stdout > 1) throw InputError(Usage("only one output can go to standard output"));
   if (!options.row_cut.height && !options.row_cut.clusters) {
     options.row_cut.clusters = kDefaultRowClusters;
   }

@@ -39,7 +39,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   temporary_ = name.data();
   file_.open(temporary_, std::ios::binary | std::ios::trunc);
   if (!file_) {
-    std::remove(temporary_.c_str());
+    (void)std::remove(temporary_.c_str());
     throw WriteError(path_);
   }
 }
@@ -47,7 +47,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
 OutputFile::~OutputFile() {
   if (!temporary_.empty() && !committed_) {
     file_.close();
-    std::remove(temporary_.c_str());
+    (void)std::remove(temporary_.c_str());
   }
 }
 

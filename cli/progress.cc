@@ -16,7 +16,7 @@ void Progress::Enable(bool quiet, int rows, int cols) {
 void Progress::Phase(const std::string& what) const {
   if (!enabled_) return;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
-  std::fprintf(stderr, "heatclust: [%7.2f s] %s\n", elapsed.count(), what.c_str());
+  (void)std::fprintf(stderr, "heatclust: [%7.2f s] %s\n", elapsed.count(), what.c_str());
 }
 
 }  // namespace heatclust::cli

@@ -22,13 +22,13 @@ constexpr double kNoteHeight = 15;
 
 std::string Num(double value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  (void)std::snprintf(buffer, sizeof buffer, "%.2f", value);
   return buffer;
 }
 
 std::string Value(double value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.3g", value);
+  (void)std::snprintf(buffer, sizeof buffer, "%.3g", value);
   return buffer;
 }
 
@@ -40,8 +40,8 @@ int Channel(double component) {
 
 std::string Colour(double red, double green, double blue) {
   char buffer[8];
-  std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", Channel(red), Channel(green),
-                Channel(blue));
+  (void)std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", Channel(red), Channel(green),
+                      Channel(blue));
   return buffer;
 }
 

@@ -253,6 +253,7 @@ BAD_USAGE = [
     ("bad header choice", ["--header", "maybe", USARRESTS], "yes, no or auto"),
     ("bad imputation", ["--impute", "zero", USARRESTS], "--impute takes row-mean"),
     ("stdin without output", ["-"], "reading standard input needs -o FILE"),
+    ("two outputs to stdout", ["-o", "-", "--json", "-", USARRESTS], "only one output"),
 ]
 
 

@@ -57,6 +57,41 @@ class AgreesWithTheLibrary(unittest.TestCase):
                 self.assertEqual(r.columns.merge.tolist(),
                                  merge.reshape(2, -1).T[dimension == 1].tolist())
 
+    def test_dendrograms_rectangles_and_tree_equal_the_plain_calls(self):
+        x = np.loadtxt(USARRESTS, delimiter=",", skiprows=1, usecols=(1, 2, 3, 4))
+        r = heatclust.agl(x, "complete")
+        limits = {}
+        for side, name, h in (("row", "ProcessRightSideDendrogram", r.rows),
+                              ("column", "ProcessColDendrogram", r.columns)):
+            m = h.merge.shape[0]
+            cut = float(np.sort(h.height)[-3])  # three clusters
+            plain_lines, plain_limits = np.zeros(16 * m), np.zeros(m + 1)
+            entry = getattr(LIBRARY, name)
+            entry.argtypes = [INT_P, REAL_P, REAL_P, INT_P, REAL_P, REAL_P, REAL_P]
+            entry(np.array([m], np.int32), np.asfortranarray(h.merge, np.float64), h.height,
+                  h.order, np.array([cut]), plain_lines, plain_limits)
+            lines, limits[side] = heatclust.dendrogram(h.merge, h.height, h.order, cut, side)
+            self.assertEqual(lines.T.ravel().tolist(), plain_lines.tolist())
+            self.assertEqual(limits[side].tolist(), plain_limits.tolist())
+        rows, cols = limits["row"], limits["column"]
+        count = int((rows == 1).sum() * (cols == 1).sum())
+        plain = np.zeros(7 * count)
+        LIBRARY.ProcessClusterOnRect.argtypes = [INT_P, REAL_P, REAL_P, REAL_P, REAL_P, REAL_P,
+                                                 INT_P]
+        LIBRARY.ProcessClusterOnRect(np.array([50, 4], np.int32), np.array([500.0, 40]),
+                                     np.array([10.0, 20]), rows, cols, plain,
+                                     np.array([0], np.int32))
+        rects = heatclust.cluster_rectangles(rows, cols, (500, 40), (10, 20))
+        self.assertEqual(rects.T.ravel().tolist(), plain.tolist())
+        merge, height, order = np.zeros(98, np.int32), np.zeros(49), np.zeros(50, np.int32)
+        LIBRARY.ProcessBiClusteringTree.argtypes = [INT_P, REAL_P, INT_P, REAL_P, INT_P]
+        LIBRARY.ProcessBiClusteringTree(np.array([50, 4], np.int32), np.asfortranarray(x),
+                                        merge, height, order)
+        tree = heatclust.biclust_tree(x)
+        self.assertEqual(tree.merge.ravel(order="F").tolist(), merge.tolist())
+        self.assertEqual(tree.height.tolist(), height.tolist())
+        self.assertEqual(tree.order.tolist(), order.tolist())
+
     def test_input_is_not_modified_and_views_are_copied(self):
         x = random_matrix(8, 10, seed=1)
         kept = x.copy()
