@@ -1,11 +1,14 @@
 #include "cli/clustering.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <limits>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "cli/input_error.h"
@@ -98,10 +101,32 @@ void CheckMagnitude(const Table& table) {
   }
 }
 
+// Agl keeps a full distance matrix per dimension. Asking for more than the
+// machine has would not fail cleanly: the allocation succeeds on credit and
+// the process is killed once the pages are touched.
+void CheckMemory(const Table& table) {
+  const double n = table.rows;
+  const double m = table.cols;
+  const double needed = 8.0 * (n * n + m * m);
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return;
+  const double available = static_cast<double>(pages) * static_cast<double>(page_size);
+  if (needed > available) {
+    char message[160];
+    (void)std::snprintf(message, sizeof message,
+                        "clustering %d x %d needs %.1f GB for its distance matrices, more than "
+                        "the %.1f GB of this machine",
+                        table.rows, table.cols, needed / 1e9, available / 1e9);
+    throw std::runtime_error(message);
+  }
+}
+
 }  // namespace
 
 Clustering ClusterTable(const Table& table, const Options& options) {
   CheckMagnitude(table);
+  CheckMemory(table);
   const int n = table.rows;
   const int m = table.cols;
   const int total = n + m - 2;

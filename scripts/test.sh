@@ -30,7 +30,8 @@ done
 stage() { printf '\n== %s\n' "$*"; }
 
 stage "build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_WERROR=ON \
+# run.sh configures the same tree without tests; switch them back on.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_WERROR=ON -DHEATCLUST_BUILD_TESTS=ON \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build build -j "$jobs"
 

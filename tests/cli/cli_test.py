@@ -296,6 +296,12 @@ class BadInputTest(Workspace):
         missing = os.path.join(self.out, "no", "such", "dir", "x.svg")
         self.expect_refusal(["-o", missing, USARRESTS], "cannot write", status=1)
 
+    def test_matrix_too_large_for_memory_is_refused_before_clustering(self):
+        row = ",".join(["1.5"] * 500000)
+        path = self.write("wide.csv", row + "\n" + row + "\n")
+        self.expect_refusal(["-q", "-o", "x.svg", path], "GB for its distance matrices",
+                            status=1)
+
     def test_no_partial_svg_when_a_later_output_fails(self):
         svg = os.path.join(self.out, "x.svg")
         bad_json = os.path.join(self.out, "missing-dir", "x.json")
