@@ -46,6 +46,14 @@ void CheckDimension(const std::vector<int>& dimension, const std::vector<int>& m
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   FuzzInput in(bytes, size);
+  if (in.Byte() % 16 == 0) {
+    // A count below 1: every buffer is empty and nothing may be touched.
+    const int dims[2] = {in.Count(0, 4) - 3, in.Count(0, 4) - 3};
+    if (dims[0] < 1 || dims[1] < 1) {
+      Agl(nullptr, nullptr, nullptr, nullptr, dims, nullptr, nullptr, nullptr);
+      return 0;
+    }
+  }
   const int n = in.Count(1, 12);
   const int m = in.Count(1, 12);
   const int method = in.Count(0, 10) - 2;  // -2 .. 8: unknown codes are Ward

@@ -102,6 +102,22 @@ Job RectanglesJob(int color_count) {
           }};
 }
 
+Job BiClusteringJob(unsigned seed) {
+  return {"ProcessBiClusteringTree", [=] {
+            const int dims[2] = {40, 6};
+            const std::vector<double> data = RandomMatrix(dims[0], dims[1], seed);
+            ProcessBiClustering(dims, data.data());
+            std::vector<int> merge(2 * 39), order(40);
+            std::vector<double> height(39);
+            ProcessBiClusteringTree(dims, data.data(), merge.data(), height.data(), order.data());
+            std::vector<unsigned char> bytes;
+            Append(bytes, merge);
+            Append(bytes, height);
+            Append(bytes, order);
+            return bytes;
+          }};
+}
+
 std::vector<Job> AllJobs() {
   std::vector<Job> jobs;
   for (int method = 0; method <= 5; ++method) jobs.push_back(AglJob(method, 30, 12, 100 + method));
@@ -110,6 +126,7 @@ std::vector<Job> AllJobs() {
     jobs.push_back(DendrogramJob(false, cut, 8));
   }
   for (int colors : {0, 2}) jobs.push_back(RectanglesJob(colors));
+  for (unsigned seed : {21u, 22u}) jobs.push_back(BiClusteringJob(seed));
   return jobs;
 }
 

@@ -147,6 +147,39 @@ TEST(AllocationFailureTest, RectanglesAreWrittenWholeOrNotAtAll) {
   std::printf("ProcessClusterOnRect: %ld allocation points failed in turn\n", points);
 }
 
+TEST(AllocationFailureTest, BiClusteringTreeIsWrittenWholeOrNotAtAll) {
+  const int dims[2] = {5, 2};
+  const double data[10] = {0, 1, 5, 9, 2, 3, 3, 0, 8, 1};
+  std::vector<int> merge, order;
+  std::vector<double> height;
+  const long points = ForEachAllocationPoint(
+      [&] {
+        merge.assign(8, -9);
+        height.assign(4, -9.0);
+        order.assign(5, -9);
+      },
+      [&] {
+        ProcessBiClustering(dims, data);
+        ProcessBiClusteringTree(dims, data, merge.data(), height.data(), order.data());
+      },
+      [&](bool failed) {
+        if (failed) {
+          // The first call may have taken the failure; the second then
+          // completes, so only a failure inside the tree call shows here.
+          const bool untouched = merge == std::vector<int>(8, -9);
+          EXPECT_TRUE(untouched || order[0] != -9);
+          if (untouched) {
+            EXPECT_EQ(height, std::vector<double>(4, -9.0));
+            EXPECT_EQ(order, std::vector<int>(5, -9));
+          }
+        } else {
+          EXPECT_NE(order[0], -9);
+        }
+      });
+  EXPECT_GT(points, 0);
+  std::printf("row clustering entries: %ld allocation points failed in turn\n", points);
+}
+
 }  // namespace
 
 void* operator new(std::size_t size) { return Allocate(size); }
