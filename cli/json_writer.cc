@@ -7,7 +7,8 @@
 namespace heatclust::cli {
 namespace {
 
-using nlohmann::json;
+// Keys stay in the order written, which reads better than sorted.
+using json = nlohmann::ordered_json;
 
 json HierarchyJson(const Hierarchy& h, const std::vector<std::string>& labels) {
   json merge = json::array();
