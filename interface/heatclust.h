@@ -84,6 +84,14 @@ HEATCLUST_API void ProcessClusterOnRect(const int* dims, const double* extent, c
                                         const double* row_marks, const double* col_marks,
                                         double* rects, const int* color_count);
 
+/* The palettes, as n colours of 4 reals each (red, green, blue, alpha, all
+ * in [0, 1]) written into colors (4*n reals): ProcessRainbowColors once
+ * around the hue circle from red, the colours of the dendrograms and
+ * rectangles; ProcessHeatColors from red towards yellow. n <= 0 writes
+ * nothing, and so does running out of memory. */
+HEATCLUST_API void ProcessRainbowColors(const int* n, double* colors);
+HEATCLUST_API void ProcessHeatColors(const int* n, double* colors);
+
 /* Group-average (UPGMA) clustering of the rows of a matrix by Euclidean
  * distance, run to its end; nothing is written back.
  *   dims        in, 2           r rows, c columns (a negative c counts as 0)

@@ -261,12 +261,7 @@ def rainbow(n):
     >>> rainbow(2).tolist()
     [[1.0, 0.0, 0.0, 1.0], [0.0, 1.0, 1.0, 1.0]]
     """
-    n = _integer(n, "n", 0)
-    if n == 0:
-        return np.zeros((0, 4))
-    # One row band per colour and one column band: rectangle r takes colour r.
-    rects = cluster_rectangles(np.ones(n), [1.0], color_count=0)
-    return np.column_stack([rects[:, 4:7], np.ones(n)])
+    return _palette("ProcessRainbowColors", n)
 
 
 def heat(n):
@@ -275,13 +270,17 @@ def heat(n):
     >>> heat(2).tolist()
     [[1.0, 0.0, 0.0, 1.0], [1.0, 0.5, 0.0, 1.0]]
     """
+    return _palette("ProcessHeatColors", n)
+
+
+def _palette(entry, n):
     n = _integer(n, "n", 0)
-    if n == 0:
-        return np.zeros((0, 4))
-    flat = _library.cxx_palette("_ZN1R13GetHeatColorsERKi", n)
-    colours = np.array(flat, np.float64).reshape(-1, 4)
-    if colours.shape[0] != n:
-        raise MemoryError("the heat palette could not be made")
+    colours = np.full((n, 4), np.nan)
+    if n > 0:
+        _library.entry(entry)(_ptr(np.array([n], np.int32), ctypes.c_int),
+                              _ptr(colours, ctypes.c_double))
+    if np.isnan(colours).any():
+        raise MemoryError("the palette could not be made")
     return colours
 
 

@@ -4,7 +4,6 @@ import ctypes
 import ctypes.util
 import os
 import pathlib
-import platform
 import threading
 
 _INT_P = ctypes.POINTER(ctypes.c_int)
@@ -17,6 +16,8 @@ _ENTRIES = {
     "ProcessRightSideDendrogram": [_INT_P, _REAL_P, _REAL_P, _INT_P, _REAL_P, _REAL_P, _REAL_P],
     "ProcessClusterOnRect": [_INT_P, _REAL_P, _REAL_P, _REAL_P, _REAL_P, _REAL_P, _INT_P],
     "ProcessBiClusteringTree": [_INT_P, _REAL_P, _INT_P, _REAL_P, _INT_P],
+    "ProcessRainbowColors": [_INT_P, _REAL_P],
+    "ProcessHeatColors": [_INT_P, _REAL_P],
 }
 
 _lock = threading.Lock()
@@ -68,34 +69,3 @@ def entry(name):
     function.argtypes = _ENTRIES[name]
     function.restype = None
     return function
-
-
-def cxx_palette(symbol, n):
-    """Calls an exported palette function, std::vector<R::Color_T<double>>
-    f(int const&), and returns its flat components.
-
-    The function returns a C++ vector by value. On x86-64 System V (Linux,
-    the BSDs) such a result is built in memory whose address the caller
-    passes as a hidden first argument, and the vector is three pointers:
-    begin, end, end of storage. No other platform is supported here."""
-    if platform.machine().lower() not in ("x86_64", "amd64") or os.name != "posix":
-        raise NotImplementedError("the heat palette is reached through the C++ calling "
-                                  "convention of x86-64 System V only")
-    lib = library()
-    function = getattr(lib, symbol)
-    function.argtypes = [ctypes.c_void_p, _INT_P]
-    function.restype = ctypes.c_void_p
-    release = lib._ZdlPv  # operator delete(void*), found through the library's own dependencies
-    release.argtypes = [ctypes.c_void_p]
-    release.restype = None
-    vector = (ctypes.c_void_p * 3)()
-    count = ctypes.c_int(n)
-    function(ctypes.addressof(vector), ctypes.byref(count))
-    begin, end = vector[0], vector[1]
-    if not begin:
-        return []
-    try:
-        reals = (end - begin) // ctypes.sizeof(ctypes.c_double)
-        return list((ctypes.c_double * reals).from_address(begin))
-    finally:
-        release(begin)

@@ -49,10 +49,14 @@ fi
 if /usr/bin/python3 -m pip --version >/dev/null 2>&1 &&
   /usr/bin/python3 -c 'import numpy, setuptools' 2>/dev/null; then
   echo "== Python package"
+  # setuptools builds in the package folder, so build from a copy and leave
+  # the source tree clean.
+  cp -r "$source/python" "$work/python-src"
+  rm -rf "$work/python-src/build" "$work/python-src"/*.egg-info
   /usr/bin/python3 -m pip install --quiet --no-build-isolation --no-index --no-deps \
-    --target "$work/site" "$source/python" >/dev/null 2>&1 ||
+    --target "$work/site" "$work/python-src" >/dev/null 2>&1 ||
     /usr/bin/python3 -m pip install --quiet --no-build-isolation --no-index --no-deps \
-      --target "$work/site" "$source/python"
+      --target "$work/site" "$work/python-src"
   (cd "$work" && HEATCLUST_LIBRARY=$libdir/libheatclust.so PYTHONPATH=$work/site \
     /usr/bin/python3 -c 'import heatclust, numpy as np
 r = heatclust.agl(np.array([[0.0, 0], [10, 0], [1, 0]]), method="average")
