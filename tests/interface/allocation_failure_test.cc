@@ -180,6 +180,24 @@ TEST(AllocationFailureTest, BiClusteringTreeIsWrittenWholeOrNotAtAll) {
   std::printf("row clustering entries: %ld allocation points failed in turn\n", points);
 }
 
+TEST(AllocationFailureTest, PalettesAreWrittenWholeOrNotAtAll) {
+  const int n = 5;
+  for (auto entry : {&ProcessRainbowColors, &ProcessHeatColors}) {
+    std::vector<double> colors;
+    const long points = ForEachAllocationPoint(
+        [&] { colors.assign(4 * n, -9.0); }, [&] { entry(&n, colors.data()); },
+        [&](bool failed) {
+          if (failed) {
+            EXPECT_EQ(colors, std::vector<double>(4 * n, -9.0));
+          } else {
+            EXPECT_EQ(colors[3], 1.0);
+          }
+        });
+    EXPECT_GT(points, 0);
+    std::printf("palette entry: %ld allocation points failed in turn\n", points);
+  }
+}
+
 }  // namespace
 
 void* operator new(std::size_t size) { return Allocate(size); }
