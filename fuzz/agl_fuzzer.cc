@@ -1,11 +1,14 @@
 // Agl on buffers of exactly their documented sizes, filled with arbitrary
 // reals under any method code. The call must return with n + m - 2 merges,
-// every row and column merged once, and leaf orders that are permutations.
+// every row and column merged once, and leaf orders that are permutations,
+// and every output must equal, bit for bit, the literal algorithm's.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
+#include "agglomerative/agl_literal.h"
 #include "fuzz/fuzz_input.h"
 #include "interface/heatclust.h"
 
@@ -13,6 +16,11 @@ namespace {
 
 using heatclust::fuzz::FuzzInput;
 using heatclust::fuzz::Require;
+
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
 
 void CheckDimension(const std::vector<int>& dimension, const std::vector<int>& merge, int flag,
                     int k, const std::vector<int>& order) {
@@ -60,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const int total = n + m - 2;
   std::vector<double> data(static_cast<size_t>(n) * static_cast<size_t>(m));
   for (double& x : data) x = in.Real();
+  std::vector<double> literal_data = data;
 
   std::vector<int> dimension(static_cast<size_t>(total)), merge(2 * static_cast<size_t>(total));
   std::vector<int> rows(static_cast<size_t>(n)), cols(static_cast<size_t>(m));
@@ -70,5 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   CheckDimension(dimension, merge, 0, n, rows);
   CheckDimension(dimension, merge, 1, m, cols);
+
+  std::vector<int> literal_dimension(dimension.size()), literal_merge(merge.size());
+  std::vector<int> literal_rows(rows.size()), literal_cols(cols.size());
+  std::vector<double> literal_height(height.size());
+  heatclust::AglLiteral(literal_dimension.data(), method, literal_merge.data(),
+                        literal_height.data(), n, m, literal_rows.data(), literal_cols.data(),
+                        literal_data.data());
+  Require(literal_dimension == dimension && literal_merge == merge && literal_rows == rows &&
+              literal_cols == cols,
+          "merges and leaf orders equal the literal algorithm's");
+  Require(SameBits(literal_height, height) && SameBits(literal_data, data),
+          "heights and data equal the literal algorithm's bit for bit");
   return 0;
 }
