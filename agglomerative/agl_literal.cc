@@ -122,23 +122,25 @@ void AglLiteral(int* dimension, int method, int* merge, double* height, int n, i
   float previous = 0.0f;
 
   while (static_cast<std::ptrdiff_t>(rows.counter) + cols.counter < end) {
-    if (rows.recompute)
+    // Until a dimension first merges, its distances follow the other
+    // dimension's merges, so they are rebuilt from the data every pass.
+    if (rows.recompute) {
       PDist(data, rows.D.data(), n, m, true, rows.active.get(), cols.active.get());
-    if (cols.recompute)
+    }
+    if (cols.recompute) {
       PDist(data, cols.D.data(), m, n, false, cols.active.get(), rows.active.get());
+    }
     int row_pair[2];
     int col_pair[2];
     const double dr = Min_Index(rows.D.data(), n, row_pair, rows.active.get());
     const double dc = Min_Index(cols.D.data(), m, col_pair, cols.active.get());
     const std::ptrdiff_t t = static_cast<std::ptrdiff_t>(rows.counter) + cols.counter - 2;
 
-    // The rows' tie rule stays a step of its own, as the algorithm states it.
-    if (dr < dc && rows.counter < n) {  // NOLINT(bugprone-branch-clone)
-      MergePair(rows, true, row_pair, NextHeight(dr, previous), t, out, method, data, n, m);
-    } else if (dc < dr && cols.counter < m) {
+    if (dc < dr && cols.counter < m) {
       MergePair(cols, false, col_pair, NextHeight(dc, previous), t, out, method, data, n, m);
     } else if (row_pair[0] >= 0) {
-      // dr == dc with a valid row pair: the rows win an exact tie.
+      // dr < dc, or an exact tie dr == dc, which the rows win. (A valid
+      // pair is below the largest double, so dr < dc implies one.)
       MergePair(rows, true, row_pair, NextHeight(dr, previous), t, out, method, data, n, m);
     } else {
       // Neither dimension has a valid pair although merges remain: every

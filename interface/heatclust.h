@@ -32,6 +32,88 @@ extern "C" {
 HEATCLUST_API void Agl(int* dimension, const int* method, int* merge, double* height,
                        const int* dims, int* row_order, int* col_order, double* data);
 
+/* The dendrogram of one dimension of a clustering, in the unit square, cut
+ * at a height: ProcessColDendrogram for the columns (leaves along x,
+ * heights along y), ProcessRightSideDendrogram for the rows (leaves along
+ * y, heights along x). With m merges and n = m + 1 leaves:
+ *   merges      in, 1           m
+ *   merge       in, 2*m         m x 2 member numbers as reals: -j the leaf
+ *                               with leaf number j, r the r-th merge of this
+ *                               dimension (the merges of one dimension of
+ *                               Agl, taken in order)
+ *   height      in, m           merge heights, not decreasing
+ *   leaf_order  in, m+1         leaf number at each leaf slot
+ *   cut         in, 1           cut height, in the units of the heights
+ *   lines       out, 16*m       m x 16 line records: three segments (x0, y0,
+ *                               x1, y1 each), red, green, blue, alpha; black
+ *                               unless inside a cluster below the cut
+ *   limits      out, m+1        1.0 at the first leaf slot of each cluster
+ *                               at the cut, 0.0 elsewhere
+ * Heights and the cut are divided by the last height, or by 1 when it is
+ * not positive and finite; a NaN height is drawn at 0 and an infinite one
+ * at the largest finite real of its sign. Merge entries that are NaN,
+ * infinite or outside the 32-bit range name no cluster. m < 1 (or m =
+ * INT_MAX) returns at once and writes nothing. If memory runs out, the call
+ * ends early with lines and limits partly written. */
+HEATCLUST_API void ProcessColDendrogram(const int* merges, const double* merge,
+                                        const double* height, const int* leaf_order,
+                                        const double* cut, double* lines, double* limits);
+HEATCLUST_API void ProcessRightSideDendrogram(const int* merges, const double* merge,
+                                              const double* height, const int* leaf_order,
+                                              const double* cut, double* lines, double* limits);
+
+/* The rectangles that outline the row-by-column clusters of a heat map,
+ * one per row band and column band between marked boundaries:
+ *   dims        in, 2           R rows, C columns of the heat map
+ *   extent      in, 2           scale of row fractions, of column fractions
+ *   origin      in, 2           added to row coordinates, column coordinates
+ *   row_marks   in, R           1.0 where a row cluster begins
+ *   col_marks   in, C           1.0 where a column cluster begins
+ *   rects       out, 7*K        K x 7, K = (row marks equal to 1.0) x
+ *                               (column marks equal to 1.0): column and row
+ *                               coordinates of the first corner, of the
+ *                               second, then red, green, blue; column band
+ *                               first, row band fastest
+ *   color_count in, 1           rainbow colours to cycle through; 0 (or a
+ *                               negative count) gives one colour per
+ *                               rectangle
+ * Only marks exactly equal to 1.0 count. K = 0, or a K beyond the 32-bit
+ * range, writes nothing; so does running out of memory, since rects is
+ * written only once the boundaries and colours are ready. */
+HEATCLUST_API void ProcessClusterOnRect(const int* dims, const double* extent, const double* origin,
+                                        const double* row_marks, const double* col_marks,
+                                        double* rects, const int* color_count);
+
+/* The palettes, as n colours of 4 reals each (red, green, blue, alpha, all
+ * in [0, 1]) written into colors (4*n reals): ProcessRainbowColors once
+ * around the hue circle from red, the colours of the dendrograms and
+ * rectangles; ProcessHeatColors from red towards yellow. n <= 0 writes
+ * nothing, and so does running out of memory. */
+HEATCLUST_API void ProcessRainbowColors(const int* n, double* colors);
+HEATCLUST_API void ProcessHeatColors(const int* n, double* colors);
+
+/* Group-average (UPGMA) clustering of the rows of a matrix by Euclidean
+ * distance, run to its end; nothing is written back.
+ *   dims        in, 2           r rows, c columns (a negative c counts as 0)
+ *   data        in, r*c         the matrix, only read
+ * Fewer than 2 rows make no merge. */
+HEATCLUST_API void ProcessBiClustering(const int* dims, const double* data);
+
+/* The same clustering, with its tree written out in the form that
+ * ProcessRightSideDendrogram draws. With r = dims[0] and M = r - 1 merges:
+ *   dims        in, 2           r rows, c columns (a negative c counts as 0)
+ *   data        in, r*c         the matrix, only read
+ *   merge       out, 2*M        M x 2 member numbers: -(i+1) row i, k the
+ *                               k-th merge; the first member is the smaller
+ *                               number
+ *   height      out, M          the distance of each merge; NaN where the
+ *                               data hold NaN, and not always increasing
+ *   order       out, r          1-based row numbers in leaf order, each
+ *                               merge's first member before its second
+ * r below 1 returns at once and writes nothing; r = 1 writes order {1}. */
+HEATCLUST_API void ProcessBiClusteringTree(const int* dims, const double* data, int* merge,
+                                           double* height, int* order);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,189 @@
+#include "cli/clustering.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "cli/input_error.h"
+#include "interface/heatclust.h"
+
+namespace heatclust::cli {
+namespace {
+
+std::size_t Size(int count) { return static_cast<std::size_t>(count); }
+
+// A cut height that leaves exactly k clusters when the heights allow it:
+// above every one of the first leaves - k merges and below the next one.
+double HeightForClusters(const Hierarchy& h, int k) {
+  const int merges = h.merges();
+  const int below = merges - k + 1;  // merges that stay under the cut
+  if (below <= 0) {
+    const double lowest = h.height.front();
+    return lowest > 0 ? lowest / 2 : lowest - 1;
+  }
+  double top_below = h.height.front();
+  for (int t = 0; t < below; ++t) top_below = std::max(top_below, h.height[Size(t)]);
+  if (below == merges) return top_below;
+  const double next = h.height[Size(below)];
+  return next > top_below ? top_below + (next - top_below) / 2 : top_below;
+}
+
+void CutAndDraw(Hierarchy& h, const Cut& cut, const char* what, bool row_side) {
+  if (cut.height) {
+    h.cut = *cut.height;
+  } else {
+    int k = *cut.clusters;
+    if (k > h.leaves) {
+      if (cut.given) {
+        throw InputError("cannot cut the " + std::string(what) + " into " + std::to_string(k) +
+                         " clusters: there are only " + std::to_string(h.leaves) + " " + what);
+      }
+      k = h.leaves;
+    }
+    h.requested_clusters = k;
+    h.cut = HeightForClusters(h, k);
+  }
+
+  const int merges = h.merges();
+  std::vector<double> merge(2 * Size(merges));
+  for (int t = 0; t < merges; ++t) {
+    merge[Size(t)] = h.first[Size(t)];
+    merge[Size(merges + t)] = h.second[Size(t)];
+  }
+  h.lines.assign(16 * Size(merges), 0.0);
+  h.limits.assign(Size(h.leaves), 0.0);
+  (row_side ? ProcessRightSideDendrogram : ProcessColDendrogram)(
+      &merges, merge.data(), h.height.data(), h.order.data(), &h.cut, h.lines.data(),
+      h.limits.data());
+
+  // With no merge above the cut the whole tree is one cluster, and the
+  // entry marks nothing; the heat map still shows that one cluster.
+  if (std::find(h.limits.begin(), h.limits.end(), 1.0) == h.limits.end()) h.limits[0] = 1.0;
+  h.membership.assign(Size(h.leaves), 0);
+  int cluster = 0;
+  for (int slot = 0; slot < h.leaves; ++slot) {
+    if (h.limits[Size(slot)] == 1.0) ++cluster;
+    h.membership[Size(h.order[Size(slot)] - 1)] = cluster;
+  }
+  h.clusters = cluster;
+}
+
+bool IsPermutation(const std::vector<int>& order) {
+  std::vector<char> seen(order.size(), 0);
+  for (const int leaf : order) {
+    if (leaf < 1 || Size(leaf) > order.size() || seen[Size(leaf - 1)]) return false;
+    seen[Size(leaf - 1)] = 1;
+  }
+  return true;
+}
+
+// Euclidean distances square the differences of up to max(n, m)
+// coordinates; beyond this magnitude the sum can overflow to infinity, and
+// Agl would merge arbitrary pairs rather than the closest ones.
+void CheckMagnitude(const Table& table) {
+  double largest = 0;
+  for (const double value : table.values) largest = std::max(largest, std::fabs(value));
+  const double coordinates = std::max(table.rows, table.cols);
+  const double limit = std::sqrt(std::numeric_limits<double>::max() / coordinates) / 2;
+  if (largest > limit) {
+    char magnitude[32];
+    (void)std::snprintf(magnitude, sizeof magnitude, "%g", largest);
+    throw InputError(std::string("values up to ") + magnitude +
+                     " are too large to cluster: their distances overflow (try --scale column "
+                     "or --scale row)");
+  }
+}
+
+// Agl keeps a full distance matrix per dimension. Asking for more than the
+// machine has would not fail cleanly: the allocation succeeds on credit and
+// the process is killed once the pages are touched.
+void CheckMemory(const Table& table) {
+  const double n = table.rows;
+  const double m = table.cols;
+  const double needed = 8.0 * (n * n + m * m);
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return;
+  const double available = static_cast<double>(pages) * static_cast<double>(page_size);
+  if (needed > available) {
+    char message[160];
+    (void)std::snprintf(message, sizeof message,
+                        "clustering %d x %d needs %.1f GB for its distance matrices, more than "
+                        "the %.1f GB of this machine",
+                        table.rows, table.cols, needed / 1e9, available / 1e9);
+    throw std::runtime_error(message);
+  }
+}
+
+}  // namespace
+
+Clustering ClusterTable(const Table& table, const Options& options) {
+  CheckMagnitude(table);
+  CheckMemory(table);
+  const int n = table.rows;
+  const int m = table.cols;
+  const int total = n + m - 2;
+  std::vector<double> data = table.values;  // Agl overwrites its matrix
+  std::vector<int> dimension(Size(total)), merge(2 * Size(total));
+  std::vector<int> row_order(Size(n), 0), col_order(Size(m), 0);
+  std::vector<double> height(Size(total));
+  const int dims[2] = {n, m};
+  Agl(dimension.data(), &options.method_code, merge.data(), height.data(), dims, row_order.data(),
+      col_order.data(), data.data());
+  // Agl leaves every buffer as it was when its working memory cannot be had.
+  if (!IsPermutation(row_order) || !IsPermutation(col_order)) throw std::bad_alloc();
+
+  Clustering result;
+  result.dimension = dimension;
+  result.merge_first.assign(merge.begin(), merge.begin() + total);
+  result.merge_second.assign(merge.begin() + total, merge.end());
+  result.height = height;
+  result.rows.leaves = n;
+  result.rows.order = row_order;
+  result.cols.leaves = m;
+  result.cols.order = col_order;
+  for (int t = 0; t < total; ++t) {
+    if (!std::isfinite(height[Size(t)])) {
+      throw InputError(
+          "the distances overflow: the values are too large to cluster "
+          "(try --scale column or --scale row)");
+    }
+    Hierarchy& h = dimension[Size(t)] == 0 ? result.rows : result.cols;
+    h.first.push_back(merge[Size(t)]);
+    h.second.push_back(merge[Size(total + t)]);
+    h.height.push_back(height[Size(t)]);
+  }
+  CutAndDraw(result.rows, options.row_cut, "rows", true);
+  CutAndDraw(result.cols, options.col_cut, "columns", false);
+  return result;
+}
+
+std::vector<Rectangle> ClusterRectangles(const Clustering& clustering, double left, double top,
+                                         double width, double height) {
+  const Hierarchy& rows = clustering.rows;
+  const Hierarchy& cols = clustering.cols;
+  const int dims[2] = {rows.leaves, cols.leaves};
+  const double extent[2] = {height, width};
+  const double origin[2] = {top, left};
+  const int count = rows.clusters * cols.clusters;
+  std::vector<double> rects(7 * Size(count));
+  const int one_colour_each = 0;
+  ProcessClusterOnRect(dims, extent, origin, rows.limits.data(), cols.limits.data(), rects.data(),
+                       &one_colour_each);
+  std::vector<Rectangle> result;
+  result.reserve(Size(count));
+  for (int r = 0; r < count; ++r) {
+    auto at = [&](int column) { return rects[Size(r) + Size(column) * Size(count)]; };
+    result.push_back({at(0), at(1), at(2), at(3), at(4), at(5), at(6)});
+  }
+  return result;
+}
+
+}  // namespace heatclust::cli

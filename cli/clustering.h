@@ -1,0 +1,64 @@
+// The clustering of a table through the library's public entries: Agl for
+// both hierarchies, the dendrograms cut at a height or into k clusters, and
+// the cluster rectangles.
+#ifndef HEATCLUST_CLI_CLUSTERING_H_
+#define HEATCLUST_CLI_CLUSTERING_H_
+
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/table.h"
+
+namespace heatclust::cli {
+
+// One dimension's hierarchy, numbered as the library numbers it: -j the
+// leaf j (1-based), r the dimension's r-th merge.
+struct Hierarchy {
+  int leaves = 0;
+  std::vector<int> first;  // first member of each merge
+  std::vector<int> second;
+  std::vector<double> height;
+  std::vector<int> order;      // 1-based leaf number at each leaf slot
+  int requested_clusters = 0;  // 0 when cut by height
+  double cut = 0;
+  std::vector<double> lines;    // merges x 16, column-major, from the dendrogram entry
+  std::vector<double> limits;   // one per leaf slot: 1.0 where a cluster begins
+  std::vector<int> membership;  // per leaf (by leaf number - 1): its cluster, 1-based
+  int clusters = 0;             // clusters at the cut, numbered along the leaf order
+
+  int merges() const { return leaves - 1; }
+  double line(int merge, int column) const {
+    return lines[static_cast<std::size_t>(merge) +
+                 static_cast<std::size_t>(column) * static_cast<std::size_t>(merges())];
+  }
+};
+
+struct Clustering {
+  // The merges as Agl made them, rows and columns in one sequence.
+  std::vector<int> dimension;
+  std::vector<int> merge_first;
+  std::vector<int> merge_second;
+  std::vector<double> height;
+  Hierarchy rows;
+  Hierarchy cols;
+};
+
+// Clusters `table` (which must be at least 2 x 2 and finite). Throws
+// InputError when a cut asks for more clusters than there are leaves or
+// when the distances overflow; std::bad_alloc when memory runs out.
+Clustering ClusterTable(const Table& table, const Options& options);
+
+struct Rectangle {
+  double x0, y0, x1, y1;
+  double red, green, blue;
+};
+
+// The rectangles of every row cluster crossed with every column cluster,
+// in drawing coordinates: the heat map spans `width` x `height` from
+// (`left`, `top`).
+std::vector<Rectangle> ClusterRectangles(const Clustering& clustering, double left, double top,
+                                         double width, double height);
+
+}  // namespace heatclust::cli
+
+#endif  // HEATCLUST_CLI_CLUSTERING_H_

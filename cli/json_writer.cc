@@ -1,0 +1,58 @@
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cli/result_writers.h"
+
+namespace heatclust::cli {
+namespace {
+
+// Keys stay in the order written, which reads better than sorted.
+using json = nlohmann::ordered_json;
+
+json HierarchyJson(const Hierarchy& h, const std::vector<std::string>& labels) {
+  json merge = json::array();
+  for (int t = 0; t < h.merges(); ++t) {
+    merge.push_back({h.first[static_cast<std::size_t>(t)], h.second[static_cast<std::size_t>(t)]});
+  }
+  json cut = {{"height", h.cut}, {"clusters", h.clusters}};
+  if (h.requested_clusters > 0) cut["requested_clusters"] = h.requested_clusters;
+  return {{"labels", labels}, {"merge", merge}, {"height", h.height},
+          {"order", h.order}, {"cut", cut},     {"membership", h.membership}};
+}
+
+}  // namespace
+
+void WriteJson(std::ostream& out, const Table& table, const Clustering& clustering,
+               const Options& options) {
+  json merges = json::array();
+  for (std::size_t t = 0; t < clustering.dimension.size(); ++t) {
+    merges.push_back({{"dimension", clustering.dimension[t] == 0 ? "row" : "column"},
+                      {"members", {clustering.merge_first[t], clustering.merge_second[t]}},
+                      {"height", clustering.height[t]}});
+  }
+  json imputed = json::array();
+  if (options.impute_row_mean) {
+    for (const Cell& cell : table.missing) {
+      imputed.push_back({{"row", cell.row + 1},
+                         {"column", cell.column + 1},
+                         {"line", cell.line},
+                         {"value", table.at(cell.row, cell.column)}});
+    }
+  }
+  const json document = {
+      {"input", options.input == "-" ? "<stdin>" : options.input},
+      {"rows", table.rows},
+      {"columns", table.cols},
+      {"method", options.method_name},
+      {"scale", ScalingName(options.scaling)},
+      {"missing",
+       {{"policy", options.impute_row_mean ? "row-mean" : "refuse"}, {"imputed", imputed}}},
+      {"merges", merges},
+      {"row_tree", HierarchyJson(clustering.rows, table.row_names)},
+      {"column_tree", HierarchyJson(clustering.cols, table.col_names)}};
+  // Labels come from the file and need not be UTF-8; replace what is not.
+  out << document.dump(1, ' ', false, json::error_handler_t::replace) << '\n';
+}
+
+}  // namespace heatclust::cli

@@ -1,0 +1,84 @@
+#include "cli/preprocess.h"
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "cli/input_error.h"
+
+namespace heatclust::cli {
+namespace {
+
+// Mean and sample standard deviation of `count` values, `at(k)` the k-th.
+// Two passes, so the spread is not lost to cancellation.
+template <class At>
+void MeanAndSd(int count, At at, double& mean, double& sd) {
+  double sum = 0;
+  for (int k = 0; k < count; ++k) sum += at(k);
+  mean = sum / count;
+  double squares = 0;
+  for (int k = 0; k < count; ++k) {
+    const double d = at(k) - mean;
+    squares += d * d;
+  }
+  sd = count > 1 ? std::sqrt(squares / (count - 1)) : 0.0;
+}
+
+}  // namespace
+
+void HandleMissing(Table& table, const std::string& name, bool impute_row_mean) {
+  if (table.missing.empty()) return;
+  if (!impute_row_mean) {
+    const Cell& first = table.missing.front();
+    const std::string text = first.text.empty() ? "an empty cell" : "'" + first.text + "'";
+    throw InputError(name + ":" + std::to_string(first.line) + ":" + std::to_string(first.field) +
+                     ": missing value " + text + " (" + std::to_string(table.missing.size()) +
+                     " missing in all); pass --impute row-mean to replace missing values by "
+                     "their row's mean");
+  }
+  std::vector<double> sums(static_cast<std::size_t>(table.rows), 0.0);
+  std::vector<int> present(static_cast<std::size_t>(table.rows), 0);
+  for (int j = 0; j < table.cols; ++j) {
+    for (int i = 0; i < table.rows; ++i) {
+      const double value = table.at(i, j);
+      if (std::isnan(value)) continue;
+      sums[static_cast<std::size_t>(i)] += value;
+      ++present[static_cast<std::size_t>(i)];
+    }
+  }
+  for (const Cell& cell : table.missing) {
+    const auto row = static_cast<std::size_t>(cell.row);
+    if (present[row] == 0) {
+      throw InputError(name + ":" + std::to_string(cell.line) + ": row '" + table.row_names[row] +
+                       "' has no values to impute its missing cells from");
+    }
+    const double mean = sums[row] / present[row];
+    if (!std::isfinite(mean)) {
+      throw InputError(name + ":" + std::to_string(cell.line) + ": the mean of row '" +
+                       table.row_names[row] + "' is not finite");
+    }
+    table.at(cell.row, cell.column) = mean;
+  }
+}
+
+void Scale(Table& table, Scaling scaling) {
+  if (scaling == Scaling::kNone) return;
+  const bool by_row = scaling == Scaling::kRow;
+  const int lines = by_row ? table.rows : table.cols;
+  const int length = by_row ? table.cols : table.rows;
+  for (int line = 0; line < lines; ++line) {
+    auto at = [&](int k) -> double& { return by_row ? table.at(line, k) : table.at(k, line); };
+    double mean = 0;
+    double sd = 0;
+    MeanAndSd(length, at, mean, sd);
+    if (!std::isfinite(mean) || !std::isfinite(sd)) {
+      throw InputError(
+          std::string("the values of ") + (by_row ? "row '" : "column '") +
+          (by_row ? table.row_names : table.col_names)[static_cast<std::size_t>(line)] +
+          "' are too large to scale");
+    }
+    for (int k = 0; k < length; ++k) at(k) = sd > 0 ? (at(k) - mean) / sd : 0.0;
+  }
+}
+
+}  // namespace heatclust::cli

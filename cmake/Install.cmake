@@ -1,0 +1,43 @@
+# `cmake --install`: the shared library with its SONAME links, the headers
+# under <prefix>/include/heatclust/<folder>/ (they include one another as
+# "interface/export.h", "views/matrix2d.h", ...), the command-line tool, a
+# CMake package (find_package(heatclust) -> heatclust::heatclust) and a
+# pkg-config file (heatclust.pc).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(HEATCLUST_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/heatclust)
+
+install(TARGETS heatclust EXPORT heatclustTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+foreach(folder interface views agglomerative dendrogram palette rectangles biclust)
+  if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder})
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/
+      DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/heatclust/${folder}
+      FILES_MATCHING PATTERN "*.h")
+  endif()
+endforeach()
+
+if(TARGET heatclust_cli)
+  set_target_properties(heatclust_cli PROPERTIES
+    INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+  install(TARGETS heatclust_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(EXPORT heatclustTargets NAMESPACE heatclust:: DESTINATION ${HEATCLUST_INSTALL_CMAKEDIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/heatclustConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/heatclustConfig.cmake
+  INSTALL_DESTINATION ${HEATCLUST_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/heatclustConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/heatclustConfig.cmake
+              ${CMAKE_BINARY_DIR}/heatclustConfigVersion.cmake
+  DESTINATION ${HEATCLUST_INSTALL_CMAKEDIR})
+
+# The .pc file finds its prefix from where it lies, so the tree may be
+# installed under any --prefix.
+file(RELATIVE_PATH HEATCLUST_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/heatclust.pc.in ${CMAKE_BINARY_DIR}/heatclust.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/heatclust.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the library and the heatclust command-line tool, then draws the
+# clustered heat map of the bundled data set (US arrests by state, 1973):
+# states and variables clustered under average linkage on column z-scores,
+# the states cut into 4 clusters and the variables into 2. Prints where the
+# SVG was written; extra arguments go to heatclust (e.g. -m ward).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+ensure_packages cmake g++ make nlohmann-json3-dev
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_BUILD_TESTS=OFF >/dev/null
+cmake --build build -j "$(nproc)" --target heatclust_cli >/dev/null
+output=build/usarrests.svg
+build/heatclust --scale column --row-k 4 --col-k 2 \
+  --json build/usarrests.json --csv build/usarrests-ordered.csv -o "$output" "$@" \
+  data/usarrests.csv

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite: formatting, clang-tidy on
+# the library's sources, every unit and host test under CTest (the C hosts
+# also under valgrind), then the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the concurrency test under ThreadSanitizer,
+# and every fuzz target for a bounded time.
+#
+#   bash scripts/test.sh          everything (what CI runs)
+#   bash scripts/test.sh quick    the plain build and its tests only
+#
+# As root, installs the Debian packages the tests need when they are
+# missing; otherwise it names them, and only the tests that need them are
+# skipped. HEATCLUST_FUZZ_SECONDS sets each fuzz target's time (default 30).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+mode=${1:-full}
+
+ensure_packages cmake g++ make libgtest-dev libbenchmark-dev clang clang-tidy clang-format \
+  libclang-rt-14-dev valgrind python3-numpy python3-scipy r-base-core
+# The command-line tool, its picture test, and the installation test.
+ensure_packages nlohmann-json3-dev librsvg2-bin pkg-config python3-setuptools python3-pip
+
+jobs=$(nproc)
+library_dirs=()
+for dir in interface views agglomerative dendrogram palette rectangles biclust; do
+  [ -d "$dir" ] && library_dirs+=("$dir")
+done
+
+stage() { printf '\n== %s\n' "$*"; }
+
+stage "build"
+# run.sh configures the same tree without tests; switch them back on.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_WERROR=ON -DHEATCLUST_BUILD_TESTS=ON \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake --build build -j "$jobs"
+
+stage "clang-format"
+git ls-files -- '*.cc' '*.h' '*.c' | xargs clang-format --dry-run --Werror
+
+stage "clang-tidy"
+find "${library_dirs[@]}" -name '*.cc' -print0 |
+  xargs -0 -n 1 -P "$jobs" clang-tidy -p build --quiet 2>/dev/null
+
+stage "tests"
+(cd build && ctest --output-on-failure -j "$jobs")
+
+[ "$mode" = quick ] && exit 0
+
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export TSAN_OPTIONS=halt_on_error=1
+
+stage "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+# GCC's undefined-behaviour set leaves out real-to-integer overflow; add it.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
+  -DHEATCLUST_SANITIZE=address,undefined,float-cast-overflow -DHEATCLUST_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build build-asan -j "$jobs" >/dev/null
+(cd build-asan && ctest --output-on-failure -j "$jobs" -E '^host_(ctypes|r)_')
+# Python and R are not instrumented: the runtimes go first by preloading,
+# and their interpreters' own leaks at exit are not the library's.
+(cd build-asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 \
+  LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
+  ctest --output-on-failure -j "$jobs" -R '^host_(ctypes|r)_')
+
+stage "concurrency under ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHEATCLUST_SANITIZE=thread \
+  -DHEATCLUST_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target concurrency_test >/dev/null
+(cd build-tsan && ctest --output-on-failure -R '^concurrency_test$')
+
+stage "fuzzing"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_FUZZ=ON \
+  -DHEATCLUST_SANITIZE=address,undefined -DHEATCLUST_BUILD_TESTS=OFF \
+  -DHEATCLUST_BUILD_EXAMPLES=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" >/dev/null
+bash scripts/fuzz.sh "${HEATCLUST_FUZZ_SECONDS:-30}"
+
+printf '\nall stages passed\n'

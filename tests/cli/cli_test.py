@@ -1,0 +1,313 @@
+"""Drives build/heatclust as a user does: good tables give a complete,
+well-formed picture and the numbers behind it; every kind of bad input or
+usage gives one clear message, exit status 2 and no output file at all.
+
+    cli_test.py HEATCLUST_BINARY PROJECT_DIR
+"""
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+BINARY = os.path.abspath(sys.argv[1])
+PROJECT = os.path.abspath(sys.argv[2])
+USARRESTS = os.path.join(PROJECT, "data", "usarrests.csv")
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def run(args, stdin=None):
+    return subprocess.run([BINARY] + args, input=stdin, capture_output=True, timeout=120)
+
+
+def group(root, name):
+    found = [g for g in root.iter(SVG + "g") if g.get("id") == name]
+    return found[0] if found else None
+
+
+def random_table(rows, cols, seed):
+    rng = random.Random(seed)
+    lines = ["name," + ",".join(f"c{j}" for j in range(cols))]
+    for i in range(rows):
+        lines.append(f"r{i}," + ",".join(repr(rng.gauss(0, 1)) for _ in range(cols)))
+    return "\n".join(lines) + "\n"
+
+
+class Workspace(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="heatclust-cli-")
+        self.out = os.path.join(self.dir, "out")
+        os.mkdir(self.out)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def write(self, name, text, mode="w"):
+        path = os.path.join(self.dir, name)
+        with open(path, mode) as f:
+            f.write(text)
+        return path
+
+    def outputs(self, stem="result"):
+        return [os.path.join(self.out, stem + ext) for ext in (".svg", ".json", ".csv")]
+
+    def render(self, args, stdin=None, stem="result"):
+        svg, js, csv = self.outputs(stem)
+        result = run(args + ["-o", svg, "--json", js, "--csv", csv], stdin)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        with open(js) as f:
+            document = json.load(f)
+        with open(csv, errors="replace") as f:  # labels keep the input's bytes
+            table = [line.rstrip("\n").split(",") for line in f]
+        return ElementTree.parse(svg).getroot(), document, table, result
+
+
+class GoodInputTest(Workspace):
+    def test_usarrests_picture_is_complete(self):
+        root, doc, table, result = self.render(
+            ["--scale", "column", "--row-k", "4", "--col-k", "2", USARRESTS])
+        cells = group(root, "cells").findall(SVG + "rect")
+        self.assertEqual(len(cells), 50 * 4)
+        for tree, merges in (("column-dendrogram", 3), ("row-dendrogram", 49)):
+            paths = group(root, tree).findall(SVG + "path")
+            self.assertEqual([p.get("class") for p in paths], ["merge"] * merges + ["cut"])
+        # Merges above the cut stay black, those below take their cluster's colour.
+        for tree, above in (("column-dendrogram", 2 - 1), ("row-dendrogram", 4 - 1)):
+            strokes = [p.get("stroke") for p in group(root, tree).findall(SVG + "path")
+                       if p.get("class") == "merge"]
+            self.assertEqual(strokes.count("#000000"), above, tree)
+        self.assertEqual(len(group(root, "clusters").findall(SVG + "rect")), 4 * 2)
+        self.assertIsNotNone(group(root, "legend"))
+        row_labels = [t.text for t in group(root, "row-labels").findall(SVG + "text")]
+        col_labels = [t.text for t in group(root, "column-labels").findall(SVG + "text")]
+        rows, cols = doc["row_tree"], doc["column_tree"]
+        # Labels are drawn in leaf order, the same order the CSV lists.
+        self.assertEqual(row_labels, [rows["labels"][k - 1] for k in rows["order"]])
+        self.assertEqual(col_labels, [cols["labels"][k - 1] for k in cols["order"]])
+        self.assertEqual([line[0] for line in table[1:]], row_labels)
+        self.assertEqual(table[0][1:], col_labels)
+        self.assertEqual(len(doc["merges"]), 50 + 4 - 2)
+        self.assertEqual((rows["cut"]["clusters"], cols["cut"]["clusters"]), (4, 2))
+        self.assertEqual(len(set(rows["membership"])), 4)
+        self.assertIn(b"wrote", result.stderr)
+
+    def test_picture_renders_to_png(self):
+        converter = shutil.which("rsvg-convert")
+        if converter is None:
+            self.skipTest("rsvg-convert missing (Debian package librsvg2-bin)")
+        svg = os.path.join(self.out, "usarrests.svg")
+        self.assertEqual(run(["-q", "-o", svg, USARRESTS]).returncode, 0)
+        png = os.path.join(self.out, "usarrests.png")
+        subprocess.run([converter, svg, "-o", png], check=True, timeout=60)
+        with open(png, "rb") as f:
+            self.assertEqual(f.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def test_cut_by_k_gives_exactly_k_clusters(self):
+        path = self.write("random.csv", random_table(12, 6, seed=3))
+        for k in range(1, 13):
+            with self.subTest(rows=k):
+                _, doc, _, _ = self.render(["-q", "--row-k", str(k), "--col-k", "2", path])
+                self.assertEqual(doc["row_tree"]["cut"]["clusters"], k)
+                self.assertEqual(sorted(set(doc["row_tree"]["membership"])), list(range(1, k + 1)))
+        for k in range(1, 7):
+            with self.subTest(columns=k):
+                root, doc, _, _ = self.render(["-q", "--col-k", str(k), "--row-k", "3", path])
+                self.assertEqual(len(set(doc["column_tree"]["membership"])), k)
+                self.assertEqual(len(group(root, "clusters").findall(SVG + "rect")), 3 * k)
+
+    def test_cut_at_a_height_keeps_the_merges_below_it(self):
+        path = self.write("random.csv", random_table(10, 4, seed=5))
+        _, doc, _, _ = self.render(["-q", path])
+        heights = sorted(doc["row_tree"]["height"])
+        cut = (heights[4] + heights[5]) / 2  # five merges below, four above
+        _, doc, _, _ = self.render(["-q", "--row-cut", repr(cut), path])
+        self.assertEqual(doc["row_tree"]["cut"]["clusters"], 10 - 5)
+
+    def test_json_merges_are_the_library_result(self):
+        try:
+            sys.path.insert(0, os.path.join(PROJECT, "python"))
+            import numpy as np
+            import heatclust
+        except ImportError as error:
+            self.skipTest(f"numpy or the Python package is missing: {error}")
+        text = random_table(9, 5, seed=11)
+        path = self.write("random.csv", text)
+        values = np.array([[float(v) for v in line.split(",")[1:]]
+                           for line in text.splitlines()[1:]])
+        for method in ("average", "complete", "single", "centroid", "ward"):
+            with self.subTest(method=method):
+                _, doc, table, _ = self.render(["-q", "-m", method, path])
+                r = heatclust.agl(values, method)
+                self.assertEqual([m["members"] for m in doc["merges"]], r.merge.tolist())
+                self.assertEqual([m["height"] for m in doc["merges"]], r.height.tolist())
+                self.assertEqual(doc["row_tree"]["order"], r.rows.order.tolist())
+                self.assertEqual(doc["column_tree"]["order"], r.columns.order.tolist())
+                reordered = values[np.ix_(r.rows.order - 1, r.columns.order - 1)]
+                self.assertEqual([[float(v) for v in line[1:]] for line in table[1:]],
+                                 reordered.tolist())
+
+    def test_tsv_on_standard_input_quoted_labels_and_header_without_corner(self):
+        text = ('"a, b"\t"x"\t"y"\n'
+                '"r""1"\t1\t2\t3\n'
+                'r2\t4\t6\t5\n'
+                'r3\t9\t7\t8\n')
+        root, doc, _, _ = self.render(["-q", "-"], stdin=text.encode())
+        self.assertEqual(doc["column_tree"]["labels"], ["a, b", "x", "y"])
+        self.assertEqual(doc["row_tree"]["labels"], ['r"1', "r2", "r3"])
+        self.assertEqual(len(group(root, "cells").findall(SVG + "rect")), 9)
+
+    def test_matrix_without_any_labels_and_forced_header(self):
+        path = self.write("plain.csv", "1;2;3\n4;5;7\n9;8;8\n")
+        _, doc, _, _ = self.render(["-q", path])
+        self.assertEqual(doc["row_tree"]["labels"], ["1", "2", "3"])
+        self.assertEqual(doc["column_tree"]["labels"], ["V1", "V2", "V3"])
+        _, doc, _, _ = self.render(["-q", "--header", "yes", path])
+        self.assertEqual(doc["column_tree"]["labels"], ["1", "2", "3"])
+        self.assertEqual(doc["rows"], 2)
+
+    def test_missing_values_imputed_by_row_mean_on_request(self):
+        path = self.write("gaps.csv", "id,a,b,c\nr1,1,NA,5\nr2,2,4,\nr3,NaN,1,0\n")
+        _, doc, table, result = self.render(["--impute", "row-mean", path])
+        imputed = {(c["row"], c["column"]): c["value"] for c in doc["missing"]["imputed"]}
+        self.assertEqual(imputed, {(1, 2): 3.0, (2, 3): 3.0, (3, 1): 0.5})
+        self.assertEqual(doc["missing"]["policy"], "row-mean")
+        self.assertIn(b"3 missing values imputed by their row's mean", result.stderr)
+
+    def test_labels_are_dropped_with_a_note_when_too_many(self):
+        path = self.write("tall.csv", random_table(300, 3, seed=1))
+        root, _, _, _ = self.render(["-q", path])
+        self.assertIsNone(group(root, "row-labels"))
+        self.assertIsNotNone(group(root, "column-labels"))
+        notes = " ".join(t.text for t in group(root, "notes").findall(SVG + "text"))
+        self.assertIn("row labels left out", notes)
+
+    def test_labels_that_are_not_utf8_still_give_valid_xml_and_json(self):
+        path = self.write("bytes.csv", b"id,a,b\nx\xff<&>,1,2\ny,3,5\nz,4,9\n", mode="wb")
+        root, doc, _, _ = self.render(["-q", path])
+        self.assertEqual(len(group(root, "cells").findall(SVG + "rect")), 6)
+        self.assertTrue(doc["row_tree"]["labels"][0].startswith("x"))
+
+    def test_progress_for_large_input_and_quiet(self):
+        path = self.write("large.csv", random_table(700, 8, seed=2))
+        result = run(["-o", os.path.join(self.out, "large.svg"), path])
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertRegex(result.stderr.decode(), r"\[ *\d+\.\d\d s\] clustering")
+        result = run(["-q", "-o", os.path.join(self.out, "large.svg"), path])
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+
+    def test_svg_to_standard_output_and_help(self):
+        result = run(["-q", "-o", "-", USARRESTS])
+        self.assertEqual(result.returncode, 0)
+        ElementTree.fromstring(result.stdout)
+        self.assertEqual(os.listdir(self.out), [])
+        result = run(["--help"])
+        self.assertEqual(result.returncode, 0)
+        self.assertIn(b"usage: heatclust", result.stdout)
+
+
+# (name, file content or None for no file, extra arguments, expected message part)
+BAD_FILES = [
+    ("empty file", "", [], "empty input"),
+    ("blank lines only", "\n \n\t\n", [], "empty input"),
+    ("header only", "id,a,b\n", [], "a header line but no rows"),
+    ("text cell", "id,a,b\nr1,1,2\nr2,abc,3\nr3,4,5\n", [], "bad.csv:3:2: not a number: 'abc'"),
+    ("number with junk", "id,a,b\nr1,1,2\nr2,3,4x\nr3,4,5\n", [], ":3:3: not a number: '4x'"),
+    ("NA refused", "id,a,b\nr1,1,NA\nr2,3,4\nr3,4,5\n", [], "--impute row-mean"),
+    ("empty cell refused", "id,a,b\nr1,1,2\nr2,,4\nr3,4,5\n", [], "missing value an empty cell"),
+    ("NaN refused", "id,a,b\nr1,1,2\nr2,3,4\nr3,NaN,5\n", [], ":4:2: missing value 'NaN'"),
+    ("infinity", "id,a,b\nr1,1,2\nr2,inf,4\nr3,4,5\n", [], "not a finite number: 'inf'"),
+    ("out of range", "id,a,b\nr1,1,2\nr2,1e999,4\nr3,4,5\n", [], "number out of range: '1e999'"),
+    ("ragged row", "id,a,b\nr1,1,2\nr2,3\nr3,4,5\n", [], ":3: expected 3 fields, found 2"),
+    ("header wider than rows", "id,a,b,c\nr1,1,2\nr2,3,4\n", [], "the header has 4 fields"),
+    ("one row", "id,a,b\nr1,1,2\n", [], "at least 2 rows and 2 columns"),
+    ("one column", "id,a\nr1,1\nr2,2\nr3,3\n", [], "found 3 x 1"),
+    ("unterminated quote", 'id,a,b\n"r1,1,2\nr2,3,4\n', [], ":2: unterminated quoted field"),
+    ("row with nothing to impute", "id,a,b\nr1,NA,NA\nr2,3,4\nr3,4,5\n",
+     ["--impute", "row-mean"], "has no values to impute"),
+    ("binary bytes", "id,a,b\nr1,\x00\x01,2\nr2,3,4\n", [], "not a number"),
+    ("distances overflow", "id,a,b\nr1,1e300,-1e300\nr2,-1e300,1e300\nr3,0,0\n", [],
+     "too large to cluster"),
+    ("scaling overflows", "id,a,b\nr1,1.7e308,1\nr2,1.7e308,2\nr3,0,3\n", ["--scale", "column"],
+     "too large to scale"),
+    ("more clusters than rows", "id,a,b\nr1,1,2\nr2,3,4\nr3,4,5\n", ["--row-k", "4"],
+     "cannot cut the rows into 4 clusters"),
+    ("missing file", None, [], "cannot open"),
+]
+
+BAD_USAGE = [
+    ("no input", [], "no INPUT file given"),
+    ("two inputs", ["a.csv", "b.csv"], "more than one INPUT"),
+    ("unknown option", ["--colour", USARRESTS], "unknown option '--colour'"),
+    ("unknown method", ["-m", "median", USARRESTS], "unknown linkage method 'median'"),
+    ("unknown scaling", ["--scale", "both", USARRESTS], "--scale takes row, column or none"),
+    ("zero clusters", ["--row-k", "0", USARRESTS], "whole number of clusters"),
+    ("k not a number", ["--col-k", "two", USARRESTS], "whole number of clusters"),
+    ("cut not finite", ["--col-cut", "nan", USARRESTS], "--col-cut needs a finite number"),
+    ("cut not a number", ["--row-cut=high", USARRESTS], "--row-cut needs a finite number"),
+    ("option without value", [USARRESTS, "-o"], "-o needs a value"),
+    ("long delimiter", ["-d", "ab", USARRESTS], "--delimiter takes one character"),
+    ("bad header choice", ["--header", "maybe", USARRESTS], "yes, no or auto"),
+    ("bad imputation", ["--impute", "zero", USARRESTS], "--impute takes row-mean"),
+    ("stdin without output", ["-"], "reading standard input needs -o FILE"),
+    ("two outputs to stdout", ["-o", "-", "--json", "-", USARRESTS], "only one output"),
+]
+
+
+class BadInputTest(Workspace):
+    def expect_refusal(self, args, message, status=2, stdin=None):
+        result = subprocess.run([BINARY] + args, input=stdin, capture_output=True, timeout=60,
+                                cwd=self.out)
+        stderr = result.stderr.decode(errors="replace")
+        self.assertEqual(result.returncode, status, stderr)
+        self.assertIn(message, stderr)
+        self.assertTrue(stderr.startswith("heatclust: "), stderr)
+        self.assertEqual(stderr.count("heatclust: "), 1, "one message, not several")
+        self.assertEqual(os.listdir(self.out), [], "output left behind")
+        self.assertEqual(result.stdout, b"")
+
+    def test_bad_files(self):
+        for name, content, extra, message in BAD_FILES:
+            with self.subTest(name):
+                if content is None:
+                    path = os.path.join(self.dir, "absent.csv")
+                else:
+                    path = self.write("bad.csv", content.encode("latin-1"), mode="wb")
+                svg, js, csv = self.outputs()
+                self.expect_refusal(extra + ["-o", svg, "--json", js, "--csv", csv, path],
+                                    message)
+
+    def test_directory_as_input(self):
+        self.expect_refusal(["-o", "x.svg", self.dir], "it is a directory")
+
+    def test_bad_file_on_standard_input(self):
+        self.expect_refusal(["-o", "x.svg", "-"], "<stdin>:2:2: not a number: 'b'",
+                            stdin=b"1,2\n3,b\n")
+
+    def test_bad_usage(self):
+        for name, args, message in BAD_USAGE:
+            with self.subTest(name):
+                self.expect_refusal(args, message)
+
+    def test_unwritable_output_is_status_1(self):
+        missing = os.path.join(self.out, "no", "such", "dir", "x.svg")
+        self.expect_refusal(["-o", missing, USARRESTS], "cannot write", status=1)
+
+    def test_matrix_too_large_for_memory_is_refused_before_clustering(self):
+        row = ",".join(["1.5"] * 500000)
+        path = self.write("wide.csv", row + "\n" + row + "\n")
+        self.expect_refusal(["-q", "-o", "x.svg", path], "GB for its distance matrices",
+                            status=1)
+
+    def test_no_partial_svg_when_a_later_output_fails(self):
+        svg = os.path.join(self.out, "x.svg")
+        bad_json = os.path.join(self.out, "missing-dir", "x.json")
+        self.expect_refusal(["-o", svg, "--json", bad_json, USARRESTS], "cannot write",
+                            status=1)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=1)

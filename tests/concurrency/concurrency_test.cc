@@ -1,0 +1,158 @@
+// Every entry run from many threads at once, each on its own buffers, must
+// give exactly what it gives alone: the library keeps no state. Built and
+// run under ThreadSanitizer by the test command as well.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "interface/heatclust.h"
+
+namespace {
+
+// One call of an entry on buffers of its own; returns every output as raw
+// bytes, so that comparisons are bit for bit.
+struct Job {
+  std::string name;
+  std::function<std::vector<unsigned char>()> run;
+};
+
+template <class T>
+void Append(std::vector<unsigned char>& bytes, const std::vector<T>& values) {
+  const size_t start = bytes.size();
+  const size_t length = values.size() * sizeof(T);
+  bytes.resize(start + length);
+  if (length > 0) std::memcpy(bytes.data() + start, values.data(), length);
+}
+
+std::vector<double> RandomMatrix(int n, int m, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> value(-20, 20);  // integers: many ties
+  std::vector<double> data(static_cast<size_t>(n) * m);
+  for (double& x : data) x = value(gen) / 4.0;
+  return data;
+}
+
+Job AglJob(int method, int n, int m, unsigned seed) {
+  return {"Agl method " + std::to_string(method), [=] {
+            std::vector<double> data = RandomMatrix(n, m, seed);
+            const int total = n + m - 2;
+            std::vector<int> dimension(total), merge(2 * total), rows(n), cols(m);
+            std::vector<double> height(total);
+            const int dims[2] = {n, m};
+            Agl(dimension.data(), &method, merge.data(), height.data(), dims, rows.data(),
+                cols.data(), data.data());
+            std::vector<unsigned char> bytes;
+            Append(bytes, dimension);
+            Append(bytes, merge);
+            Append(bytes, height);
+            Append(bytes, rows);
+            Append(bytes, cols);
+            Append(bytes, data);
+            return bytes;
+          }};
+}
+
+// The row hierarchy of an Agl clustering, in the form the dendrogram
+// entries take, drawn in either orientation and cut at `cut`.
+Job DendrogramJob(bool columns, double cut, unsigned seed) {
+  return {std::string(columns ? "ProcessColDendrogram" : "ProcessRightSideDendrogram"), [=] {
+            const int n = 25, m = 3, total = n + m - 2, merges = n - 1;
+            std::vector<double> data = RandomMatrix(n, m, seed);
+            std::vector<int> dimension(total), members(2 * total), rows(n), cols(m);
+            std::vector<double> heights(total);
+            const int dims[2] = {n, m};
+            const int method = 1;
+            Agl(dimension.data(), &method, members.data(), heights.data(), dims, rows.data(),
+                cols.data(), data.data());
+            std::vector<double> merge(2 * merges), height(merges);
+            for (int t = 0, r = 0; t < total; ++t) {
+              if (dimension[t] != 0) continue;
+              merge[r] = members[t];
+              merge[merges + r] = members[total + t];
+              height[r++] = heights[t];
+            }
+            std::vector<double> lines(16 * merges), limits(merges + 1);
+            auto entry = columns ? &ProcessColDendrogram : &ProcessRightSideDendrogram;
+            entry(&merges, merge.data(), height.data(), rows.data(), &cut, lines.data(),
+                  limits.data());
+            std::vector<unsigned char> bytes;
+            Append(bytes, lines);
+            Append(bytes, limits);
+            return bytes;
+          }};
+}
+
+Job RectanglesJob(int color_count) {
+  return {"ProcessClusterOnRect", [=] {
+            const int dims[2] = {6, 5};
+            const double extent[2] = {10, 6}, origin[2] = {100, 200};
+            const double row_marks[6] = {1, 0, 1, 1, 0, 0};
+            const double col_marks[5] = {1, 0, 0, 1, 0};
+            std::vector<double> rects(7 * 6);
+            ProcessClusterOnRect(dims, extent, origin, row_marks, col_marks, rects.data(),
+                                 &color_count);
+            std::vector<unsigned char> bytes;
+            Append(bytes, rects);
+            return bytes;
+          }};
+}
+
+Job BiClusteringJob(unsigned seed) {
+  return {"ProcessBiClusteringTree", [=] {
+            const int dims[2] = {40, 6};
+            const std::vector<double> data = RandomMatrix(dims[0], dims[1], seed);
+            ProcessBiClustering(dims, data.data());
+            std::vector<int> merge(2 * 39), order(40);
+            std::vector<double> height(39);
+            ProcessBiClusteringTree(dims, data.data(), merge.data(), height.data(), order.data());
+            std::vector<unsigned char> bytes;
+            Append(bytes, merge);
+            Append(bytes, height);
+            Append(bytes, order);
+            return bytes;
+          }};
+}
+
+std::vector<Job> AllJobs() {
+  std::vector<Job> jobs;
+  for (int method = 0; method <= 5; ++method) jobs.push_back(AglJob(method, 30, 12, 100 + method));
+  for (double cut : {0.5, 2.0, 4.0}) {
+    jobs.push_back(DendrogramJob(true, cut, 7));
+    jobs.push_back(DendrogramJob(false, cut, 8));
+  }
+  for (int colors : {0, 2}) jobs.push_back(RectanglesJob(colors));
+  for (unsigned seed : {21u, 22u}) jobs.push_back(BiClusteringJob(seed));
+  return jobs;
+}
+
+TEST(ConcurrencyTest, ParallelCallsEqualSingleThreadedOnes) {
+  const std::vector<Job> jobs = AllJobs();
+  std::vector<std::vector<unsigned char>> expected;
+  for (const Job& job : jobs) expected.push_back(job.run());
+
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 3;
+  std::vector<std::vector<std::string>> mismatches(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        for (size_t j = 0; j < jobs.size(); ++j) {
+          const size_t pick = (j + static_cast<size_t>(t)) % jobs.size();
+          if (jobs[pick].run() != expected[pick]) mismatches[t].push_back(jobs[pick].name);
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_TRUE(mismatches[t].empty()) << "thread " << t << ": " << mismatches[t].front();
+  }
+}
+
+}  // namespace

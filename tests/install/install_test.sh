@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD_DIR SOURCE_DIR
+# Installs the built tree under a temporary prefix, then builds the tiny C
+# consumer against it twice, with find_package and with pkg-config, and
+# runs both. The Python package is installed and imported as well when pip
+# is at hand.
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+libdir=$(dirname "$(find "$prefix" -name 'libheatclust.so' | head -n 1)")
+for file in "$libdir/libheatclust.so" "$prefix/include/heatclust/interface/heatclust.h" \
+  "$prefix/include/heatclust/interface/export.h" "$prefix/include/heatclust/views/matrix2d.h" \
+  "$libdir/pkgconfig/heatclust.pc" "$libdir/cmake/heatclust/heatclustConfig.cmake"; do
+  [ -e "$file" ] || { echo "not installed: $file"; exit 1; }
+done
+# The SONAME link is what the loader looks for.
+soname=$(objdump -p "$libdir/libheatclust.so" | awk '/SONAME/ {print $2}')
+[ -e "$libdir/$soname" ] || { echo "SONAME link $soname missing"; exit 1; }
+
+echo "== find_package(heatclust)"
+cmake -S "$source/tests/install/consumer" -B "$work/cmake-build" \
+  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$work/cmake-build" >/dev/null
+"$work/cmake-build/consumer"
+
+echo "== pkg-config heatclust"
+if command -v pkg-config >/dev/null; then
+  export PKG_CONFIG_PATH=$libdir/pkgconfig
+  # shellcheck disable=SC2046
+  cc -o "$work/pc-consumer" "$source/tests/install/consumer/consumer.c" \
+    $(pkg-config --cflags --libs heatclust) -Wl,-rpath,"$libdir"
+  "$work/pc-consumer"
+else
+  echo "pkg-config missing (Debian package pkg-config): skipped"
+fi
+
+if [ -x "$prefix/bin/heatclust" ]; then
+  echo "== installed command-line tool"
+  "$prefix/bin/heatclust" -q -o "$work/usarrests.svg" "$source/data/usarrests.csv"
+  [ -s "$work/usarrests.svg" ]
+  echo "installed heatclust tool works"
+fi
+
+if /usr/bin/python3 -m pip --version >/dev/null 2>&1 &&
+  /usr/bin/python3 -c 'import numpy, setuptools' 2>/dev/null; then
+  echo "== Python package"
+  # setuptools builds in the package folder, so build from a copy and leave
+  # the source tree clean.
+  cp -r "$source/python" "$work/python-src"
+  rm -rf "$work/python-src/build" "$work/python-src"/*.egg-info
+  /usr/bin/python3 -m pip install --quiet --no-build-isolation --no-index --no-deps \
+    --target "$work/site" "$work/python-src" >/dev/null 2>&1 ||
+    /usr/bin/python3 -m pip install --quiet --no-build-isolation --no-index --no-deps \
+      --target "$work/site" "$work/python-src"
+  (cd "$work" && HEATCLUST_LIBRARY=$libdir/libheatclust.so PYTHONPATH=$work/site \
+    /usr/bin/python3 -c 'import heatclust, numpy as np
+r = heatclust.agl(np.array([[0.0, 0], [10, 0], [1, 0]]), method="average")
+assert r.height.tolist() == [1.0, 9.5, 10.5], r.height
+print("installed Python package works")')
+fi
