@@ -9,8 +9,8 @@
 namespace heatclust {
 
 // Rows a and b of the n x m column-major matrix, every column.
-[[gnu::noinline]] void MergeDataRows(double* data, int n, int m, int a, int b, double sa,
-                                     double sb, double s);
+[[gnu::noinline]] void MergeDataRows(double* data, int n, int m, int a, int b, double sa, double sb,
+                                     double s);
 
 // Columns a and b of the matrix with n rows, every row.
 [[gnu::noinline]] void MergeDataColumns(double* data, int n, int a, int b, double sa, double sb,
