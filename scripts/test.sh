@@ -54,7 +54,7 @@ export TSAN_OPTIONS=halt_on_error=1
 stage "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 # GCC's undefined-behaviour set leaves out real-to-integer overflow; add it.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
-  -DHEATCLUST_SANITIZE=address,undefined,float-cast-overflow -DHEATCLUST_BUILD_EXAMPLES=OFF >/dev/null
+  -DHEATCLUST_SANITIZE=address,undefined,float-cast-overflow >/dev/null
 cmake --build build-asan -j "$jobs" >/dev/null
 (cd build-asan && ctest --output-on-failure -j "$jobs" -E '^host_(ctypes|r)_')
 # Python and R are not instrumented: the runtimes go first by preloading,
@@ -65,14 +65,14 @@ cmake --build build-asan -j "$jobs" >/dev/null
 
 stage "concurrency under ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHEATCLUST_SANITIZE=thread \
-  -DHEATCLUST_BUILD_EXAMPLES=OFF >/dev/null
+  >/dev/null
 cmake --build build-tsan -j "$jobs" --target concurrency_test >/dev/null
 (cd build-tsan && ctest --output-on-failure -R '^concurrency_test$')
 
 stage "fuzzing"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_FUZZ=ON \
   -DHEATCLUST_SANITIZE=address,undefined -DHEATCLUST_BUILD_TESTS=OFF \
-  -DHEATCLUST_BUILD_EXAMPLES=OFF >/dev/null
+  >/dev/null
 cmake --build build-fuzz -j "$jobs" >/dev/null
 bash scripts/fuzz.sh "${HEATCLUST_FUZZ_SECONDS:-30}"
 
