@@ -3,27 +3,9 @@
 #include <dlfcn.h>
 #include <stdio.h>
 
+#include "host_checks.h"
+
 typedef void (*AglFn)(int*, const int*, int*, double*, const int*, int*, int*, double*);
-
-static int failures = 0;
-
-static void expect_int(const char* what, const int* got, const int* want, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (got[i] != want[i]) {
-      printf("FAIL %s[%d]: got %d, want %d\n", what, i, got[i], want[i]);
-      ++failures;
-    }
-  }
-}
-
-static void expect_real(const char* what, const double* got, const double* want, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (got[i] != want[i]) {
-      printf("FAIL %s[%d]: got %.17g, want %.17g\n", what, i, got[i], want[i]);
-      ++failures;
-    }
-  }
-}
 
 int main(int argc, char** argv) {
   if (argc != 2) {

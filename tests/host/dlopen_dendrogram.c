@@ -4,21 +4,12 @@
 #include <dlfcn.h>
 #include <stdio.h>
 
+#include "host_checks.h"
+
 typedef void (*DendrogramFn)(const int*, const double*, const double*, const int*, const double*,
                              double*, double*);
 typedef void (*RectFn)(const int*, const double*, const double*, const double*, const double*,
                        double*, const int*);
-
-static int failures = 0;
-
-static void expect_real(const char* what, const double* got, const double* want, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (got[i] != want[i]) {
-      printf("FAIL %s[%d]: got %.17g, want %.17g\n", what, i, got[i], want[i]);
-      ++failures;
-    }
-  }
-}
 
 static void* find(void* lib, const char* name) {
   void* symbol = dlsym(lib, name);
