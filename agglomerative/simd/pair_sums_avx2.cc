@@ -17,14 +17,16 @@ namespace heatclust::simd {
 namespace {
 
 __attribute__((target("avx2"))) void Avx2Row(const double* xp, const double* const* coord,
-                                             int count, int begin, int end, double* out) {
+                                             int count, int begin, int end, double* out,
+                                             bool fresh) {
   int q = begin;
   for (; q + 16 <= end; q += 16) {
     double* o = out + (q - begin);
-    __m256d s0 = _mm256_loadu_pd(o);
-    __m256d s1 = _mm256_loadu_pd(o + 4);
-    __m256d s2 = _mm256_loadu_pd(o + 8);
-    __m256d s3 = _mm256_loadu_pd(o + 12);
+    const __m256d zero = _mm256_setzero_pd();
+    __m256d s0 = fresh ? zero : _mm256_loadu_pd(o);
+    __m256d s1 = fresh ? zero : _mm256_loadu_pd(o + 4);
+    __m256d s2 = fresh ? zero : _mm256_loadu_pd(o + 8);
+    __m256d s3 = fresh ? zero : _mm256_loadu_pd(o + 12);
     for (int j = 0; j < count; ++j) {
       const __m256d x = _mm256_set1_pd(xp[j]);
       const double* c = coord[j] + q;
@@ -44,7 +46,7 @@ __attribute__((target("avx2"))) void Avx2Row(const double* xp, const double* con
   }
   for (; q + 4 <= end; q += 4) {
     double* o = out + (q - begin);
-    __m256d s0 = _mm256_loadu_pd(o);
+    __m256d s0 = fresh ? _mm256_setzero_pd() : _mm256_loadu_pd(o);
     for (int j = 0; j < count; ++j) {
       const __m256d d0 = _mm256_sub_pd(_mm256_set1_pd(xp[j]), _mm256_loadu_pd(coord[j] + q));
       s0 = _mm256_add_pd(s0, _mm256_mul_pd(d0, d0));
@@ -52,7 +54,7 @@ __attribute__((target("avx2"))) void Avx2Row(const double* xp, const double* con
     _mm256_storeu_pd(o, s0);
   }
   for (; q < end; ++q) {
-    double s = out[q - begin];
+    double s = fresh ? 0.0 : out[q - begin];
     for (int j = 0; j < count; ++j) {
       const double diff = xp[j] - coord[j][q];
       s += diff * diff;
@@ -66,7 +68,11 @@ __attribute__((target("avx2"))) void Avx2Row(const double* xp, const double* con
 bool HasAvx2() { return __builtin_cpu_supports("avx2") != 0; }
 
 void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, double* sums) {
-  ForEachPairTile(coord, count, k, sums, Avx2Row);
+  ForEachPairTile(coord, count, k, sums, Avx2Row, false);
+}
+
+void StorePairSumsAvx2(const double* const* coord, int count, int k, double* sums) {
+  ForEachPairTile(coord, count, k, sums, Avx2Row, true);
 }
 
 #else
@@ -76,6 +82,10 @@ bool HasAvx2() { return false; }
 // Never selected without the instruction set; kept so that callers link.
 void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, double* sums) {
   AccumulatePairSumsPortable(coord, count, k, sums);
+}
+
+void StorePairSumsAvx2(const double* const* coord, int count, int k, double* sums) {
+  StorePairSumsPortable(coord, count, k, sums);
 }
 
 #endif

@@ -12,11 +12,14 @@
 
 namespace heatclust::simd {
 
-// RowSums(xp, coord, count, q_begin, q_end, out): for q in [q_begin, q_end)
-// adds item p's pair sum with q, p's coordinates being xp[0 .. count - 1],
-// to out[q - q_begin].
+// RowSums(xp, coord, count, q_begin, q_end, out, fresh): for q in [q_begin,
+// q_end) adds item p's pair sum with q, p's coordinates being xp[0 .. count -
+// 1], to out[q - q_begin], or to zero in place of it when fresh (so a first
+// block of coordinates need not read sums that were only cleared). Every
+// pair is visited once per call.
 template <class RowSums>
-void ForEachPairTile(const double* const* coord, int count, int k, double* sums, RowSums row_sums) {
+void ForEachPairTile(const double* const* coord, int count, int k, double* sums, RowSums row_sums,
+                     bool fresh) {
   if (count <= 0 || k < 2) return;
   // About 256 KiB of partner coordinates per tile.
   const int tile = std::max(16, 32768 / count);
@@ -31,7 +34,7 @@ void ForEachPairTile(const double* const* coord, int count, int k, double* sums,
       const std::size_t start = pp * (2 * kk - pp - 1) / 2;
       double* out = sums + start + static_cast<std::size_t>(begin - p - 1);
       for (int j = 0; j < count; ++j) xp[j] = coord[j][p];
-      row_sums(xp, coord, count, begin, q1, out);
+      row_sums(xp, coord, count, begin, q1, out, fresh);
     }
   }
 }
