@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "agglomerative/condensed_triangle.h"
@@ -123,6 +124,20 @@ TEST(PairSumsTest, VectorPathGivesThePortableBits) {
       for (size_t i = 0; i < a.size(); ++i) {
         ASSERT_TRUE(SameBits(a[i], b[i])) << "k " << k << " count " << count << " entry " << i;
       }
+    }
+  }
+}
+
+// Beyond one tile of partners the vector path takes two rows at a time.
+TEST(PairSumsTest, VectorPathGivesThePortableBitsAcrossTiles) {
+  if (!simd::HasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 gen(6);
+  for (const auto& [k, count] : {std::pair{1100, 64}, std::pair{1203, 50}, std::pair{850, 33}}) {
+    const std::vector<double> x = Coordinates(k, count, gen);
+    const std::vector<double> a = RunKernel(&simd::AccumulatePairSumsPortable, x, k, count);
+    const std::vector<double> b = RunKernel(&simd::AccumulatePairSumsAvx2, x, k, count);
+    for (size_t i = 0; i < a.size(); ++i) {
+      ASSERT_TRUE(SameBits(a[i], b[i])) << "k " << k << " count " << count << " entry " << i;
     }
   }
 }
