@@ -130,11 +130,11 @@ struct MergeOutput {
 // active positions, in the literal order of summation.
 void ExactSums(Dimension& dim, const Dimension& other, Matrix& x) {
   double* sums = dim.dist.data();
-  std::fill(sums, sums + dim.dist.size(), 0.0);
   int len = 0;
   for (int i = 0; i < other.count; ++i) {
     if (other.active[i]) x.index[len++] = i;
   }
+  if (len == 0) std::fill(sums, sums + dim.dist.size(), 0.0);
   const std::ptrdiff_t n = x.n;
   const int k = dim.count;
   const int step = dim.is_row ? simd::kMaxCoordinates : x.block_rows;
@@ -150,7 +150,13 @@ void ExactSums(Dimension& dim, const Dimension& other, Matrix& x) {
         x.coord[j] = row;
       }
     }
-    simd::AccumulatePairSums(x.coord.data(), block, k, sums);
+    // The first block starts every sum at zero without a pass to clear the
+    // triangle.
+    if (start == 0) {
+      simd::StorePairSums(x.coord.data(), block, k, sums);
+    } else {
+      simd::AccumulatePairSums(x.coord.data(), block, k, sums);
+    }
   }
 }
 
@@ -267,20 +273,10 @@ void GatherCoordinate(const Dimension& other, const Matrix& x, int c, double* ou
   }
 }
 
-// Merges positions a < b of `dim`; the survivor is b, the higher position.
-void MergePair(Dimension& dim, Dimension& other, const int pair[2], double h, std::ptrdiff_t t,
-               const MergeOutput& out, int method, Matrix& x) {
-  const int a = pair[0];
-  const int b = pair[1];
-  const int r = dim.counter;
-  if (dim.recompute) EnterUpdateStage(dim);
-
-  dim.links[r] = Link{dim.member[a], dim.member[b]};
-  out.merge[t] = dim.member[a];
-  out.merge[out.total + t] = dim.member[b];
-  out.height[t] = h;
-  out.dimension[t] = dim.is_row ? 0 : 1;
-
+// The linkage update of a merge of a into b, and the offers of the new
+// distances; one instance per rule so that the loops carry no dispatch.
+template <int kMethod>
+void UpdateDistances(Dimension& dim, int a, int b) {
   const double sa = dim.size[a];
   const double sb = dim.size[b];
   const double s = sa + sb;
@@ -298,7 +294,7 @@ void MergePair(Dimension& dim, Dimension& other, const int pair[2], double h, st
   for (; l < a; l = next[l]) {
     double& la = D.at(l, a);
     double& lb = D.at(l, b);
-    const double updated = LinkageUpdate(method, la, lb, dAB, sa, sb, s, size[l]);
+    const double updated = LinkageUpdate(kMethod, la, lb, dAB, sa, sb, s, size[l]);
     lb = updated;
     la = kNaN;
     column[l] = updated;
@@ -306,20 +302,60 @@ void MergePair(Dimension& dim, Dimension& other, const int pair[2], double h, st
   const double* row_a = D.row(a);  // entries (a, l) at l - a - 1
   for (l = next[a]; l < b; l = next[l]) {
     double& lb = D.at(l, b);
-    const double updated = LinkageUpdate(method, row_a[l - a - 1], lb, dAB, sa, sb, s, size[l]);
+    const double updated = LinkageUpdate(kMethod, row_a[l - a - 1], lb, dAB, sa, sb, s, size[l]);
     lb = updated;
     column[l] = updated;
   }
   double* row_b = D.row(b);  // entries (b, l) at l - b - 1
   for (l = next[b]; l < dim.count; l = next[l]) {
     row_b[l - b - 1] =
-        LinkageUpdate(method, row_a[l - a - 1], row_b[l - b - 1], dAB, sa, sb, s, size[l]);
+        LinkageUpdate(kMethod, row_a[l - a - 1], row_b[l - b - 1], dAB, sa, sb, s, size[l]);
   }
   for (l = dim.first_active; l < b; l = next[l]) {
     if (l != a) dim.nearest.Offer(l, b, column[l], a, D);
   }
+}
+
+void UpdateDistances(Dimension& dim, int a, int b, int method) {
+  switch (method) {
+    case kAverage:
+      UpdateDistances<kAverage>(dim, a, b);
+      break;
+    case kCentroid:
+      UpdateDistances<kCentroid>(dim, a, b);
+      break;
+    case kSingle:
+      UpdateDistances<kSingle>(dim, a, b);
+      break;
+    case kComplete:
+      UpdateDistances<kComplete>(dim, a, b);
+      break;
+    default:  // every other code is Ward
+      UpdateDistances<kWard>(dim, a, b);
+      break;
+  }
+}
+
+// Merges positions a < b of `dim`; the survivor is b, the higher position.
+void MergePair(Dimension& dim, Dimension& other, const int pair[2], double h, std::ptrdiff_t t,
+               const MergeOutput& out, int method, Matrix& x) {
+  const int a = pair[0];
+  const int b = pair[1];
+  const int r = dim.counter;
+  if (dim.recompute) EnterUpdateStage(dim);
+
+  dim.links[r] = Link{dim.member[a], dim.member[b]};
+  out.merge[t] = dim.member[a];
+  out.merge[out.total + t] = dim.member[b];
+  out.height[t] = h;
+  out.dimension[t] = dim.is_row ? 0 : 1;
+
+  const double sa = dim.size[a];
+  const double sb = dim.size[b];
+  const double s = sa + sb;
+  UpdateDistances(dim, a, b, method);
   dim.nearest.Remove(a);
-  dim.nearest.Rescan(b, D);
+  dim.nearest.Rescan(b, dim.dist);
 
   const bool track = other.recompute && other.count >= 2;
   if (track) {

@@ -93,7 +93,7 @@ void NearestPairs::Remove(int a) {
   Replay(a);
 }
 
-void NearestPairs::Offer(int p, int b, double v, int a, const CondensedTriangle& d) {
+void NearestPairs::Update(int p, int b, double v, int a, const CondensedTriangle& d) {
   if (v < key_[p] && v < kNoPair) {
     // Below p's minimum, or below a lower bound of it: b is p's nearest.
     key_[p] = v;

@@ -42,7 +42,16 @@ class NearestPairs {
   // D(p, b) has just changed to v (already stored in d) for an active
   // p < b, after the merge of a into b (a is removed or about to be; its
   // entry in row p may already be NaN).
-  void Offer(int p, int b, double v, int a, const CondensedTriangle& d);
+  void Offer(int p, int b, double v, int a, const CondensedTriangle& d) {
+    // Inline for the common case, where the offer changes nothing: v is not
+    // below the key, and either the key is only a bound or p's partner is
+    // neither a nor b and v does not equal the key.
+    if (!(v < key_[p]) &&
+        (stale_[p] != 0 || (nearest_[p] != a && nearest_[p] != b && v != key_[p]))) {
+      return;
+    }
+    Update(p, b, v, a, d);
+  }
 
   // Position p's row changed as a whole.
   void Rescan(int p, const CondensedTriangle& d);
@@ -50,6 +59,7 @@ class NearestPairs {
  private:
   bool Before(int i, int j) const { return key_[i] < key_[j] || (key_[i] == key_[j] && i < j); }
   void Replay(int p);
+  void Update(int p, int b, double v, int a, const CondensedTriangle& d);
 
   int count_;
   int leaves_;                // power of two >= count

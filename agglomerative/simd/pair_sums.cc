@@ -12,4 +12,12 @@ void AccumulatePairSums(const double* const* coord, int count, int k, double* su
   }
 }
 
+void StorePairSums(const double* const* coord, int count, int k, double* sums) {
+  if (HasAvx2()) {
+    StorePairSumsAvx2(coord, count, k, sums);
+  } else {
+    StorePairSumsPortable(coord, count, k, sums);
+  }
+}
+
 }  // namespace heatclust::simd

@@ -18,9 +18,16 @@ constexpr int kMaxCoordinates = 64;
 // count <= kMaxCoordinates.
 void AccumulatePairSums(const double* const* coord, int count, int k, double* sums);
 
+// The same sums with the triangle taken as all zeros whatever it holds:
+// the bits of clearing it and accumulating, without reading it, for the
+// first block of a full computation. 1 <= count <= kMaxCoordinates.
+void StorePairSums(const double* const* coord, int count, int k, double* sums);
+
 // The individual paths, for the tests that compare them.
 void AccumulatePairSumsPortable(const double* const* coord, int count, int k, double* sums);
 void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, double* sums);
+void StorePairSumsPortable(const double* const* coord, int count, int k, double* sums);
+void StorePairSumsAvx2(const double* const* coord, int count, int k, double* sums);
 bool HasAvx2();
 
 }  // namespace heatclust::simd

@@ -6,9 +6,9 @@ namespace heatclust::simd {
 namespace {
 
 void PortableRow(const double* xp, const double* const* coord, int count, int begin, int end,
-                 double* out) {
+                 double* out, bool fresh) {
   for (int q = begin; q < end; ++q) {
-    double s = out[q - begin];
+    double s = fresh ? 0.0 : out[q - begin];
     for (int j = 0; j < count; ++j) {
       const double diff = xp[j] - coord[j][q];
       s += diff * diff;
@@ -20,7 +20,11 @@ void PortableRow(const double* xp, const double* const* coord, int count, int be
 }  // namespace
 
 void AccumulatePairSumsPortable(const double* const* coord, int count, int k, double* sums) {
-  ForEachPairTile(coord, count, k, sums, PortableRow);
+  ForEachPairTile(coord, count, k, sums, PortableRow, false);
+}
+
+void StorePairSumsPortable(const double* const* coord, int count, int k, double* sums) {
+  ForEachPairTile(coord, count, k, sums, PortableRow, true);
 }
 
 }  // namespace heatclust::simd

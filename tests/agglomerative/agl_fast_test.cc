@@ -185,12 +185,15 @@ TEST(AglFastTest, LongRecomputeStagesMatchTheLiteral) {
 TEST(AglFastTest, LargerMatricesMatchTheLiteral) {
   const int scale = ScalePercent();
   std::mt19937 gen(99);
+  // In the last two the rows reach past one tile of the pair-sum kernel (512
+  // partners at 64 coordinates), where it takes two rows at a time.
   const struct {
     int n, m, method;
     Kind kind;
   } cases[] = {{300, 20, 1, Kind::kNormal},    {20, 300, 5, Kind::kNormal},
                {200, 200, 0, Kind::kNormal},   {250, 40, 4, Kind::kSmallIntegers},
-               {160, 160, 2, Kind::kRepeated}, {300, 12, 1, Kind::kMixed}};
+               {160, 160, 2, Kind::kRepeated}, {300, 12, 1, Kind::kMixed},
+               {600, 70, 2, Kind::kNormal},    {600, 64, 4, Kind::kMixed}};
   for (const auto& c : cases) {
     const int n = std::max(2, c.n * scale / 100);
     const int m = std::max(2, c.m * scale / 100);

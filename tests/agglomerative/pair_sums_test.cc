@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "agglomerative/condensed_triangle.h"
@@ -86,6 +87,32 @@ TEST(PairSumsTest, EveryPathMatchesTheLiteralDistance) {
   }
 }
 
+// The first block of a full computation stores its sums without reading
+// the triangle, which holds leftovers of earlier passes.
+TEST(PairSumsTest, StoringGivesTheBitsOfAccumulatingOnZeros) {
+  std::mt19937 gen(5);
+  std::vector<Kernel> paths = {&simd::StorePairSumsPortable, &simd::StorePairSums};
+  if (simd::HasAvx2()) paths.push_back(&simd::StorePairSumsAvx2);
+  for (int k : {2, 3, 17, 38, 100}) {
+    for (int count : {1, 5, 64}) {
+      const std::vector<double> x = Coordinates(k, count, gen);
+      const std::vector<double> want = RunKernel(&simd::AccumulatePairSumsPortable, x, k, count);
+      std::vector<const double*> coord(count);
+      for (int j = 0; j < count; ++j) coord[j] = x.data() + static_cast<size_t>(j) * k;
+      for (Kernel path : paths) {
+        for (double leftover : {std::numeric_limits<double>::quiet_NaN(), -3.5}) {
+          std::vector<double> sums(want.size(), leftover);
+          path(coord.data(), count, k, sums.data());
+          for (size_t i = 0; i < want.size(); ++i) {
+            ASSERT_TRUE(SameBits(sums[i], want[i]))
+                << "k " << k << " count " << count << " entry " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(PairSumsTest, VectorPathGivesThePortableBits) {
   if (!simd::HasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
   std::mt19937 gen(4);
@@ -97,6 +124,20 @@ TEST(PairSumsTest, VectorPathGivesThePortableBits) {
       for (size_t i = 0; i < a.size(); ++i) {
         ASSERT_TRUE(SameBits(a[i], b[i])) << "k " << k << " count " << count << " entry " << i;
       }
+    }
+  }
+}
+
+// Beyond one tile of partners the vector path takes two rows at a time.
+TEST(PairSumsTest, VectorPathGivesThePortableBitsAcrossTiles) {
+  if (!simd::HasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  std::mt19937 gen(6);
+  for (const auto& [k, count] : {std::pair{1100, 64}, std::pair{1203, 50}, std::pair{850, 33}}) {
+    const std::vector<double> x = Coordinates(k, count, gen);
+    const std::vector<double> a = RunKernel(&simd::AccumulatePairSumsPortable, x, k, count);
+    const std::vector<double> b = RunKernel(&simd::AccumulatePairSumsAvx2, x, k, count);
+    for (size_t i = 0; i < a.size(); ++i) {
+      ASSERT_TRUE(SameBits(a[i], b[i])) << "k " << k << " count " << count << " entry " << i;
     }
   }
 }
