@@ -46,30 +46,9 @@ void NearestPairs::Replay(int p) {
   }
 }
 
-void NearestPairs::Build(const CondensedTriangle& d) {
-  for (int p = 0; p < count_; ++p) {
-    const double* row = d.row(p);
-    double best = kNoPair;
-    int q_best = -1;
-    for (int q = p + 1; q < count_; ++q) {
-      const double v = row[q - p - 1];
-      if (v < best) {
-        best = v;
-        q_best = q;
-      }
-    }
-    key_[p] = q_best < 0 ? kNoKey : best;
-    nearest_[p] = q_best;
-    stale_[p] = 0;
-  }
-  for (int v = leaves_ - 1; v >= 1; --v) {
-    const int l = tree_[2 * v];
-    const int r = tree_[2 * v + 1];
-    tree_[v] = Before(r, l) ? r : l;
-  }
-}
-
-void NearestPairs::Rescan(int p, const CondensedTriangle& d) {
+// Strict `<` keeps the first of equal values, so ties go to the smallest
+// partner, and NaN, +infinity and the largest double never qualify.
+void NearestPairs::ScanRow(int p, const CondensedTriangle& d) {
   const double* row = d.row(p);
   double best = kNoPair;
   int q_best = -1;
@@ -83,6 +62,19 @@ void NearestPairs::Rescan(int p, const CondensedTriangle& d) {
   key_[p] = q_best < 0 ? kNoKey : best;
   nearest_[p] = q_best;
   stale_[p] = 0;
+}
+
+void NearestPairs::Build(const CondensedTriangle& d) {
+  for (int p = 0; p < count_; ++p) ScanRow(p, d);
+  for (int v = leaves_ - 1; v >= 1; --v) {
+    const int l = tree_[2 * v];
+    const int r = tree_[2 * v + 1];
+    tree_[v] = Before(r, l) ? r : l;
+  }
+}
+
+void NearestPairs::Rescan(int p, const CondensedTriangle& d) {
+  ScanRow(p, d);
   Replay(p);
 }
 

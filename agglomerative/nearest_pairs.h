@@ -59,6 +59,8 @@ class NearestPairs {
  private:
   bool Before(int i, int j) const { return key_[i] < key_[j] || (key_[i] == key_[j] && i < j); }
   void Replay(int p);
+  // Sets p's nearest later partner and key from its row of the triangle.
+  void ScanRow(int p, const CondensedTriangle& d);
   void Update(int p, int b, double v, int a, const CondensedTriangle& d);
 
   int count_;

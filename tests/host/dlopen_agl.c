@@ -8,20 +8,10 @@
 typedef void (*AglFn)(int*, const int*, int*, double*, const int*, int*, int*, double*);
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s LIBRARY\n", argv[0]);
-    return 2;
-  }
-  void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    printf("FAIL dlopen: %s\n", dlerror());
-    return 1;
-  }
-  AglFn agl = (AglFn)dlsym(lib, "Agl");
-  if (!agl) {
-    printf("FAIL dlsym Agl: %s\n", dlerror());
-    return 1;
-  }
+  void* lib = open_library(argc, argv);
+  if (!lib) return 1;
+  AglFn agl = (AglFn)find(lib, "Agl");
+  if (!agl) return 1;
 
   /* Rows (0, 0), (10, 0), (1, 0) under average linkage. */
   int dimension[3], merge[6], rows[3], cols[2];

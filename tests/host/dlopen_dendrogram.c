@@ -11,25 +11,9 @@ typedef void (*DendrogramFn)(const int*, const double*, const double*, const int
 typedef void (*RectFn)(const int*, const double*, const double*, const double*, const double*,
                        double*, const int*);
 
-static void* find(void* lib, const char* name) {
-  void* symbol = dlsym(lib, name);
-  if (!symbol) {
-    printf("FAIL dlsym %s: %s\n", name, dlerror());
-    ++failures;
-  }
-  return symbol;
-}
-
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s LIBRARY\n", argv[0]);
-    return 2;
-  }
-  void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    printf("FAIL dlopen: %s\n", dlerror());
-    return 1;
-  }
+  void* lib = open_library(argc, argv);
+  if (!lib) return 1;
   DendrogramFn col = (DendrogramFn)find(lib, "ProcessColDendrogram");
   DendrogramFn row = (DendrogramFn)find(lib, "ProcessRightSideDendrogram");
   RectFn rect = (RectFn)find(lib, "ProcessClusterOnRect");

@@ -3,6 +3,7 @@
 #ifndef HEATCLUST_TESTS_HOST_HOST_CHECKS_H_
 #define HEATCLUST_TESTS_HOST_HOST_CHECKS_H_
 
+#include <dlfcn.h>
 #include <stdio.h>
 
 static int failures = 0;
@@ -23,6 +24,28 @@ static inline void expect_real(const char* what, const double* got, const double
       ++failures;
     }
   }
+}
+
+/* The library named on the command line, loaded as a plug-in host loads it;
+ * NULL (after a message) when the usage is wrong or loading fails. */
+static inline void* open_library(int argc, char** argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: %s LIBRARY\n", argv[0]);
+    return NULL;
+  }
+  void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  if (!lib) printf("FAIL dlopen: %s\n", dlerror());
+  return lib;
+}
+
+/* An entry found by its plain name, or NULL counted as a failure. */
+static inline void* find(void* lib, const char* name) {
+  void* symbol = dlsym(lib, name);
+  if (!symbol) {
+    printf("FAIL dlsym %s: %s\n", name, dlerror());
+    ++failures;
+  }
+  return symbol;
 }
 
 #endif /* HEATCLUST_TESTS_HOST_HOST_CHECKS_H_ */
