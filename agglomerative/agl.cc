@@ -1,4 +1,4 @@
-// The plain-named entry of the two-way agglomeration.
+// The plain-named entries of the two-way agglomeration.
 #include "agglomerative/agl_fast.h"
 #include "interface/entry_guard.h"
 #include "interface/heatclust.h"
@@ -10,6 +10,22 @@ extern "C" void Agl(int* dimension, const int* method, int* merge, double* heigh
   // Nothing can be reported to the host, so a count below 1 writes nothing.
   if (n < 1 || m < 1) return;
   heatclust::RunEntry([&] {
-    heatclust::AglFast(dimension, *method, merge, height, n, m, row_order, col_order, data);
+    heatclust::AglFast(dimension, *method, merge, height, nullptr, n, m, row_order, col_order,
+                       data);
+  });
+}
+
+extern "C" void AglDistances(int* dimension, const int* method, int* merge, double* height,
+                             double* distance, const int* dims, int* row_order, int* col_order,
+                             double* data, const int* threads) {
+  const int n = dims[0];
+  const int m = dims[1];
+  if (n < 1 || m < 1) return;
+  // Every thread count runs on the calling thread for now; the count is
+  // read so that hosts pass a valid pointer from the start.
+  static_cast<void>(*threads);
+  heatclust::RunEntry([&] {
+    heatclust::AglFast(dimension, *method, merge, height, distance, n, m, row_order, col_order,
+                       data);
   });
 }

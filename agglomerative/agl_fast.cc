@@ -123,6 +123,7 @@ struct MergeOutput {
   int* dimension;
   int* merge;
   double* height;
+  double* distance;      // may be null: Agl has no such output
   std::ptrdiff_t total;  // N = n + m - 2
 };
 
@@ -337,8 +338,10 @@ void UpdateDistances(Dimension& dim, int a, int b, int method) {
 }
 
 // Merges positions a < b of `dim`; the survivor is b, the higher position.
-void MergePair(Dimension& dim, Dimension& other, const int pair[2], double h, std::ptrdiff_t t,
-               const MergeOutput& out, int method, Matrix& x) {
+// d is the merge's distance as the pass found it, h its height by the
+// height rule.
+void MergePair(Dimension& dim, Dimension& other, const int pair[2], double d, double h,
+               std::ptrdiff_t t, const MergeOutput& out, int method, Matrix& x) {
   const int a = pair[0];
   const int b = pair[1];
   const int r = dim.counter;
@@ -348,6 +351,7 @@ void MergePair(Dimension& dim, Dimension& other, const int pair[2], double h, st
   out.merge[t] = dim.member[a];
   out.merge[out.total + t] = dim.member[b];
   out.height[t] = h;
+  if (out.distance != nullptr) out.distance[t] = d;
   out.dimension[t] = dim.is_row ? 0 : 1;
 
   const double sa = dim.size[a];
@@ -407,13 +411,13 @@ void WriteLeafOrder(Dimension& dim, int* order) {
 
 }  // namespace
 
-void AglFast(int* dimension, int method, int* merge, double* height, int n, int m, int* row_order,
-             int* col_order, double* data) {
+void AglFast(int* dimension, int method, int* merge, double* height, double* distance, int n, int m,
+             int* row_order, int* col_order, double* data) {
   Dimension rows(n, true);
   Dimension cols(m, false);
   Matrix x(data, n, m);
   const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(n) + m;
-  const MergeOutput out{dimension, merge, height, end - 2};
+  const MergeOutput out{dimension, merge, height, distance, end - 2};
   float previous = 0.0f;
 
   while (static_cast<std::ptrdiff_t>(rows.counter) + cols.counter < end) {
@@ -451,10 +455,10 @@ void AglFast(int* dimension, int method, int* merge, double* height, int n, int 
         Decide(rows_lose, cols_lose, dr, dc, rows.counter < n, cols.counter < m, row_pair[0] >= 0);
     switch (choice) {
       case Choice::kRows:
-        MergePair(rows, cols, row_pair, NextHeight(dr, previous), t, out, method, x);
+        MergePair(rows, cols, row_pair, dr, NextHeight(dr, previous), t, out, method, x);
         break;
       case Choice::kColumns:
-        MergePair(cols, rows, col_pair, NextHeight(dc, previous), t, out, method, x);
+        MergePair(cols, rows, col_pair, dc, NextHeight(dc, previous), t, out, method, x);
         break;
       case Choice::kForced: {
         const bool on_rows = rows.counter < n;
@@ -462,7 +466,7 @@ void AglFast(int* dimension, int method, int* merge, double* height, int n, int 
         Dimension& other = on_rows ? cols : rows;
         int pair[2] = {-1, -1};
         LowestActivePair(dim, pair);
-        MergePair(dim, other, pair, ForcedHeight(previous), t, out, method, x);
+        MergePair(dim, other, pair, kForcedDistance, ForcedHeight(previous), t, out, method, x);
         break;
       }
     }

@@ -16,8 +16,10 @@ namespace heatclust {
 // Arguments as AglLiteral's. All working memory is obtained before the
 // first output is written, so an allocation failure leaves the outputs and
 // the data untouched.
-void AglFast(int* dimension, int method, int* merge, double* height, int n, int m, int* row_order,
-             int* col_order, double* data);
+// distance, when not null, receives each merge's distance before the
+// height rule.
+void AglFast(int* dimension, int method, int* merge, double* height, double* distance, int n, int m,
+             int* row_order, int* col_order, double* data);
 
 }  // namespace heatclust
 

@@ -50,6 +50,7 @@ struct MergeOutput {
   int* dimension;
   int* merge;
   double* height;
+  double* distance;      // may be null: Agl has no such output
   std::ptrdiff_t total;  // N = n + m - 2
 };
 
@@ -64,7 +65,7 @@ void LowestActivePair(const Dimension& dim, int pair[2]) {
 
 // Merges positions a < b of `dim`. `is_row` picks the data update's
 // orientation; the survivor is always b, the higher position.
-void MergePair(Dimension& dim, bool is_row, const int pair[2], double h, std::ptrdiff_t t,
+void MergePair(Dimension& dim, bool is_row, const int pair[2], double d, double h, std::ptrdiff_t t,
                const MergeOutput& out, int method, double* data, int n, int m) {
   const int a = pair[0];
   const int b = pair[1];
@@ -74,6 +75,7 @@ void MergePair(Dimension& dim, bool is_row, const int pair[2], double h, std::pt
   out.merge[t] = dim.member[a];
   out.merge[out.total + t] = dim.member[b];
   out.height[t] = h;
+  if (out.distance != nullptr) out.distance[t] = d;
   out.dimension[t] = is_row ? 0 : 1;
 
   const double sa = dim.size[a];
@@ -113,12 +115,12 @@ void WriteLeafOrder(Dimension& dim, int* order) {
 
 }  // namespace
 
-void AglLiteral(int* dimension, int method, int* merge, double* height, int n, int m,
-                int* row_order, int* col_order, double* data) {
+void AglLiteral(int* dimension, int method, int* merge, double* height, double* distance, int n,
+                int m, int* row_order, int* col_order, double* data) {
   Dimension rows(n);
   Dimension cols(m);
   const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(n) + m;
-  const MergeOutput out{dimension, merge, height, end - 2};
+  const MergeOutput out{dimension, merge, height, distance, end - 2};
   float previous = 0.0f;
 
   while (static_cast<std::ptrdiff_t>(rows.counter) + cols.counter < end) {
@@ -137,18 +139,19 @@ void AglLiteral(int* dimension, int method, int* merge, double* height, int n, i
     const std::ptrdiff_t t = static_cast<std::ptrdiff_t>(rows.counter) + cols.counter - 2;
 
     if (dc < dr && cols.counter < m) {
-      MergePair(cols, false, col_pair, NextHeight(dc, previous), t, out, method, data, n, m);
+      MergePair(cols, false, col_pair, dc, NextHeight(dc, previous), t, out, method, data, n, m);
     } else if (row_pair[0] >= 0) {
       // dr < dc, or an exact tie dr == dc, which the rows win. (A valid
       // pair is below the largest double, so dr < dc implies one.)
-      MergePair(rows, true, row_pair, NextHeight(dr, previous), t, out, method, data, n, m);
+      MergePair(rows, true, row_pair, dr, NextHeight(dr, previous), t, out, method, data, n, m);
     } else {
       // Neither dimension has a valid pair although merges remain: every
       // remaining distance is NaN or infinite. Rows first, then columns.
       Dimension& dim = rows.counter < n ? rows : cols;
       int pair[2] = {-1, -1};
       LowestActivePair(dim, pair);
-      MergePair(dim, &dim == &rows, pair, ForcedHeight(previous), t, out, method, data, n, m);
+      MergePair(dim, &dim == &rows, pair, kForcedDistance, ForcedHeight(previous), t, out, method,
+                data, n, m);
     }
   }
 

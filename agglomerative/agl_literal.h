@@ -10,8 +10,10 @@ namespace heatclust {
 // Arguments as Agl's, with the counts (n, m >= 1) and the method by value.
 // Every buffer of working memory is obtained before the first output is
 // written, so an allocation failure leaves all outputs and data untouched.
-void AglLiteral(int* dimension, int method, int* merge, double* height, int n, int m,
-                int* row_order, int* col_order, double* data);
+// distance, when not null, receives each merge's distance before the height
+// rule (AglDistances).
+void AglLiteral(int* dimension, int method, int* merge, double* height, double* distance, int n,
+                int m, int* row_order, int* col_order, double* data);
 
 }  // namespace heatclust
 

@@ -42,6 +42,12 @@ inline double ForcedHeight(float& previous) {
   return h;
 }
 
+// The distance reported for a forced merge. Such a merge joins clusters with
+// no finite distance between them, so it sorts after every real merge and a
+// cut at any finite height keeps its members apart, as R's cutree does with
+// Inf heights.
+constexpr double kForcedDistance = std::numeric_limits<double>::infinity();
+
 }  // namespace heatclust
 
 #endif  // HEATCLUST_AGGLOMERATIVE_HEIGHT_H_

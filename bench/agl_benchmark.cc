@@ -38,11 +38,11 @@ void BM_Agl(benchmark::State& state) {
     std::vector<double> data = original;
     state.ResumeTiming();
     if (kLiteral) {
-      heatclust::AglLiteral(dimension.data(), method, merge.data(), height.data(), n, m,
+      heatclust::AglLiteral(dimension.data(), method, merge.data(), height.data(), nullptr, n, m,
                             rows.data(), cols.data(), data.data());
     } else {
-      heatclust::AglFast(dimension.data(), method, merge.data(), height.data(), n, m, rows.data(),
-                         cols.data(), data.data());
+      heatclust::AglFast(dimension.data(), method, merge.data(), height.data(), nullptr, n, m,
+                         rows.data(), cols.data(), data.data());
     }
     benchmark::DoNotOptimize(height.data());
   }

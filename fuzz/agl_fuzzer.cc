@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::vector<double> data(static_cast<size_t>(n) * static_cast<size_t>(m));
   for (double& x : data) x = in.Real();
   std::vector<double> literal_data = data;
+  std::vector<double> with_data = data;
 
   std::vector<int> dimension(static_cast<size_t>(total)), merge(2 * static_cast<size_t>(total));
   std::vector<int> rows(static_cast<size_t>(n)), cols(static_cast<size_t>(m));
@@ -82,14 +83,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   std::vector<int> literal_dimension(dimension.size()), literal_merge(merge.size());
   std::vector<int> literal_rows(rows.size()), literal_cols(cols.size());
-  std::vector<double> literal_height(height.size());
+  std::vector<double> literal_height(height.size()), literal_distance(height.size());
   heatclust::AglLiteral(literal_dimension.data(), method, literal_merge.data(),
-                        literal_height.data(), n, m, literal_rows.data(), literal_cols.data(),
-                        literal_data.data());
+                        literal_height.data(), literal_distance.data(), n, m, literal_rows.data(),
+                        literal_cols.data(), literal_data.data());
   Require(literal_dimension == dimension && literal_merge == merge && literal_rows == rows &&
               literal_cols == cols,
           "merges and leaf orders equal the literal algorithm's");
   Require(SameBits(literal_height, height) && SameBits(literal_data, data),
           "heights and data equal the literal algorithm's bit for bit");
+
+  // AglDistances: the same outputs, and the literal's distances.
+  std::vector<int> with_dimension(dimension.size()), with_merge(merge.size());
+  std::vector<int> with_rows(rows.size()), with_cols(cols.size());
+  std::vector<double> with_height(height.size()), with_distance(height.size());
+  const int threads = in.Count(0, 9);
+  AglDistances(with_dimension.data(), &method, with_merge.data(), with_height.data(),
+               with_distance.data(), dims, with_rows.data(), with_cols.data(), with_data.data(),
+               &threads);
+  Require(with_dimension == dimension && with_merge == merge && with_rows == rows &&
+              with_cols == cols && SameBits(with_height, height) && SameBits(with_data, data),
+          "AglDistances gives Agl's outputs bit for bit");
+  Require(SameBits(with_distance, literal_distance),
+          "AglDistances gives the literal algorithm's distances bit for bit");
   return 0;
 }

@@ -32,6 +32,18 @@ extern "C" {
 HEATCLUST_API void Agl(int* dimension, const int* method, int* merge, double* height,
                        const int* dims, int* row_order, int* col_order, double* data);
 
+/* Agl with each merge's distance beside its height. Arguments as Agl's, in
+ * Agl's order, with two more:
+ *   distance    out, N          the distance of each merge as its pass found
+ *                               it, before the height rule; +infinity for a
+ *                               merge forced when no valid pair is left
+ *   threads     in, 1           the most threads the call may use; every
+ *                               count runs on the calling thread for now
+ * Every other output is bit-identical to Agl's. */
+HEATCLUST_API void AglDistances(int* dimension, const int* method, int* merge, double* height,
+                                double* distance, const int* dims, int* row_order, int* col_order,
+                                double* data, const int* threads);
+
 /* The dendrogram of one dimension of a clustering, in the unit square, cut
  * at a height: ProcessColDendrogram for the columns (leaves along x,
  * heights along y), ProcessRightSideDendrogram for the rows (leaves along

@@ -25,16 +25,30 @@ using heatclust::testing::SameBits;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-void Literal(int* dimension, const int* method, int* merge, double* height, const int* dims,
-             int* row_order, int* col_order, double* data) {
-  heatclust::AglLiteral(dimension, *method, merge, height, dims[0], dims[1], row_order, col_order,
-                        data);
+using heatclust::testing::RunAglDistances;
+
+void Literal(int* dimension, const int* method, int* merge, double* height, double* distance,
+             const int* dims, int* row_order, int* col_order, double* data,
+             const int* /*threads*/) {
+  heatclust::AglLiteral(dimension, *method, merge, height, distance, dims[0], dims[1], row_order,
+                        col_order, data);
 }
 
 void Fast(int* dimension, const int* method, int* merge, double* height, const int* dims,
           int* row_order, int* col_order, double* data) {
-  heatclust::AglFast(dimension, *method, merge, height, dims[0], dims[1], row_order, col_order,
-                     data);
+  heatclust::AglFast(dimension, *method, merge, height, nullptr, dims[0], dims[1], row_order,
+                     col_order, data);
+}
+
+// The outputs the two calls share, compared bit for bit.
+std::string CompareShared(const AglResult& got, const AglResult& want) {
+  if (got.dimension != want.dimension) return "dimension flags";
+  if (got.merge != want.merge) return "merge matrix";
+  if (!SameBits(got.height, want.height)) return "heights";
+  if (got.row_order != want.row_order) return "row order";
+  if (got.col_order != want.col_order) return "column order";
+  if (!SameBits(got.data, want.data)) return "data matrix";
+  return "";
 }
 
 // Sanitizer builds run the large cases scaled down; HEATCLUST_TEST_SCALE
@@ -51,16 +65,15 @@ int ScalePercent() {
   return 100;
 }
 
-// Returns a description of the first difference, or an empty string.
+// Returns a description of the first difference, or an empty string: the
+// fast Agl against the literal, and AglDistances against both.
 std::string Compare(int method, int n, int m, const std::vector<double>& data) {
-  const AglResult want = RunAgl(&Literal, method, n, m, data);
-  const AglResult got = RunAgl(&Fast, method, n, m, data);
-  if (got.dimension != want.dimension) return "dimension flags";
-  if (got.merge != want.merge) return "merge matrix";
-  if (!SameBits(got.height, want.height)) return "heights";
-  if (got.row_order != want.row_order) return "row order";
-  if (got.col_order != want.col_order) return "column order";
-  if (!SameBits(got.data, want.data)) return "data matrix";
+  const AglResult want = RunAglDistances(&Literal, method, n, m, data);
+  const AglResult fast = RunAgl(&Fast, method, n, m, data);
+  if (std::string diff = CompareShared(fast, want); !diff.empty()) return "Agl: " + diff;
+  const AglResult got = RunAglDistances(&AglDistances, method, n, m, data);
+  if (std::string diff = CompareShared(got, want); !diff.empty()) return "AglDistances: " + diff;
+  if (!SameBits(got.distance, want.distance)) return "AglDistances: distances";
   return "";
 }
 

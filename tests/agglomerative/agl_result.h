@@ -20,7 +20,8 @@ struct AglResult {
   std::vector<double> height;
   std::vector<int> row_order;
   std::vector<int> col_order;
-  std::vector<double> data;  // the matrix as the call left it
+  std::vector<double> data;      // the matrix as the call left it
+  std::vector<double> distance;  // empty unless the call reports distances
 
   int merges() const { return static_cast<int>(height.size()); }
   int first(int t) const { return merge[t]; }
@@ -31,12 +32,34 @@ using AglFunction = void (*)(int*, const int*, int*, double*, const int*, int*, 
 
 inline AglResult RunAgl(AglFunction agl, int method, int n, int m, std::vector<double> data) {
   const int total = n + m - 2;
-  AglResult r{std::vector<int>(total, -99),      std::vector<int>(2 * total, -99),
-              std::vector<double>(total, -99.0), std::vector<int>(n, -99),
-              std::vector<int>(m, -99),          std::move(data)};
+  AglResult r{std::vector<int>(total, -99),
+              std::vector<int>(2 * total, -99),
+              std::vector<double>(total, -99.0),
+              std::vector<int>(n, -99),
+              std::vector<int>(m, -99),
+              std::move(data),
+              {}};
   const int dims[2] = {n, m};
   agl(r.dimension.data(), &method, r.merge.data(), r.height.data(), dims, r.row_order.data(),
       r.col_order.data(), r.data.data());
+  return r;
+}
+
+// The AglDistances shape: Agl's arguments with the distances after the
+// heights and a thread count last.
+using AglDistancesFunction = void (*)(int*, const int*, int*, double*, double*, const int*, int*,
+                                      int*, double*, const int*);
+
+inline AglResult RunAglDistances(AglDistancesFunction agl, int method, int n, int m,
+                                 std::vector<double> data, int threads = 1) {
+  const int total = n + m - 2;
+  AglResult r{std::vector<int>(total, -99),      std::vector<int>(2 * total, -99),
+              std::vector<double>(total, -99.0), std::vector<int>(n, -99),
+              std::vector<int>(m, -99),          std::move(data),
+              std::vector<double>(total, -99.0)};
+  const int dims[2] = {n, m};
+  agl(r.dimension.data(), &method, r.merge.data(), r.height.data(), r.distance.data(), dims,
+      r.row_order.data(), r.col_order.data(), r.data.data(), &threads);
   return r;
 }
 

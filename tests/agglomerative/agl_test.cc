@@ -38,6 +38,41 @@ TEST(AglTest, AverageWorkedExample) {
   EXPECT_EQ(r.data, (std::vector<double>{0, 10, 11.0 / 3, 0, 5, 11.0 / 6}));
 }
 
+TEST(AglTest, DistancesAreTheMergeDistancesBeforeTheHeightRule) {
+  // Average worked example: the columns end 11/3 apart, below the previous
+  // height 9.5, so their merge is drawn at 10.5 but reports 11/3.
+  const AglResult plain = heatclust::testing::RunAglDistances(&AglDistances, 1, 3, 2, kExample);
+  EXPECT_EQ(plain.height, (std::vector<double>{1, 9.5, 10.5}));
+  EXPECT_EQ(plain.distance, (std::vector<double>{1, 9.5, 11.0 / 3}));
+
+  // Centroid linkage on random data makes inversions: each lifted height is
+  // the previous height (held in single precision) plus 1, and the
+  // distance keeps the value the pass found.
+  const AglResult r =
+      heatclust::testing::RunAglDistances(&AglDistances, 2, 30, 6, RandomMatrix(30, 6, 3));
+  float previous = 0.0f;
+  int lifted = 0;
+  for (int t = 0; t < r.merges(); ++t) {
+    if (r.distance[t] < static_cast<double>(previous)) {
+      ++lifted;
+      EXPECT_EQ(r.height[t], static_cast<double>(previous + 1.0f)) << "merge " << t;
+    } else {
+      EXPECT_EQ(r.height[t], r.distance[t]) << "merge " << t;
+    }
+    previous = static_cast<float>(r.height[t]);
+  }
+  EXPECT_GT(lifted, 0);
+
+  // With no valid pair every merge is forced: infinite distance, and the
+  // heights still count up.
+  const AglResult forced =
+      heatclust::testing::RunAglDistances(&AglDistances, 1, 3, 3, std::vector<double>(9, kNaN));
+  for (int t = 0; t < forced.merges(); ++t) {
+    EXPECT_EQ(forced.distance[t], std::numeric_limits<double>::infinity());
+    EXPECT_EQ(forced.height[t], t + 1.0);
+  }
+}
+
 TEST(AglTest, WardWorkedExampleMergesTheColumnsSecond) {
   const AglResult r = RunAgl(0, 3, 2, kExample);
   const double ward =
