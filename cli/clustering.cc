@@ -19,6 +19,12 @@ namespace {
 
 std::size_t Size(int count) { return static_cast<std::size_t>(count); }
 
+std::string Significant(double value) {
+  char text[32];
+  (void)std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 // A cut height that leaves exactly k clusters when the heights allow it:
 // above every one of the first leaves - k merges and below the next one.
 double HeightForClusters(const Hierarchy& h, int k) {
@@ -35,8 +41,22 @@ double HeightForClusters(const Hierarchy& h, int k) {
   return next > top_below ? top_below + (next - top_below) / 2 : top_below;
 }
 
+// R's cutree refuses a cut at a height for a tree whose heights decrease:
+// no height then separates the merges made before from those made after.
+void CheckCutByHeight(const Hierarchy& h, const char* what, const char* k_option) {
+  const int t = h.FirstInversion();
+  if (t < 0) return;
+  throw InputError("cannot cut the " + std::string(what) +
+                   " at a height: their merge heights decrease at merge " + std::to_string(t + 1) +
+                   " (" + Significant(h.height[Size(t)]) + " after " +
+                   Significant(*std::max_element(h.height.begin(), h.height.begin() + t)) +
+                   "), as centroid linkage can make them; cut into clusters with " + k_option +
+                   " instead");
+}
+
 void CutAndDraw(Hierarchy& h, const Cut& cut, const char* what, bool row_side) {
   if (cut.height) {
+    CheckCutByHeight(h, what, row_side ? "--row-k" : "--col-k");
     h.cut = *cut.height;
   } else {
     int k = *cut.clusters;
@@ -84,30 +104,25 @@ bool IsPermutation(const std::vector<int>& order) {
   return true;
 }
 
-// Euclidean distances square the differences of up to max(n, m)
-// coordinates; beyond this magnitude the sum can overflow to infinity, and
-// Agl would merge arbitrary pairs rather than the closest ones.
-void CheckMagnitude(const Table& table) {
-  double largest = 0;
-  for (const double value : table.values) largest = std::max(largest, std::fabs(value));
-  const double coordinates = std::max(table.rows, table.cols);
-  const double limit = std::sqrt(std::numeric_limits<double>::max() / coordinates) / 2;
-  if (largest > limit) {
-    char magnitude[32];
-    (void)std::snprintf(magnitude, sizeof magnitude, "%g", largest);
-    throw InputError(std::string("values up to ") + magnitude +
-                     " are too large to cluster: their distances overflow (try --scale column "
-                     "or --scale row)");
-  }
+// Every number the user sees stays finite: the distances, and the literal
+// heights, which hold the previous height in a 32-bit float. Beyond the
+// largest float (or with distances that overflowed to infinity, making the
+// library force merges) the trees would show made-up heights.
+void CheckDistances(const std::vector<double>& distance) {
+  const auto beyond = [](double d) { return !(std::fabs(d) <= kLargestDistance); };
+  if (std::none_of(distance.begin(), distance.end(), beyond)) return;
+  throw InputError(
+      "the values are too large to cluster: a merge distance exceeds " +
+      Significant(kLargestDistance) +
+      ", the largest 32-bit float, in which the literal heights are held (try --scale column "
+      "or --scale row)");
 }
 
-// Agl keeps a full distance matrix per dimension. Asking for more than the
-// machine has would not fail cleanly: the allocation succeeds on credit and
-// the process is killed once the pages are touched.
+// Asking for more memory than the machine has would not fail cleanly: the
+// allocation succeeds on credit and the process is killed once the pages
+// are touched.
 void CheckMemory(const Table& table) {
-  const double n = table.rows;
-  const double m = table.cols;
-  const double needed = 8.0 * (n * n + m * m);
+  const double needed = ClusteringBytes(table.rows, table.cols);
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long page_size = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || page_size <= 0) return;
@@ -115,7 +130,7 @@ void CheckMemory(const Table& table) {
   if (needed > available) {
     char message[160];
     (void)std::snprintf(message, sizeof message,
-                        "clustering %d x %d needs %.1f GB for its distance matrices, more than "
+                        "clustering %d x %d needs %.1f GB for its distances, more than "
                         "the %.1f GB of this machine",
                         table.rows, table.cols, needed / 1e9, available / 1e9);
     throw std::runtime_error(message);
@@ -124,8 +139,22 @@ void CheckMemory(const Table& table) {
 
 }  // namespace
 
+int Hierarchy::FirstInversion() const {
+  for (std::size_t t = 1; t < height.size(); ++t) {
+    if (height[t] < height[t - 1]) return static_cast<int>(t);
+  }
+  return -1;
+}
+
+double ClusteringBytes(int rows, int cols) {
+  const double n = rows;
+  const double m = cols;
+  // Half of each square distance matrix, plus the matrix as read, the copy
+  // the library overwrites, and the scaled values.
+  return 8.0 * (0.5 * (n * n + m * m) + 3 * n * m);
+}
+
 Clustering ClusterTable(const Table& table, const Options& options) {
-  CheckMagnitude(table);
   CheckMemory(table);
   const int n = table.rows;
   const int m = table.cols;
@@ -133,32 +162,30 @@ Clustering ClusterTable(const Table& table, const Options& options) {
   std::vector<double> data = table.values;  // Agl overwrites its matrix
   std::vector<int> dimension(Size(total)), merge(2 * Size(total));
   std::vector<int> row_order(Size(n), 0), col_order(Size(m), 0);
-  std::vector<double> height(Size(total));
+  std::vector<double> height(Size(total)), distance(Size(total));
   const int dims[2] = {n, m};
-  Agl(dimension.data(), &options.method_code, merge.data(), height.data(), dims, row_order.data(),
-      col_order.data(), data.data());
-  // Agl leaves every buffer as it was when its working memory cannot be had.
+  AglDistances(dimension.data(), &options.method_code, merge.data(), height.data(), distance.data(),
+               dims, row_order.data(), col_order.data(), data.data(), &options.threads);
+  // The entry leaves every buffer as it was when its working memory cannot be had.
   if (!IsPermutation(row_order) || !IsPermutation(col_order)) throw std::bad_alloc();
 
   Clustering result;
   result.dimension = dimension;
   result.merge_first.assign(merge.begin(), merge.begin() + total);
   result.merge_second.assign(merge.begin() + total, merge.end());
+  CheckDistances(distance);
   result.height = height;
+  result.distance = distance;
+  const std::vector<double>& tree_height = options.heights == Heights::kLiteral ? height : distance;
   result.rows.leaves = n;
   result.rows.order = row_order;
   result.cols.leaves = m;
   result.cols.order = col_order;
   for (int t = 0; t < total; ++t) {
-    if (!std::isfinite(height[Size(t)])) {
-      throw InputError(
-          "the distances overflow: the values are too large to cluster "
-          "(try --scale column or --scale row)");
-    }
     Hierarchy& h = dimension[Size(t)] == 0 ? result.rows : result.cols;
     h.first.push_back(merge[Size(t)]);
     h.second.push_back(merge[Size(total + t)]);
-    h.height.push_back(height[Size(t)]);
+    h.height.push_back(tree_height[Size(t)]);
   }
   CutAndDraw(result.rows, options.row_cut, "rows", true);
   CutAndDraw(result.cols, options.col_cut, "columns", false);

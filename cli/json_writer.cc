@@ -29,7 +29,8 @@ void WriteJson(std::ostream& out, const Table& table, const Clustering& clusteri
   for (std::size_t t = 0; t < clustering.dimension.size(); ++t) {
     merges.push_back({{"dimension", clustering.dimension[t] == 0 ? "row" : "column"},
                       {"members", {clustering.merge_first[t], clustering.merge_second[t]}},
-                      {"height", clustering.height[t]}});
+                      {"height", clustering.height[t]},
+                      {"distance", clustering.distance[t]}});
   }
   json imputed = json::array();
   if (options.impute_row_mean) {
@@ -46,6 +47,7 @@ void WriteJson(std::ostream& out, const Table& table, const Clustering& clusteri
       {"columns", table.cols},
       {"method", options.method_name},
       {"scale", ScalingName(options.scaling)},
+      {"tree_heights", HeightsName(options.heights)},
       {"missing",
        {{"policy", options.impute_row_mean ? "row-mean" : "refuse"}, {"imputed", imputed}}},
       {"merges", merges},

@@ -1,5 +1,6 @@
 // heatclust: draws the clustered heat map of a numeric table as SVG, and
 // writes the clustering behind it on request.
+#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -31,11 +32,15 @@ std::string Title(const Options& options, const Table& table) {
 }
 
 std::string CutNote(const char* what, const Hierarchy& h) {
-  std::string note = std::string(what) + " cut at height " + std::to_string(h.cut) + ": " +
+  char height[32];
+  (void)std::snprintf(height, sizeof height, "%g", h.cut);
+  std::string note = std::string(what) + " cut at height " + height + ": " +
                      std::to_string(h.clusters) + " clusters";
   if (h.requested_clusters > 0 && h.requested_clusters != h.clusters) {
-    note += " (" + std::to_string(h.requested_clusters) +
-            " asked for; tied heights do not allow that many)";
+    note += " (" + std::to_string(h.requested_clusters) + " asked for; " +
+            (h.FirstInversion() >= 0 ? "the heights decrease, so no height gives that many"
+                                     : "tied heights do not allow that many") +
+            ")";
   }
   return note;
 }

@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include <sched.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
@@ -88,6 +90,25 @@ void SetMethod(Options& options, const std::string& name) {
   }
   options.method_name = name;
   options.method_code = found->second;
+}
+
+// The cores this process may run on: its affinity mask, which is what a
+// container or `taskset` leaves it, not the machine's count.
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1, CPU_COUNT(&set));
+}
+
+int ParseThreads(const std::string& option, const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1) {
+    throw InputError(
+        Usage(option + " needs a whole number of threads, 1 or more, not '" + text + "'"));
+  }
+  return value;
 }
 
 std::string DefaultSvgPath(const std::string& input) {
@@ -237,6 +258,21 @@ void DeclareOptions(OptionTable& table) {
                 o.impute_row_mean = ParseChoice<bool>(name, v, {{"row-mean", true}});
               });
 
+  table.Value("--heights", "distance|literal",
+              "what the trees' heights are: each merge's distance, or the library's literal "
+              "heights (the previous height held in 32 bits, a merge below it lifted to "
+              "previous + 1)",
+              "distance", [](Options& o, const std::string& name, const std::string& v) {
+                o.heights = ParseChoice<Heights>(
+                    name, v, {{"distance", Heights::kDistance}, {"literal", Heights::kLiteral}});
+              });
+  table.Value("--threads", "N",
+              "the most threads the clustering may use (default: the cores "
+              "this process may run on)",
+              "", [](Options& o, const std::string& name, const std::string& v) {
+                o.threads = ParseThreads(name, v);
+              });
+
   table.Group("input");
   table.Value("-d,--delimiter", "C",
               "field delimiter: a character, tab, comma or semicolon (default: detected from "
@@ -343,8 +379,13 @@ const char* ScalingName(Scaling scaling) {
   return "none";
 }
 
+const char* HeightsName(Heights heights) {
+  return heights == Heights::kLiteral ? "literal" : "distance";
+}
+
 Options ParseOptions(int argc, const char* const* argv) {
   Options options;
+  options.threads = UsableCores();
   std::vector<std::string> inputs;
   const auto app = MakeApp(options, inputs);
   std::vector<std::string> args(argv + 1, argv + argc);

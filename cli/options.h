@@ -11,6 +11,11 @@ namespace heatclust::cli {
 
 enum class Scaling { kNone, kRow, kColumn };
 
+// What a tree's heights are: each merge's distance, or the literal heights
+// of the library's height rule (the previous height held in 32 bits, a
+// merge below it lifted to previous + 1).
+enum class Heights { kDistance, kLiteral };
+
 // Where one dimension's tree is cut: at a height, or into k clusters.
 struct Cut {
   std::optional<double> height;
@@ -30,6 +35,8 @@ struct Options {
   int method_code = 1;
   Scaling scaling = Scaling::kNone;
   bool impute_row_mean = false;
+  Heights heights = Heights::kDistance;
+  int threads = 1;  // set to the usable cores unless given
   ReadOptions read;
   Cut row_cut;
   Cut col_cut;
@@ -45,6 +52,7 @@ Options ParseOptions(int argc, const char* const* argv);
 std::string UsageText();
 
 const char* ScalingName(Scaling scaling);
+const char* HeightsName(Heights heights);
 
 }  // namespace heatclust::cli
 

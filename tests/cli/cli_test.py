@@ -318,7 +318,7 @@ class BadInputTest(Workspace):
     def test_matrix_too_large_for_memory_is_refused_before_clustering(self):
         row = ",".join(["1.5"] * 500000)
         path = self.write("wide.csv", row + "\n" + row + "\n")
-        self.expect_refusal(["-q", "-o", "x.svg", path], "GB for its distance matrices",
+        self.expect_refusal(["-q", "-o", "x.svg", path], "GB for its distances",
                             status=1)
 
     def test_no_partial_svg_when_a_later_output_fails(self):
