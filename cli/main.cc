@@ -56,6 +56,14 @@ int Run(int argc, const char* const* argv) {
     std::cout << "heatclust " << HEATCLUST_VERSION << '\n';
     return kExitDone;
   }
+  // Outputs are checked before the input is read: a run that cannot write
+  // them, or would overwrite the input, stops at once.
+  Outputs outputs;
+  const int svg = outputs.Add(options.svg_path);
+  const int json = options.json_path.empty() ? -1 : outputs.Add(options.json_path);
+  const int csv = options.csv_path.empty() ? -1 : outputs.Add(options.csv_path);
+  outputs.Prepare(options.input);
+
   Table table = ReadTableFile(options.input, options.read);
   progress.Enable(options.quiet, table.rows, table.cols);
   progress.Phase("read " + std::to_string(table.rows) + " x " + std::to_string(table.cols) +
@@ -77,27 +85,15 @@ int Run(int argc, const char* const* argv) {
   drawing.notes.push_back(CutNote("rows", clustering.rows));
   drawing.notes.push_back(CutNote("columns", clustering.cols));
 
-  // Every output is complete in its temporary file before any is renamed.
-  std::vector<std::unique_ptr<OutputFile>> outputs;
-  outputs.push_back(std::make_unique<OutputFile>(options.svg_path));
-  WriteSvg(outputs.back()->stream(), table, clustering, options, drawing);
-  if (!options.json_path.empty()) {
-    outputs.push_back(std::make_unique<OutputFile>(options.json_path));
-    WriteJson(outputs.back()->stream(), table, clustering, options);
-  }
-  if (!options.csv_path.empty()) {
-    outputs.push_back(std::make_unique<OutputFile>(options.csv_path));
-    WriteReorderedCsv(outputs.back()->stream(), table, clustering);
-  }
-  for (auto& output : outputs) output->Finish();
-  for (auto& output : outputs) output->Commit();
+  WriteSvg(outputs.stream(svg), table, clustering, options, drawing);
+  if (json >= 0) WriteJson(outputs.stream(json), table, clustering, options);
+  if (csv >= 0) WriteReorderedCsv(outputs.stream(csv), table, clustering);
+  outputs.Commit();
   progress.Phase("done");
 
   if (!options.quiet) {
     for (const auto& note : drawing.notes) std::cerr << "heatclust: " << note << '\n';
-    for (const auto& output : outputs) {
-      if (output->path() != "-") std::cerr << "heatclust: wrote " << output->path() << '\n';
-    }
+    for (const auto& path : outputs.Written()) std::cerr << "heatclust: wrote " << path << '\n';
   }
   return kExitDone;
 }
