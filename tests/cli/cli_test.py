@@ -1,61 +1,22 @@
-"""Drives build/heatclust as a user does: good tables give a complete,
+"""Drives the heatclust tool as a user does: good tables give a complete,
 well-formed picture and the numbers behind it; every kind of bad input or
 usage gives one clear message, exit status 2 and no output file at all.
 
-    cli_test.py HEATCLUST_BINARY PROJECT_DIR
+    cli_test.py HEATCLUST_BINARY HEATCLUST_LIBRARY PROJECT_DIR
 """
 import json
 import os
-import random
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
-import unittest
 import xml.etree.ElementTree as ElementTree
 
-BINARY = os.path.abspath(sys.argv[1])
-PROJECT = os.path.abspath(sys.argv[2])
-USARRESTS = os.path.join(PROJECT, "data", "usarrests.csv")
-SVG = "{http://www.w3.org/2000/svg}"
+from cli_support import (BINARY, PROJECT, SVG, USARRESTS, Workspace, group, main, random_table,
+                         run)
 
 
-def run(args, stdin=None):
-    return subprocess.run([BINARY] + args, input=stdin, capture_output=True, timeout=120)
-
-
-def group(root, name):
-    found = [g for g in root.iter(SVG + "g") if g.get("id") == name]
-    return found[0] if found else None
-
-
-def random_table(rows, cols, seed):
-    rng = random.Random(seed)
-    lines = ["name," + ",".join(f"c{j}" for j in range(cols))]
-    for i in range(rows):
-        lines.append(f"r{i}," + ",".join(repr(rng.gauss(0, 1)) for _ in range(cols)))
-    return "\n".join(lines) + "\n"
-
-
-class Workspace(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="heatclust-cli-")
-        self.out = os.path.join(self.dir, "out")
-        os.mkdir(self.out)
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
-    def write(self, name, text, mode="w"):
-        path = os.path.join(self.dir, name)
-        with open(path, mode) as f:
-            f.write(text)
-        return path
-
-    def outputs(self, stem="result"):
-        return [os.path.join(self.out, stem + ext) for ext in (".svg", ".json", ".csv")]
-
+class Rendering(Workspace):
     def render(self, args, stdin=None, stem="result"):
         svg, js, csv = self.outputs(stem)
         result = run(args + ["-o", svg, "--json", js, "--csv", csv], stdin)
@@ -67,7 +28,8 @@ class Workspace(unittest.TestCase):
         return ElementTree.parse(svg).getroot(), document, table, result
 
 
-class GoodInputTest(Workspace):
+
+class GoodInputTest(Rendering):
     def test_usarrests_picture_is_complete(self):
         root, doc, table, result = self.render(
             ["--scale", "column", "--row-k", "4", "--col-k", "2", USARRESTS])
@@ -276,18 +238,7 @@ BAD_USAGE = [
 ]
 
 
-class BadInputTest(Workspace):
-    def expect_refusal(self, args, message, status=2, stdin=None):
-        result = subprocess.run([BINARY] + args, input=stdin, capture_output=True, timeout=60,
-                                cwd=self.out)
-        stderr = result.stderr.decode(errors="replace")
-        self.assertEqual(result.returncode, status, stderr)
-        self.assertIn(message, stderr)
-        self.assertTrue(stderr.startswith("heatclust: "), stderr)
-        self.assertEqual(stderr.count("heatclust: "), 1, "one message, not several")
-        self.assertEqual(os.listdir(self.out), [], "output left behind")
-        self.assertEqual(result.stdout, b"")
-
+class BadInputTest(Rendering):
     def test_bad_files(self):
         for name, content, extra, message in BAD_FILES:
             with self.subTest(name):
@@ -329,4 +280,4 @@ class BadInputTest(Workspace):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=1)
+    main()
