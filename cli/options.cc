@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/input_error.h"
+#include "cli/printable.h"
 
 namespace heatclust::cli {
 namespace {
@@ -38,7 +39,7 @@ double ParseHeight(const std::string& option, const std::string& text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    throw InputError(Usage(option + " needs a finite number, not '" + text + "'"));
+    throw InputError(Usage(option + " needs a finite number, not " + Quoted(text)));
   }
   return value;
 }
@@ -48,7 +49,7 @@ int ParseCount(const std::string& option, const std::string& text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 1) {
     throw InputError(
-        Usage(option + " needs a whole number of clusters, 1 or more, not '" + text + "'"));
+        Usage(option + " needs a whole number of clusters, 1 or more, not " + Quoted(text)));
   }
   return value;
 }
@@ -63,7 +64,7 @@ T ParseChoice(const std::string& option, const std::string& text,
     if (i > 0) names += i + 1 == choices.size() ? " or " : ", ";
     names += choices[i].first;
   }
-  throw InputError(Usage(option + " takes " + names + ", not '" + text + "'"));
+  throw InputError(Usage(option + " takes " + names + ", not " + Quoted(text)));
 }
 
 Presence ParsePresence(const std::string& option, const std::string& text) {
@@ -75,9 +76,10 @@ char ParseDelimiter(const std::string& text) {
   if (text == "tab" || text == "\\t") return '\t';
   if (text == "comma") return ',';
   if (text == "semicolon") return ';';
+  if (text == "space" || text == " ") return ' ';
   if (text.size() == 1 && text[0] != '"' && text[0] != '\n' && text[0] != '\r') return text[0];
-  throw InputError(
-      Usage("--delimiter takes one character, tab, comma or semicolon, not '" + text + "'"));
+  throw InputError(Usage("--delimiter takes one character, tab, comma, semicolon or space, not " +
+                         Quoted(text)));
 }
 
 void SetMethod(Options& options, const std::string& name) {
@@ -85,8 +87,8 @@ void SetMethod(Options& options, const std::string& name) {
       {"ward", 0}, {"average", 1}, {"centroid", 2}, {"single", 4}, {"complete", 5}};
   const auto found = kMethods.find(name);
   if (found == kMethods.end()) {
-    throw InputError(
-        Usage("unknown linkage method '" + name + "' (average, complete, single, centroid, ward)"));
+    throw InputError(Usage("unknown linkage method " + Quoted(name) +
+                           " (average, complete, single, centroid, ward)"));
   }
   options.method_name = name;
   options.method_code = found->second;
@@ -106,7 +108,7 @@ int ParseThreads(const std::string& option, const std::string& text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 1) {
     throw InputError(
-        Usage(option + " needs a whole number of threads, 1 or more, not '" + text + "'"));
+        Usage(option + " needs a whole number of threads, 1 or more, not " + Quoted(text)));
   }
   return value;
 }
@@ -274,18 +276,19 @@ void DeclareOptions(OptionTable& table) {
               });
 
   table.Group("input");
-  table.Value("-d,--delimiter", "C",
-              "field delimiter: a character, tab, comma or semicolon (default: detected from "
-              "the first line)",
-              "", [](Options& o, const std::string&, const std::string& v) {
-                o.read.delimiter = ParseDelimiter(v);
-              });
   table.Value(
-      "--header", "yes|no|auto",
-      "first line holds column names; auto: yes when a field after the first is not a number",
-      "auto", [](Options& o, const std::string& name, const std::string& v) {
-        o.read.header = ParsePresence(name, v);
+      "-d,--delimiter", "C",
+      "field delimiter: a character, tab, comma, semicolon or space (runs of blanks, as R's "
+      "write.table); default: the first of tab, semicolon, comma, space in the first line",
+      "", [](Options& o, const std::string&, const std::string& v) {
+        o.read.delimiter = ParseDelimiter(v);
       });
+  table.Value("--header", "yes|no|auto",
+              "first line holds column names; auto: yes when a field after the first is not a "
+              "number, or when it is quoted as R quotes names",
+              "auto", [](Options& o, const std::string& name, const std::string& v) {
+                o.read.header = ParsePresence(name, v);
+              });
   table.Value("--row-names", "yes|no|auto",
               "first field holds row names; auto: yes when it is not a number", "auto",
               [](Options& o, const std::string& name, const std::string& v) {
@@ -308,13 +311,13 @@ void CheckSpellings(const CLI::App& app, const std::vector<std::string>& args) {
     const bool long_name = arg[1] == '-';
     const std::string name = long_name ? arg.substr(0, equals) : arg;
     if (long_name && name == "--" && equals != std::string::npos) {
-      throw InputError(Usage("unknown option '" + arg + "' (no option name before '=')"));
+      throw InputError(Usage("unknown option " + Quoted(arg) + " (no option name before '=')"));
     }
     const CLI::Option* option = app.get_option_no_throw(name);
     if (option == nullptr) continue;
     const bool takes_value = option->get_expected_max() > 0;
     if (equals != std::string::npos && long_name) {
-      if (!takes_value) throw InputError(Usage(name + " takes no value, not '" + arg + "'"));
+      if (!takes_value) throw InputError(Usage(name + " takes no value, not " + Quoted(arg)));
       if (equals + 1 == arg.size()) {
         throw InputError(Usage(option->get_name() + " needs a value, not an empty one"));
       }
@@ -326,7 +329,7 @@ void CheckSpellings(const CLI::App& app, const std::vector<std::string>& args) {
 
 void Finish(Options& options, const std::vector<std::string>& inputs) {
   if (inputs.empty()) throw InputError(Usage("no INPUT file given"));
-  if (inputs.size() > 1) throw InputError(Usage("more than one INPUT given: '" + inputs[1] + "'"));
+  if (inputs.size() > 1) throw InputError(Usage("more than one INPUT given: " + Quoted(inputs[1])));
   options.input = inputs.front();
   if (options.svg_path.empty()) {
     if (options.input == "-") throw InputError(Usage("reading standard input needs -o FILE"));
@@ -397,7 +400,7 @@ Options ParseOptions(int argc, const char* const* argv) {
     throw InputError(Usage(error.what()));
   }
   for (const std::string& extra : app->remaining()) {
-    throw InputError(Usage("unknown option '" + extra + "'"));
+    throw InputError(Usage("unknown option " + Quoted(extra)));
   }
   if (options.help || options.version) return options;
   Finish(options, inputs);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/input_error.h"
+#include "cli/printable.h"
 
 namespace heatclust::cli {
 namespace {
@@ -30,9 +31,10 @@ void HandleMissing(Table& table, const std::string& name, bool impute_row_mean) 
   if (table.missing.empty()) return;
   if (!impute_row_mean) {
     const Cell& first = table.missing.front();
-    const std::string text = first.text.empty() ? "an empty cell" : "'" + first.text + "'";
-    throw InputError(name + ":" + std::to_string(first.line) + ":" + std::to_string(first.field) +
-                     ": missing value " + text + " (" + std::to_string(table.missing.size()) +
+    const std::string text = first.text.empty() ? "an empty cell" : Quoted(first.text);
+    throw InputError(Printable(name) + ":" + std::to_string(first.line) + ":" +
+                     std::to_string(first.field) + ": missing value " + text + " (" +
+                     std::to_string(table.missing.size()) +
                      " missing in all); pass --impute row-mean to replace missing values by "
                      "their row's mean");
   }
@@ -49,13 +51,14 @@ void HandleMissing(Table& table, const std::string& name, bool impute_row_mean) 
   for (const Cell& cell : table.missing) {
     const auto row = static_cast<std::size_t>(cell.row);
     if (present[row] == 0) {
-      throw InputError(name + ":" + std::to_string(cell.line) + ": row '" + table.row_names[row] +
-                       "' has no values to impute its missing cells from");
+      throw InputError(Printable(name) + ":" + std::to_string(cell.line) + ": row " +
+                       Quoted(table.row_names[row]) +
+                       " has no values to impute its missing cells from");
     }
     const double mean = sums[row] / present[row];
     if (!std::isfinite(mean)) {
-      throw InputError(name + ":" + std::to_string(cell.line) + ": the mean of row '" +
-                       table.row_names[row] + "' is not finite");
+      throw InputError(Printable(name) + ":" + std::to_string(cell.line) + ": the mean of row " +
+                       Quoted(table.row_names[row]) + " is not finite");
     }
     table.at(cell.row, cell.column) = mean;
   }
@@ -73,9 +76,9 @@ void Scale(Table& table, Scaling scaling) {
     MeanAndSd(length, at, mean, sd);
     if (!std::isfinite(mean) || !std::isfinite(sd)) {
       throw InputError(
-          std::string("the values of ") + (by_row ? "row '" : "column '") +
-          (by_row ? table.row_names : table.col_names)[static_cast<std::size_t>(line)] +
-          "' are too large to scale");
+          std::string("the values of ") + (by_row ? "row " : "column ") +
+          Quoted((by_row ? table.row_names : table.col_names)[static_cast<std::size_t>(line)]) +
+          " are too large to scale");
     }
     for (int k = 0; k < length; ++k) at(k) = sd > 0 ? (at(k) - mean) / sd : 0.0;
   }
