@@ -283,6 +283,14 @@ void DeclareOptions(OptionTable& table) {
       "", [](Options& o, const std::string&, const std::string& v) {
         o.read.delimiter = ParseDelimiter(v);
       });
+  table.Value(
+      "--decimal", "point|comma|auto",
+      "the decimal mark; auto: a comma in files separated by semicolons, else a point", "auto",
+      [](Options& o, const std::string& name, const std::string& v) {
+        o.read.decimal = ParseChoice<Decimal>(
+            name, v,
+            {{"point", Decimal::kPoint}, {"comma", Decimal::kComma}, {"auto", Decimal::kAuto}});
+      });
   table.Value("--header", "yes|no|auto",
               "first line holds column names; auto: yes when a field after the first is not a "
               "number, or when it is quoted as R quotes names",

@@ -66,6 +66,9 @@ class Workspace(unittest.TestCase):
         self.assertEqual(stderr.count("heatclust: "), 1, "one message, not several")
         self.assertEqual(os.listdir(self.out), [], "output left behind")
         self.assertEqual(result.stdout, b"")
+        # Input bytes are escaped: nothing reaches the terminal as a control.
+        self.assertFalse(any(b < 0x20 and b != 0x0A or b == 0x7F for b in result.stderr), stderr)
+        self.assertNotIn(b"\xc2\x9b", result.stderr)
         return stderr
 
 

@@ -90,6 +90,28 @@ class GoodInputTest(Rendering):
         _, doc, _, _ = self.render(["-q", "--row-cut", repr(cut), path])
         self.assertEqual(doc["row_tree"]["cut"]["clusters"], 10 - 5)
 
+    def test_trees_use_the_merge_distances_or_on_request_the_literal_heights(self):
+        for heights, key in (([], "distance"), (["--heights", "literal"], "height")):
+            with self.subTest(heights=key):
+                _, doc, _, result = self.render(heights + [USARRESTS])
+                self.assertEqual(doc["tree_heights"], "literal" if heights else "distance")
+                for dimension, tree in (("row", "row_tree"), ("column", "column_tree")):
+                    merges = [m for m in doc["merges"] if m["dimension"] == dimension]
+                    self.assertEqual(doc[tree]["height"], [m[key] for m in merges])
+                literal = [m["height"] for m in doc["merges"]]
+                self.assertEqual(literal, sorted(literal))
+                self.assertIn(b"rows cut at height", result.stderr)
+        # A column merge far above the rows' distances lifts later row merges
+        # to previous + 1 in the literal heights.
+        lifted = [m for m in doc["merges"] if m["height"] != m["distance"]]
+        self.assertTrue(lifted)
+        self.assertTrue(all(m["height"] > m["distance"] for m in lifted))
+
+    def test_cut_note_prints_significant_digits(self):
+        path = self.write("small.csv", "id,a,b\nr1,0,0\nr2,0,1e-8\nr3,1,1\n")
+        _, doc, _, result = self.render(["--row-cut", "1e-9", path])
+        self.assertIn(b"rows cut at height 1e-09: 3 clusters", result.stderr)
+
     def test_json_merges_are_the_library_result(self):
         try:
             sys.path.insert(0, os.path.join(PROJECT, "python"))
@@ -155,7 +177,8 @@ class GoodInputTest(Rendering):
         self.assertTrue(doc["row_tree"]["labels"][0].startswith("x"))
 
     def test_progress_for_large_input_and_quiet(self):
-        path = self.write("large.csv", random_table(700, 8, seed=2))
+        # About a second of clustering: 8,000 x 20.
+        path = self.write("large.csv", random_table(8000, 20, seed=2))
         result = run(["-o", os.path.join(self.out, "large.svg"), path])
         self.assertEqual(result.returncode, 0, result.stderr.decode())
         self.assertRegex(result.stderr.decode(), r"\[ *\d+\.\d\d s\] clustering")
@@ -199,6 +222,20 @@ BAD_FILES = [
     ("binary bytes", "id,a,b\nr1,\x00\x01,2\nr2,3,4\n", [], "not a number"),
     ("distances overflow", "id,a,b\nr1,1e300,-1e300\nr2,-1e300,1e300\nr3,0,0\n", [],
      "too large to cluster"),
+    # Literal heights hold the previous height in 32 bits; no distance overflows here.
+    ("distances beyond the largest float", "id,a,b\nr1,1e39,0\nr2,-1e39,0\nr3,0,1\n", [],
+     "exceeds 3.40282e+38, the largest 32-bit float"),
+    ("line of empty cells", "id\ta\tb\nr1\t1\t2\n\t\t\nr3\t4\t5\n", [],
+     "bad.csv:3:2: missing value an empty cell"),
+    ("line of empty cells to impute", "id\ta\tb\nr1\t1\t2\n\t\t\nr3\t4\t5\n",
+     ["--impute", "row-mean"], "bad.csv:3: row '' has no values to impute"),
+    ("terminal escapes and bytes that are not UTF-8",
+     "id,a,b\nr1,1,2\nr2,\x1b[2J\x00\x9b\xff,3\nr3,4,5\n", [],
+     "not a number: '\\x1b[2J\\x00\\x9b\\xff'"),
+    ("decimal commas in a TSV", "x\ty\tz\n1\t2,5\t3\n3\t4\t5\n2\t1\t1\n", [],
+     "pass --decimal comma"),
+    ("names read as data", "a,b,c\nx,1,2\ny,3,4\n", ["--header", "no"],
+     "--header yes reads it as a header"),
     ("scaling overflows", "id,a,b\nr1,1.7e308,1\nr2,1.7e308,2\nr3,0,3\n", ["--scale", "column"],
      "too large to scale"),
     ("more clusters than rows", "id,a,b\nr1,1,2\nr2,3,4\nr3,4,5\n", ["--row-k", "4"],
@@ -235,6 +272,9 @@ BAD_USAGE = [
     ("k and cut for one tree", ["--row-k", "3", "--row-cut", "1", USARRESTS],
      "--row-k excludes --row-cut"),
     ("option given twice", ["-o", "a.svg", "-o", "b.svg", USARRESTS], "--output"),
+    ("zero threads", ["--threads", "0", USARRESTS], "--threads needs a whole number of threads"),
+    ("unknown heights", ["--heights", "merge", USARRESTS], "--heights takes distance or literal"),
+    ("escapes in an option value", ["-m", "\x1b[2J", USARRESTS], "method '\\x1b[2J'"),
 ]
 
 
@@ -256,6 +296,13 @@ class BadInputTest(Rendering):
     def test_bad_file_on_standard_input(self):
         self.expect_refusal(["-o", "x.svg", "-"], "<stdin>:2:2: not a number: 'b'",
                             stdin=b"1,2\n3,b\n")
+
+    def test_cut_at_a_height_refused_where_heights_decrease(self):
+        # Centroid linkage on these rows makes a later merge lower than an
+        # earlier one; R's cutree(h =) refuses such a tree too.
+        path = self.write("inversion.csv", "id,x,y\na,0,0\nb,2,0\nc,1,1.8\nd,9,9\n")
+        self.expect_refusal(["-m", "centroid", "--row-cut", "1", "-o", "x.svg", path],
+                            "cannot cut the rows at a height: their merge heights decrease")
 
     def test_bad_usage(self):
         for name, args, message in BAD_USAGE:
