@@ -20,6 +20,24 @@ SVG = "{http://www.w3.org/2000/svg}"
 os.environ["HEATCLUST_LIBRARY"] = LIBRARY
 
 
+def limit_memory(megabytes):
+    """A preexec_fn that caps the child's address space."""
+    import resource
+
+    def apply():
+        resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
+    return apply
+
+
+def sanitized_build():
+    """A sanitizer build reserves terabytes of address space at start and
+    runs many times slower: memory limits and timing-sized inputs do not
+    apply to it."""
+    probe = subprocess.run([BINARY, "--version"], capture_output=True, timeout=60,
+                           preexec_fn=limit_memory(100))
+    return probe.returncode != 0
+
+
 def run(args, stdin=None, cwd=None, env=None):
     return subprocess.run([BINARY] + args, input=stdin, capture_output=True, timeout=120,
                           cwd=cwd, env=env)

@@ -13,7 +13,7 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 from cli_support import (BINARY, PROJECT, SVG, USARRESTS, Workspace, group, main, random_table,
-                         run)
+                         run, sanitized_build)
 
 
 class Rendering(Workspace):
@@ -113,6 +113,8 @@ class GoodInputTest(Rendering):
         self.assertIn(b"rows cut at height 1e-09: 3 clusters", result.stderr)
 
     def test_json_merges_are_the_library_result(self):
+        if sanitized_build():
+            self.skipTest("Python cannot load a sanitizer build without preloading its runtime")
         try:
             sys.path.insert(0, os.path.join(PROJECT, "python"))
             import numpy as np
@@ -178,6 +180,8 @@ class GoodInputTest(Rendering):
 
     def test_progress_for_large_input_and_quiet(self):
         # About a second of clustering: 8,000 x 20.
+        if sanitized_build():
+            self.skipTest("too slow in a sanitizer build")
         path = self.write("large.csv", random_table(8000, 20, seed=2))
         result = run(["-o", os.path.join(self.out, "large.svg"), path])
         self.assertEqual(result.returncode, 0, result.stderr.decode())

@@ -6,11 +6,10 @@ are easy to get wrong; the bounds on what is read.
 """
 import json
 import os
-import resource
 import shutil
 import subprocess
 
-from cli_support import BINARY, Workspace, main, run
+from cli_support import BINARY, Workspace, limit_memory, main, run, sanitized_build
 
 # (file, R call writing it, R expression of the matrix it holds)
 R_FILES = [
@@ -108,12 +107,6 @@ class ReadRulesTest(Workspace):
                 self.assertEqual([str(v) for v in got], [str(v) for v in values], "signs of 0")
 
 
-def limit_memory(megabytes):
-    def apply():
-        resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
-    return apply
-
-
 class ReadBoundsTest(Workspace):
     def test_a_line_longer_than_the_limit_is_refused(self):
         process = subprocess.Popen([BINARY, "-q", "-o", "x.svg", "-"], cwd=self.out,
@@ -132,6 +125,8 @@ class ReadBoundsTest(Workspace):
     def test_memory_running_out_while_reading_is_said_so(self):
         # /dev/zero is one endless line; under 100 MB the buffer for it runs
         # out of memory before reaching the line limit.
+        if sanitized_build():
+            self.skipTest("a sanitizer build cannot start under a memory limit")
         result = subprocess.run([BINARY, "-q", "-o", "x.svg", "/dev/zero"], cwd=self.out,
                                 capture_output=True, timeout=60, preexec_fn=limit_memory(100))
         self.assertEqual((result.returncode, result.stderr), (1, b"heatclust: out of memory\n"))
