@@ -31,7 +31,7 @@ double HeightForClusters(const Hierarchy& h, int k) {
   const int merges = h.merges();
   const int below = merges - k + 1;  // merges that stay under the cut
   if (below <= 0) {
-    const double lowest = h.height.front();
+    const double lowest = *std::min_element(h.height.begin(), h.height.end());
     return lowest > 0 ? lowest / 2 : lowest - 1;
   }
   double top_below = h.height.front();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/input_error.h"
+#include "cli/option_table.h"
 #include "cli/printable.h"
 
 namespace heatclust::cli {
@@ -30,88 +31,6 @@ const char kFooter[] =
     "scipy method of the same name, which works on squared distances.\n"
     "\n"
     "exit status: 0 done, 2 bad input or usage, 1 any other failure.";
-
-std::string Usage(const std::string& problem) {
-  return problem + "\n(run 'heatclust --help' for the options)";
-}
-
-double ParseHeight(const std::string& option, const std::string& text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    throw InputError(Usage(option + " needs a finite number, not " + Quoted(text)));
-  }
-  return value;
-}
-
-int ParseCount(const std::string& option, const std::string& text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1) {
-    throw InputError(
-        Usage(option + " needs a whole number of clusters, 1 or more, not " + Quoted(text)));
-  }
-  return value;
-}
-
-// The value of `option` among `choices`, or a usage error listing them.
-template <class T>
-T ParseChoice(const std::string& option, const std::string& text,
-              const std::vector<std::pair<const char*, T>>& choices) {
-  std::string names;
-  for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (text == choices[i].first) return choices[i].second;
-    if (i > 0) names += i + 1 == choices.size() ? " or " : ", ";
-    names += choices[i].first;
-  }
-  throw InputError(Usage(option + " takes " + names + ", not " + Quoted(text)));
-}
-
-Presence ParsePresence(const std::string& option, const std::string& text) {
-  return ParseChoice<Presence>(
-      option, text, {{"yes", Presence::kYes}, {"no", Presence::kNo}, {"auto", Presence::kAuto}});
-}
-
-char ParseDelimiter(const std::string& text) {
-  if (text == "tab" || text == "\\t") return '\t';
-  if (text == "comma") return ',';
-  if (text == "semicolon") return ';';
-  if (text == "space" || text == " ") return ' ';
-  if (text.size() == 1 && text[0] != '"' && text[0] != '\n' && text[0] != '\r') return text[0];
-  throw InputError(Usage("--delimiter takes one character, tab, comma, semicolon or space, not " +
-                         Quoted(text)));
-}
-
-void SetMethod(Options& options, const std::string& name) {
-  static const std::map<std::string, int> kMethods = {
-      {"ward", 0}, {"average", 1}, {"centroid", 2}, {"single", 4}, {"complete", 5}};
-  const auto found = kMethods.find(name);
-  if (found == kMethods.end()) {
-    throw InputError(Usage("unknown linkage method " + Quoted(name) +
-                           " (average, complete, single, centroid, ward)"));
-  }
-  options.method_name = name;
-  options.method_code = found->second;
-}
-
-// The cores this process may run on: its affinity mask, which is what a
-// container or `taskset` leaves it, not the machine's count.
-int UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return std::max(1, CPU_COUNT(&set));
-}
-
-int ParseThreads(const std::string& option, const std::string& text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1) {
-    throw InputError(
-        Usage(option + " needs a whole number of threads, 1 or more, not " + Quoted(text)));
-  }
-  return value;
-}
 
 std::string DefaultSvgPath(const std::string& input) {
   const auto slash = input.find_last_of('/');
@@ -163,148 +82,6 @@ class HelpLayout : public CLI::Formatter {
     return wrapped;
   }
 };
-
-// Declares the options on `app`; each one in one place: its names, what it
-// shows in --help, its default, and how its value is checked and applied.
-// A value option with a default applies that default at once, so the help
-// text and the behaviour cannot disagree.
-class OptionTable {
- public:
-  OptionTable(CLI::App& app, Options& options) : app_(app), options_(options) {}
-
-  void Flag(const char* names, const char* help, std::function<void(Options&)> apply) {
-    Options& options = options_;  // the table itself ends before parsing
-    app_.add_flag_callback(
-            names, [&options, apply] { apply(options); }, help)
-        ->group(group_);
-  }
-
-  // `apply` receives the option's long name (for messages) and its value.
-  void Value(const char* names, const char* type, const char* help, const char* default_value,
-             std::function<void(Options&, const std::string&, const std::string&)> apply) {
-    // The callback needs the option's long name, known once it exists.
-    auto name = std::make_shared<std::string>();
-    Options& options = options_;
-    CLI::Option* option = app_.add_option_function<std::string>(
-        names,
-        [&options, name, apply](const std::string& value) {
-          if (value.empty()) throw InputError(Usage(*name + " needs a value, not an empty one"));
-          apply(options, *name, value);
-        },
-        help);
-    *name = option->get_name();
-    std::string text = help;
-    if (*default_value != '\0') {
-      apply(options_, *name, default_value);
-      text += std::string(" (default: ") + default_value + ")";
-    }
-    option->description(text);
-    option->type_name(type)->group(group_);
-  }
-
-  void Group(const char* group) { group_ = group; }
-
- private:
-  CLI::App& app_;
-  Options& options_;
-  std::string group_;
-};
-
-void DeclareOptions(OptionTable& table) {
-  table.Group("output");
-  table.Value("-o,--output", "FILE",
-              "the SVG (default: INPUT with .svg; \"-\" for standard output; required when "
-              "INPUT is \"-\")",
-              "", [](Options& o, const std::string&, const std::string& v) { o.svg_path = v; });
-  table.Value("--json", "FILE",
-              "also write the clustering as JSON: merges, heights, leaf orders, cluster "
-              "memberships at the cuts",
-              "", [](Options& o, const std::string&, const std::string& v) { o.json_path = v; });
-  table.Value("--csv", "FILE", "also write the matrix in leaf order as CSV", "",
-              [](Options& o, const std::string&, const std::string& v) { o.csv_path = v; });
-  table.Flag("-q,--quiet", "no progress or notes on standard error",
-             [](Options& o) { o.quiet = true; });
-
-  table.Group("clustering");
-  table.Value("-m,--method", "NAME", "linkage: average, complete, single, centroid, ward",
-              "average",
-              [](Options& o, const std::string&, const std::string& v) { SetMethod(o, v); });
-  table.Value(
-      "-s,--scale", "WHICH",
-      "z-scores by row, by column, or none; applied before clustering and drawing", "none",
-      [](Options& o, const std::string& name, const std::string& v) {
-        o.scaling = ParseChoice<Scaling>(
-            name, v,
-            {{"row", Scaling::kRow}, {"column", Scaling::kColumn}, {"none", Scaling::kNone}});
-      });
-  table.Value("--row-k", "K", "cut the row tree into K clusters (default 3)", "",
-              [](Options& o, const std::string& name, const std::string& v) {
-                o.row_cut = {std::nullopt, ParseCount(name, v), true};
-              });
-  table.Value("--col-k", "K", "cut the column tree into K clusters (default 2)", "",
-              [](Options& o, const std::string& name, const std::string& v) {
-                o.col_cut = {std::nullopt, ParseCount(name, v), true};
-              });
-  table.Value("--row-cut", "HEIGHT", "cut the row tree at HEIGHT instead", "",
-              [](Options& o, const std::string& name, const std::string& v) {
-                o.row_cut = {ParseHeight(name, v), std::nullopt, true};
-              });
-  table.Value("--col-cut", "HEIGHT", "cut the column tree at HEIGHT instead", "",
-              [](Options& o, const std::string& name, const std::string& v) {
-                o.col_cut = {ParseHeight(name, v), std::nullopt, true};
-              });
-  table.Value("--impute", "row-mean",
-              "replace missing cells (empty, NA, NaN) by the mean of their row; without it "
-              "they are refused",
-              "", [](Options& o, const std::string& name, const std::string& v) {
-                o.impute_row_mean = ParseChoice<bool>(name, v, {{"row-mean", true}});
-              });
-
-  table.Value("--heights", "distance|literal",
-              "what the trees' heights are: each merge's distance, or the library's literal "
-              "heights (the previous height held in 32 bits, a merge below it lifted to "
-              "previous + 1)",
-              "distance", [](Options& o, const std::string& name, const std::string& v) {
-                o.heights = ParseChoice<Heights>(
-                    name, v, {{"distance", Heights::kDistance}, {"literal", Heights::kLiteral}});
-              });
-  table.Value("--threads", "N",
-              "the most threads the clustering may use (default: the cores "
-              "this process may run on)",
-              "", [](Options& o, const std::string& name, const std::string& v) {
-                o.threads = ParseThreads(name, v);
-              });
-
-  table.Group("input");
-  table.Value(
-      "-d,--delimiter", "C",
-      "field delimiter: a character, tab, comma, semicolon or space (runs of blanks, as R's "
-      "write.table); default: the first of tab, semicolon, comma, space in the first line",
-      "", [](Options& o, const std::string&, const std::string& v) {
-        o.read.delimiter = ParseDelimiter(v);
-      });
-  table.Value(
-      "--decimal", "point|comma|auto",
-      "the decimal mark; auto: a comma in files separated by semicolons, else a point", "auto",
-      [](Options& o, const std::string& name, const std::string& v) {
-        o.read.decimal = ParseChoice<Decimal>(
-            name, v,
-            {{"point", Decimal::kPoint}, {"comma", Decimal::kComma}, {"auto", Decimal::kAuto}});
-      });
-  table.Value("--header", "yes|no|auto",
-              "first line holds column names; auto: yes when a field after the first is not a "
-              "number, or when it is quoted as R quotes names",
-              "auto", [](Options& o, const std::string& name, const std::string& v) {
-                o.read.header = ParsePresence(name, v);
-              });
-  table.Value("--row-names", "yes|no|auto",
-              "first field holds row names; auto: yes when it is not a number", "auto",
-              [](Options& o, const std::string& name, const std::string& v) {
-                o.read.row_names = ParsePresence(name, v);
-              });
-  table.Flag("-h,--help", "show this help and exit", [](Options& o) { o.help = true; });
-  table.Flag("--version", "show the version and exit", [](Options& o) { o.version = true; });
-}
 
 // What CLI11 would read differently from what the user meant: an inline
 // value that is empty ("--json="; CLI11 would take the next argument as
@@ -360,8 +137,7 @@ std::unique_ptr<CLI::App> MakeApp(Options& options, std::vector<std::string>& in
   app->set_help_flag();  // ours, so that --help runs through the same path
   app->footer(kFooter);
   app->allow_extras();  // unknown options are reported below, in our words
-  OptionTable table(*app, options);
-  DeclareOptions(table);
+  DeclareOptions(*app, options);
   app->add_option("INPUT", inputs, "the table to read; \"-\" for standard input")->type_name("");
   // Each pair gives the same tree's cut; which one applies must not depend
   // on the order the options are declared in.
@@ -396,7 +172,6 @@ const char* HeightsName(Heights heights) {
 
 Options ParseOptions(int argc, const char* const* argv) {
   Options options;
-  options.threads = UsableCores();
   std::vector<std::string> inputs;
   const auto app = MakeApp(options, inputs);
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -137,8 +137,8 @@ void OpenTemporary(Outputs::Output& output) {
   const Target& target = output.target;
   if (target.kind == TargetKind::kRegular) {
     // The replacement keeps the permissions (and, for root, the owner) of
-    // the file it replaces.
-    (void)fchmod(output.descriptor, target.mode & 07777);
+    // the file it replaces; set-id bits have no business on a picture.
+    (void)fchmod(output.descriptor, target.mode & 0777);
     if (geteuid() == 0) (void)fchown(output.descriptor, target.owner, target.group);
   }
 }
