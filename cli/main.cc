@@ -14,6 +14,7 @@
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/preprocess.h"
+#include "cli/printable.h"
 #include "cli/progress.h"
 #include "cli/result_writers.h"
 #include "cli/svg_writer.h"
@@ -93,7 +94,8 @@ int Run(int argc, const char* const* argv) {
 
   if (!options.quiet) {
     for (const auto& note : drawing.notes) std::cerr << "heatclust: " << note << '\n';
-    for (const auto& path : outputs.Written()) std::cerr << "heatclust: wrote " << path << '\n';
+    for (const auto& path : outputs.Written())
+      std::cerr << "heatclust: wrote " << Printable(path) << '\n';
   }
   return kExitDone;
 }

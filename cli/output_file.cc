@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "cli/input_error.h"
+#include "cli/printable.h"
 #include "cli/temporary_names.h"
 
 namespace heatclust::cli {
@@ -40,7 +41,7 @@ struct Outputs::Output {
 namespace {
 
 std::runtime_error CannotWrite(const std::string& path) {
-  return std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+  return std::runtime_error("cannot write " + Printable(path) + ": " + std::strerror(errno));
 }
 
 // A diagnostic switch, and the behaviour on systems whose file systems have
@@ -180,12 +181,13 @@ void Outputs::Prepare(const std::string& input) {
   for (std::size_t i = 0; i < outputs_.size(); ++i) {
     const Target& target = outputs_[i]->target;
     if (SameFile(target, source)) {
-      throw InputError("the output " + target.path + " is the input file " + input +
-                       "; writing it would destroy the input");
+      throw InputError("the output " + Printable(target.path) + " is the input file " +
+                       Printable(input) + "; writing it would destroy the input");
     }
     for (std::size_t j = 0; j < i; ++j) {
       if (SameFile(target, outputs_[j]->target)) {
-        throw InputError("the outputs " + outputs_[j]->target.path + " and " + target.path +
+        throw InputError("the outputs " + Printable(outputs_[j]->target.path) + " and " +
+                         Printable(target.path) +
                          " are the same file; one would overwrite the other");
       }
     }

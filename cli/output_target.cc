@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "cli/printable.h"
+
 namespace heatclust::cli {
 namespace {
 
@@ -18,7 +20,7 @@ namespace {
 constexpr int kMostLinks = 40;
 
 std::runtime_error CannotWrite(const std::string& path, const std::string& why) {
-  return std::runtime_error("cannot write " + path + ": " + why);
+  return std::runtime_error("cannot write " + Printable(path) + ": " + why);
 }
 
 std::string ReadLink(const std::string& link) {
@@ -38,7 +40,9 @@ std::string BaseName(const std::string& path) {
 std::string CanonicalNewPath(const Target& target) {
   const std::string folder = FolderOf(target.resolved);
   std::unique_ptr<char, decltype(&std::free)> real(realpath(folder.c_str(), nullptr), &std::free);
-  if (!real) throw CannotWrite(target.path, "folder " + folder + ": " + std::strerror(errno));
+  if (!real) {
+    throw CannotWrite(target.path, "folder " + Printable(folder) + ": " + std::strerror(errno));
+  }
   return std::string(real.get()) + "/" + BaseName(target.resolved);
 }
 
