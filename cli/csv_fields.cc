@@ -113,7 +113,7 @@ char DetectDelimiter(const std::string& line) {
   }
   if (semicolon) return ';';
   if (comma) return ',';
-  if (space && Trim(line).find(" ") != std::string_view::npos) {
+  if (space && Trim(line).find(' ') != std::string_view::npos) {
     return kSpaces;
   }
   return ',';

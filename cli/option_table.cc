@@ -109,7 +109,7 @@ class OptionTable {
  public:
   OptionTable(CLI::App& app, Options& options) : app_(app), options_(options) {}
 
-  void Flag(const char* names, const char* help, std::function<void(Options&)> apply) {
+  void Flag(const char* names, const char* help, const std::function<void(Options&)>& apply) {
     Options& options = options_;  // the table itself ends before parsing
     app_.add_flag_callback(
             names, [&options, apply] { apply(options); }, help)
@@ -118,7 +118,7 @@ class OptionTable {
 
   // `apply` receives the option's long name (for messages) and its value.
   void Value(const char* names, const char* type, const char* help, const char* default_value,
-             std::function<void(Options&, const std::string&, const std::string&)> apply) {
+             const std::function<void(Options&, const std::string&, const std::string&)>& apply) {
     // The callback needs the option's long name, known once it exists.
     auto name = std::make_shared<std::string>();
     Options& options = options_;

@@ -51,19 +51,18 @@ std::string Printable(std::string_view text) {
     if (c == '\\') {
       out += "\\\\";
       ++i;
-    } else if (c < 0x20 || c == 0x7F) {
+      continue;
+    }
+    const bool control = c < 0x20 || c == 0x7F;
+    std::size_t length = c < 0x80 ? (control ? 0 : 1) : SequenceLength(text, i);
+    // C2 80 .. C2 9F encode the C1 controls, which terminals act on too.
+    if (length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) length = 0;
+    if (length == 0) {
       AppendHex(out, c);
       ++i;
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-    } else if (const std::size_t length = SequenceLength(text, i);
-               length > 0 && !(c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
-      out.append(text, i, length);  // C2 80 .. C2 9F are the C1 controls
-      i += length;
     } else {
-      AppendHex(out, c);
-      ++i;
+      out.append(text, i, length);
+      i += length;
     }
   }
   return out;
