@@ -159,7 +159,7 @@ Clustering ClusterTable(const Table& table, const Options& options) {
   const int n = table.rows;
   const int m = table.cols;
   const int total = n + m - 2;
-  std::vector<double> data = table.values;  // Agl overwrites its matrix
+  std::vector<double> data = table.values;  // the library overwrites its matrix
   std::vector<int> dimension(Size(total)), merge(2 * Size(total));
   std::vector<int> row_order(Size(n), 0), col_order(Size(m), 0);
   std::vector<double> height(Size(total)), distance(Size(total));

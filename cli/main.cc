@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
-#include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "cli/clustering.h"
 #include "cli/csv_reader.h"
