@@ -180,11 +180,10 @@ Options ParseOptions(int argc, const char* const* argv) {
   try {
     app->parse(args);
   } catch (const CLI::ParseError& error) {
-    throw InputError(Usage(error.what()));
+    throw InputError(Usage(Printable(error.what())));
   }
-  for (const std::string& extra : app->remaining()) {
-    throw InputError(Usage("unknown option " + Quoted(extra)));
-  }
+  const std::vector<std::string> unknown = app->remaining();
+  if (!unknown.empty()) throw InputError(Usage("unknown option " + Quoted(unknown.front())));
   if (options.help || options.version) return options;
   Finish(options, inputs);
   return options;
