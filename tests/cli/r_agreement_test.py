@@ -1,7 +1,8 @@
 """The tool's row trees against R's on R's data sets: wherever the rows are
 merged in the sequence R's hclust(dist(x), method) merges them, the tree's
-heights are R's heights, and --row-cut H gives as many clusters as
-cutree(h = H); where R's heights decrease (centroid) and R refuses to cut
+heights are R's heights, --row-cut H gives as many clusters as
+cutree(h = H), and --row-k K the clusters of cutree(k = K) where the
+heights around that cut are distinct; where R's heights decrease (centroid) and R refuses to cut
 at a height, the tool refuses too.
 
     r_agreement_test.py HEATCLUST_BINARY HEATCLUST_LIBRARY PROJECT_DIR
@@ -37,6 +38,10 @@ for (s in names(sets)) {
       k <- tryCatch(max(cutree(h, h = cut)), error = function(e) NA)
       writeLines(sprintf("cut %s %s %.17g %s", s, m, cut, k), out)
     }
+    for (k in c(2, 4, 7)) {
+      writeLines(sprintf("members %s %s %d %s", s, m, k,
+                         paste(cutree(h, k = k), collapse = ",")), out)
+    }
     for (i in seq_len(nrow(h$merge))) {
       writeLines(sprintf("merge %s %s %d %d %.17g", s, m, h$merge[i, 1], h$merge[i, 2],
                          h$height[i]), out)
@@ -47,19 +52,34 @@ close(out)
 '''
 
 
+def tree_increasing(heights):
+    return all(a <= b for a, b in zip(heights, heights[1:]))
+
+
+def partition(membership):
+    """The clusters as sets of leaves, whatever their numbers."""
+    clusters = {}
+    for leaf, cluster in enumerate(membership):
+        clusters.setdefault(cluster, set()).add(leaf)
+    return sorted(map(sorted, clusters.values()))
+
+
 def read_cases(path):
-    merges, cuts = {}, {}
+    merges, cuts, members = {}, {}, {}
     with open(path) as f:
         for line in f:
             kind, data_set, method, *rest = line.split()
             key = (data_set, method)
-            if kind == "merge":
+            if kind == "members":
+                members.setdefault(key, []).append(
+                    (int(rest[0]), [int(c) for c in rest[1].split(",")]))
+            elif kind == "merge":
                 merges.setdefault(key, []).append(
                     (frozenset((int(rest[0]), int(rest[1]))), float(rest[2])))
             else:
                 cuts.setdefault(key, []).append(
                     (rest[0], None if rest[1] == "NA" else int(rest[1])))
-    return merges, cuts
+    return merges, cuts, members
 
 
 class RAgreementTest(Workspace):
@@ -69,7 +89,7 @@ class RAgreementTest(Workspace):
             self.skipTest("Rscript missing (Debian package r-base-core)")
         subprocess.run([rscript, "--vanilla", "-e", R_SCRIPT], cwd=self.dir, check=True,
                        capture_output=True, timeout=300)
-        merges, cuts = read_cases(os.path.join(self.dir, "cases.txt"))
+        merges, cuts, members = read_cases(os.path.join(self.dir, "cases.txt"))
         agreeing = 0
         for (data_set, method), r_merges in sorted(merges.items()):
             data = os.path.join(self.dir, data_set + ".csv")
@@ -97,6 +117,19 @@ class RAgreementTest(Workspace):
                     with open(tree_json) as f:
                         clusters = json.load(f)["row_tree"]["cut"]["clusters"]
                     self.assertEqual(clusters, r_count, f"cut at {cut}")
+                # A cut into k clusters is R's cutree(k = ) wherever the
+                # merge heights around it are increasing and distinct.
+                heights = [h for _, h in r_merges]
+                for k, r_membership in members[(data_set, method)]:
+                    boundary = len(heights) - k + 1  # the first merge left above the cut
+                    if not (tree_increasing(heights) and heights[boundary - 1] < heights[boundary]):
+                        continue
+                    result = run(["-q", "-m", method, "--row-k", str(k), "-o", "-",
+                                  "--json", tree_json, data])
+                    self.assertEqual(result.returncode, 0, result.stderr.decode())
+                    with open(tree_json) as f:
+                        membership = json.load(f)["row_tree"]["membership"]
+                    self.assertEqual(partition(membership), partition(r_membership), f"k = {k}")
         # Most of these trees are R's; a change that broke that would show here.
         self.assertGreaterEqual(agreeing, 20, "too few row trees in R's merge sequence")
 
