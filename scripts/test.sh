@@ -22,10 +22,6 @@ ensure_packages cmake g++ make libgtest-dev libbenchmark-dev clang clang-tidy cl
 ensure_packages nlohmann-json3-dev librsvg2-bin pkg-config python3-setuptools python3-pip
 
 jobs=$(nproc)
-library_dirs=()
-for dir in interface views agglomerative dendrogram palette rectangles biclust; do
-  [ -d "$dir" ] && library_dirs+=("$dir")
-done
 
 stage() { printf '\n== %s\n' "$*"; }
 
@@ -39,8 +35,15 @@ stage "clang-format"
 git ls-files -- '*.cc' '*.h' '*.c' | xargs clang-format --dry-run --Werror
 
 stage "clang-tidy"
+# The library's folders come from CMake; the header filter matches them by
+# absolute path, which is how clang-tidy names the headers. Its own errors
+# stay visible; only its per-file "N warnings generated." count is dropped.
+mapfile -t library_dirs <build/library_folders.txt
+root=$(printf '%s' "$PWD" | sed 's/[][\\.*^$+?(){}|]/\\&/g')
+header_filter="^$root/($(IFS='|'; echo "${library_dirs[*]}"))/"
 find "${library_dirs[@]}" -name '*.cc' -print0 |
-  xargs -0 -n 1 -P "$jobs" clang-tidy -p build --quiet 2>/dev/null
+  xargs -0 -n 1 -P "$jobs" clang-tidy -p build --quiet --header-filter="$header_filter" \
+    2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
 
 stage "tests"
 (cd build && ctest --output-on-failure -j "$jobs")
@@ -56,12 +59,12 @@ stage "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
   -DHEATCLUST_SANITIZE=address,undefined,float-cast-overflow >/dev/null
 cmake --build build-asan -j "$jobs" >/dev/null
-(cd build-asan && ctest --output-on-failure -j "$jobs" -E '^host_(ctypes|r)_')
+(cd build-asan && ctest --output-on-failure -j "$jobs" -LE '^interpreter$')
 # Python and R are not instrumented: the runtimes go first by preloading,
 # and their interpreters' own leaks at exit are not the library's.
 (cd build-asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 \
   LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
-  ctest --output-on-failure -j "$jobs" -R '^host_(ctypes|r)_')
+  ctest --output-on-failure -j "$jobs" -L '^interpreter$')
 
 stage "concurrency under ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHEATCLUST_SANITIZE=thread \
