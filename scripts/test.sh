@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: formatting, clang-tidy on
 # the library's sources, every unit and host test under CTest (the C hosts
-# also under valgrind), then the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the concurrency test under ThreadSanitizer,
-# and every fuzz target for a bounded time.
+# and the fuzz corpus also under valgrind), the Agl differential test and
+# the corpus with the portable vector kernels, then the suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency test
+# under ThreadSanitizer, and every fuzz target for a bounded time.
 #
 #   bash scripts/test.sh          everything (what CI runs)
 #   bash scripts/test.sh quick    the plain build and its tests only
@@ -53,6 +54,15 @@ stage "tests"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1
+
+stage "portable kernels"
+# This machine's vector kernels are what the other stages run; here the
+# portable ones run end to end: the fast Agl against the literal one, and
+# the fuzz corpus.
+cmake -S . -B build-portable -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_WERROR=ON \
+  -DHEATCLUST_PORTABLE_KERNELS=ON >/dev/null
+cmake --build build-portable -j "$jobs" --target agl_fast_test corpus_replays >/dev/null
+(cd build-portable && ctest --output-on-failure -j "$jobs" -R '^(agl_fast_test|corpus_.*)$')
 
 stage "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 # GCC's undefined-behaviour set leaves out real-to-integer overflow; add it.
