@@ -11,7 +11,8 @@
 #
 # As root, installs the Debian packages the tests need when they are
 # missing; otherwise it names them, and only the tests that need them are
-# skipped. HEATCLUST_FUZZ_SECONDS sets each fuzz target's time (default 30).
+# skipped. HEATCLUST_FUZZ_SECONDS sets each fuzz target's time (default 30),
+# HEATCLUST_JOBS the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -22,7 +23,7 @@ ensure_packages cmake g++ make libgtest-dev libbenchmark-dev clang clang-tidy cl
 # The command-line tool, its picture test, and the installation test.
 ensure_packages nlohmann-json3-dev librsvg2-bin pkg-config python3-setuptools python3-pip
 
-jobs=$(nproc)
+jobs=${HEATCLUST_JOBS:-$(nproc)}
 
 stage() { printf '\n== %s\n' "$*"; }
 
