@@ -37,10 +37,11 @@ stage "clang-format"
 git ls-files -- '*.cc' '*.h' '*.c' | xargs clang-format --dry-run --Werror
 
 stage "clang-tidy"
-# The library's folders come from CMake; the header filter matches them by
-# absolute path, which is how clang-tidy names the headers. Its own errors
-# stay visible; only its per-file "N warnings generated." count is dropped.
-mapfile -t library_dirs <build/library_folders.txt
+# The library's folders, as the build reads them; the header filter matches
+# them by absolute path, which is how clang-tidy names the headers. Its own
+# errors stay visible; only its per-file "N warnings generated." count is
+# dropped.
+mapfile -t library_dirs < <(grep -v -e '^#' -e '^$' cmake/library_folders.txt)
 root=$(printf '%s' "$PWD" | sed 's/[][\\.*^$+?(){}|]/\\&/g')
 header_filter="^$root/($(IFS='|'; echo "${library_dirs[*]}"))/"
 find "${library_dirs[@]}" -name '*.cc' -print0 |
