@@ -29,3 +29,19 @@ function(heatclust_valgrind_test name)
               --errors-for-leak-kinds=definite,indirect -q ${ARGN})
   endif()
 endfunction()
+
+# heatclust_kernel_test(<test> [<program target>]): the test, whose program
+# is the target of the same name unless one is given, runs once more in a
+# build with the portable vector kernels (scripts/test.sh's "portable
+# kernels" stage, which builds the target kernel_tests and runs the tests
+# labelled "kernels"). For tests that drive the vector kernels end to end
+# against a literal reference.
+add_custom_target(kernel_tests)
+function(heatclust_kernel_test test)
+  set(program ${test})
+  if(ARGC GREATER 1)
+    set(program ${ARGV1})
+  endif()
+  set_property(TEST ${test} APPEND PROPERTY LABELS kernels)
+  add_dependencies(kernel_tests ${program})
+endfunction()

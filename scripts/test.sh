@@ -59,12 +59,12 @@ export TSAN_OPTIONS=halt_on_error=1
 
 stage "portable kernels"
 # This machine's vector kernels are what the other stages run; here the
-# portable ones run end to end: the fast Agl against the literal one, and
-# the fuzz corpus.
+# portable ones run end to end, in the tests labelled "kernels": the fast
+# Agl against the literal one, and the fuzz corpus.
 cmake -S . -B build-portable -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_WERROR=ON \
   -DHEATCLUST_PORTABLE_KERNELS=ON >/dev/null
-cmake --build build-portable -j "$jobs" --target agl_fast_test corpus_replays >/dev/null
-(cd build-portable && ctest --output-on-failure -j "$jobs" -R '^(agl_fast_test|corpus_.*)$')
+cmake --build build-portable -j "$jobs" --target kernel_tests >/dev/null
+(cd build-portable && ctest --output-on-failure -j "$jobs" -L '^kernels$')
 
 stage "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 # GCC's undefined-behaviour set leaves out real-to-integer overflow; add it.
