@@ -164,20 +164,19 @@ struct Ends {
 };
 
 // The inner ends of the best order of node from p (first child) to q
-// (second child): the first pair, k ascending then l ascending, whose cost
-// is the one Merge found; the first pair when every candidate is NaN.
+// (second child): of the pairs whose cost is the one Merge found, the one
+// with the latest k, then the earliest l, so that on ties the tree's own
+// order stands; the first pair when every candidate is NaN.
 Ends InnerEnds(const Tree& tree, const Costs& costs, int node, int p, int q) {
-  const int a = tree.Child(node, 0);
-  const int b = tree.Child(node, 1);
-  const Range ks = tree.OtherEnds(a, p);
-  const Range ls = tree.OtherEnds(b, q);
+  const Range ks = tree.OtherEnds(tree.Child(node, 0), p);
+  const Range ls = tree.OtherEnds(tree.Child(node, 1), q);
   const double target = costs.Cost(p, q);
-  for (int k = ks.begin; k < ks.end; ++k) {
+  for (int k = ks.end - 1; k >= ks.begin; --k) {
     for (int l = ls.begin; l < ls.end; ++l) {
       if (costs.Via(p, k, l, q) == target) return Ends{k, l};
     }
   }
-  return Ends{ks.begin, ls.begin};  // every candidate NaN
+  return Ends{ks.end - 1, ls.begin};  // every candidate NaN
 }
 
 // Writes the leaves of the chosen order, depth first from the root.
@@ -237,16 +236,17 @@ void OptimalLeafOrder(int n, const int* merge, const double* dist, int* order) {
   const Tree tree(n, merge);
   Costs costs(tree, n, dist);
   for (int r = 1; r < n; ++r) costs.Merge(r);
-  // The root's order runs from its first child into its second; its
-  // reverse costs the same.
+  // The root's order runs from its first child into its second (its
+  // reverse costs the same); on ties the earliest start and the latest
+  // end, as the tree's own order has them.
   const int root = tree.root();
   const Range ra = tree.range(tree.Child(root, 0));
   const Range rb = tree.range(tree.Child(root, 1));
   int best_p = ra.begin;
-  int best_q = rb.begin;
+  int best_q = rb.end - 1;
   double best = kInfinity;
   for (int p = ra.begin; p < ra.end; ++p) {
-    for (int q = rb.begin; q < rb.end; ++q) {
+    for (int q = rb.end - 1; q >= rb.begin; --q) {
       if (costs.Cost(p, q) < best) {
         best = costs.Cost(p, q);
         best_p = p;
