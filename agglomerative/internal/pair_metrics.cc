@@ -102,8 +102,12 @@ void PrepareRow(const double* x, int len, bool centre, double* prepared, double*
 double PreparedCorrelation(const double* u, double root_u, const double* v, double root_v,
                            int len) {
   double sxy = 0.0;
-  for (int t = 0; t < len; ++t) sxy += u[t] * v[t];
-  return Clamp(sxy / (root_u * root_v));
+  for (int t = 0; t < len; ++t) sxy = CleanStep<kMetricCorrelation>(sxy, u[t], v[t]);
+  return FinishCorrelation(sxy, root_u, root_v);
+}
+
+double FinishCorrelation(double products, double root_u, double root_v) {
+  return Clamp(products / (root_u * root_v));
 }
 
 void AverageRanks(const double* x, int len, double* ranks, int* index) {

@@ -5,6 +5,8 @@
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_PAIR_METRICS_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_PAIR_METRICS_H_
 
+#include <cmath>
+
 namespace heatclust {
 
 // The metric codes of RowDistances.
@@ -41,6 +43,24 @@ double PairwiseCorrelation(const double* x, const double* y, int len, bool centr
 // PairwiseCorrelation of the originals.
 void PrepareRow(const double* x, int len, bool centre, double* prepared, double* root);
 double PreparedCorrelation(const double* u, double root_u, const double* v, double root_v, int len);
+
+// The coefficient of two prepared rows from the sum of their products.
+double FinishCorrelation(double products, double root_u, double root_v);
+
+// One step of the sums of rows without missing values (finite rows for the
+// Minkowski family), in the order MinkowskiDistance and
+// PreparedCorrelation take: x from the earlier row, y from the later.
+template <int kMetric>
+inline double CleanStep(double sum, double x, double y) {
+  if (kMetric == kMetricManhattan) return sum + std::fabs(x - y);
+  if (kMetric == kMetricMaximum) {
+    const double size = std::fabs(x - y);
+    return size > sum ? size : sum;
+  }
+  if (kMetric >= kMetricCorrelation) return sum + x * y;
+  const double dev = x - y;
+  return sum + dev * dev;
+}
 
 // Average ranks (1-based, ties sharing the mean of their ranks) of the len
 // values of x, in `ranks`; `index` is scratch for len positions.

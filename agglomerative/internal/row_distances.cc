@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "agglomerative/internal/pair_metrics.h"
+#include "agglomerative/internal/simd/block_sums.h"
 #include "agglomerative/internal/team.h"
 
 namespace heatclust {
@@ -14,39 +16,59 @@ namespace {
 
 bool IsCoefficient(int metric) { return metric >= kMetricCorrelation; }
 
-// The rows, contiguous, and for the coefficient metrics the prepared form
-// of every row that misses no value.
+// Later rows are taken eight at a time where they and the earlier row are
+// clean: eight sums side by side, each in its own lane and in ascending
+// coordinate order, exactly as one pair alone is summed.
+constexpr int kBlock = simd::kBlockRows;
+
+// The rows, contiguous; which are clean (no missing value; finite, for the
+// Minkowski family); the basis the clean pairs are summed over (the
+// prepared rows for the coefficients, the rows themselves otherwise), and
+// that basis interleaved by blocks of kBlock rows.
 struct Rows {
   Rows(int rows, int cols, const double* data, int metric_code)
       : r(rows),
         c(cols),
         metric(metric_code),
-        values(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols)) {
+        values(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols)),
+        clean(static_cast<std::size_t>(rows)),
+        root(static_cast<std::size_t>(rows)) {
     const std::ptrdiff_t stride = rows;
     for (std::ptrdiff_t i = 0; i < rows; ++i) {
       double* row = &values[static_cast<std::size_t>(i) * static_cast<std::size_t>(cols)];
       for (std::ptrdiff_t t = 0; t < cols; ++t) row[t] = data[i + t * stride];
     }
-    if (IsCoefficient(metric)) Prepare();
+    if (IsCoefficient(metric)) {
+      Prepare();
+    } else {
+      for (int i = 0; i < r; ++i) {
+        const double* x = row(i);
+        clean[i] = c > 0 && std::all_of(x, x + c, [](double v) { return std::isfinite(v); });
+      }
+    }
+    Interleave();
   }
 
-  const double* row(int i) const { return &values[Offset(i)]; }
-  const double* prepared_row(int i) const { return &prepared[Offset(i)]; }
   std::size_t Offset(int i) const {
     return static_cast<std::size_t>(i) * static_cast<std::size_t>(c);
+  }
+  const double* row(int i) const { return &values[Offset(i)]; }
+  const double* basis_row(int i) const {
+    return IsCoefficient(metric) ? &prepared[Offset(i)] : row(i);
+  }
+  const double* panel(int block) const {
+    return &panels[static_cast<std::size_t>(block) * kBlock * static_cast<std::size_t>(c)];
   }
 
   void Prepare() {
     prepared.resize(values.size());
-    root.resize(static_cast<std::size_t>(r));
-    complete.resize(static_cast<std::size_t>(r));
     std::vector<double> ranks(static_cast<std::size_t>(c));
     std::vector<int> index(static_cast<std::size_t>(c));
     const bool centre = metric != kMetricCosine;
     for (int i = 0; i < r; ++i) {
       const double* x = row(i);
-      complete[i] = std::none_of(x, x + c, [](double v) { return std::isnan(v); });
-      if (!complete[i]) continue;
+      clean[i] = std::none_of(x, x + c, [](double v) { return std::isnan(v); });
+      if (!clean[i]) continue;
       if (metric == kMetricSpearman) {
         AverageRanks(x, c, ranks.data(), index.data());
         x = ranks.data();
@@ -55,13 +77,33 @@ struct Rows {
     }
   }
 
+  void Interleave() {
+    const int blocks = r / kBlock;
+    panels.resize(static_cast<std::size_t>(blocks) * kBlock * static_cast<std::size_t>(c));
+    block_clean.resize(static_cast<std::size_t>(blocks));
+    for (int b = 0; b < blocks; ++b) {
+      double* out = &panels[static_cast<std::size_t>(b) * kBlock * static_cast<std::size_t>(c)];
+      bool all = true;
+      for (int k = 0; k < kBlock; ++k) {
+        const int i = b * kBlock + k;
+        all = all && clean[i];
+        if (!clean[i]) continue;
+        const double* x = basis_row(i);
+        for (int t = 0; t < c; ++t) out[static_cast<std::size_t>(t) * kBlock + k] = x[t];
+      }
+      block_clean[b] = all;
+    }
+  }
+
   int r;
   int c;
   int metric;
   std::vector<double> values;
   std::vector<double> prepared;
+  std::vector<char> clean;
   std::vector<double> root;
-  std::vector<char> complete;
+  std::vector<double> panels;
+  std::vector<char> block_clean;
 };
 
 // Per-thread scratch of the Spearman pairs with missing values.
@@ -91,19 +133,87 @@ double PairwiseSpearman(const double* x, const double* y, int c, Scratch& s) {
   return PairwiseCorrelation(s.rx.data(), s.ry.data(), used, true);
 }
 
-double Distance(const Rows& rows, int i, int j, Scratch& s) {
+// A pair in which a row misses values (or, for the Minkowski family, holds
+// an infinity).
+double PairwiseDistance(const Rows& rows, int i, int j, Scratch& s) {
   const int metric = rows.metric;
   if (!IsCoefficient(metric)) return MinkowskiDistance(metric, rows.row(i), rows.row(j), rows.c);
-  double r;
-  if (rows.complete[i] && rows.complete[j]) {
-    r = PreparedCorrelation(rows.prepared_row(i), rows.root[i], rows.prepared_row(j), rows.root[j],
-                            rows.c);
-  } else if (metric == kMetricSpearman) {
-    r = PairwiseSpearman(rows.row(i), rows.row(j), rows.c, s);
-  } else {
-    r = PairwiseCorrelation(rows.row(i), rows.row(j), rows.c, metric != kMetricCosine);
-  }
+  const double r = metric == kMetricSpearman ? PairwiseSpearman(rows.row(i), rows.row(j), rows.c, s)
+                                             : PairwiseCorrelation(rows.row(i), rows.row(j), rows.c,
+                                                                   metric != kMetricCosine);
   return FromCoefficient(metric, r);
+}
+
+// The distance of a clean pair from its sum. For clean rows these are the
+// operations MinkowskiDistance and PreparedCorrelation perform.
+template <int kMetric>
+double Finish(const Rows& rows, int i, int j, double sum) {
+  if (kMetric >= kMetricCorrelation) {
+    return FromCoefficient(kMetric, FinishCorrelation(sum, rows.root[i], rows.root[j]));
+  }
+  return kMetric == kMetricEuclidean ? std::sqrt(sum) : sum;
+}
+
+template <int kMetric>
+double StartSum() {
+  return kMetric == kMetricMaximum ? -std::numeric_limits<double>::max() : 0.0;
+}
+
+template <int kMetric>
+double CleanDistance(const Rows& rows, int i, int j) {
+  const double* x = rows.basis_row(i);
+  const double* y = rows.basis_row(j);
+  double sum = StartSum<kMetric>();
+  for (int t = 0; t < rows.c; ++t) sum = CleanStep<kMetric>(sum, x[t], y[t]);
+  return Finish<kMetric>(rows, i, j, sum);
+}
+
+template <int kMetric>
+void CleanBlock(const Rows& rows, int i, int block, double* out) {
+  double sums[kBlock];
+  simd::BlockSums(kMetric, rows.basis_row(i), rows.panel(block), rows.c, StartSum<kMetric>(), sums);
+  for (int k = 0; k < kBlock; ++k) out[k] = Finish<kMetric>(rows, i, block * kBlock + k, sums[k]);
+}
+
+// Row i's pairs (i, j), j > i, into out[j - i - 1].
+template <int kMetric>
+void RowPairs(const Rows& rows, int i, double* out, Scratch& s) {
+  const auto one = [&](int j) {
+    out[j - i - 1] = rows.clean[i] && rows.clean[j] ? CleanDistance<kMetric>(rows, i, j)
+                                                    : PairwiseDistance(rows, i, j, s);
+  };
+  int j = i + 1;
+  for (; j < rows.r && j % kBlock != 0; ++j) one(j);
+  for (; j + kBlock <= rows.r; j += kBlock) {
+    const int block = j / kBlock;
+    if (rows.clean[i] && rows.block_clean[block]) {
+      CleanBlock<kMetric>(rows, i, block, out + (j - i - 1));
+    } else {
+      for (int k = j; k < j + kBlock; ++k) one(k);
+    }
+  }
+  for (; j < rows.r; ++j) one(j);
+}
+
+void RowPairs(const Rows& rows, int i, double* out, Scratch& s) {
+  switch (rows.metric) {
+    case kMetricEuclidean:
+      return RowPairs<kMetricEuclidean>(rows, i, out, s);
+    case kMetricSqEuclidean:
+      return RowPairs<kMetricSqEuclidean>(rows, i, out, s);
+    case kMetricManhattan:
+      return RowPairs<kMetricManhattan>(rows, i, out, s);
+    case kMetricMaximum:
+      return RowPairs<kMetricMaximum>(rows, i, out, s);
+    case kMetricCorrelation:
+      return RowPairs<kMetricCorrelation>(rows, i, out, s);
+    case kMetricAbsCorrelation:
+      return RowPairs<kMetricAbsCorrelation>(rows, i, out, s);
+    case kMetricSpearman:
+      return RowPairs<kMetricSpearman>(rows, i, out, s);
+    default:
+      return RowPairs<kMetricCosine>(rows, i, out, s);
+  }
 }
 
 // Where row i's pairs (i, i + 1), ..., (i, r - 1) start in the condensed array.
@@ -128,10 +238,8 @@ void RowDistances(int r, int c, const double* data, int metric, double* out, int
       const long long first = next_row.fetch_add(chunk);
       if (first >= r - 1) return;
       const int last = static_cast<int>(std::min<long long>(r - 1, first + chunk));
-      for (int i = static_cast<int>(first); i < last; ++i) {
-        double* row_out = out + RowStart(r, i);
-        for (int j = i + 1; j < r; ++j) row_out[j - i - 1] = Distance(rows, i, j, s);
-      }
+      for (int i = static_cast<int>(first); i < last; ++i)
+        RowPairs(rows, i, out + RowStart(r, i), s);
     }
   });
 }

@@ -1,0 +1,92 @@
+#include "agglomerative/internal/simd/block_sums.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "agglomerative/internal/pair_metrics.h"
+
+// The lanes live in registers of inlined functions only, so the calling
+// convention of wide vectors, which GCC warns about, never applies.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace heatclust::simd {
+namespace {
+
+// Four lanes; GCC compiles the element-wise operations to one AVX
+// instruction each, or two SSE2 ones.
+using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
+using LaneBits = long long __attribute__((vector_size(4 * sizeof(double))));
+
+template <int kMetric>
+__attribute__((always_inline)) inline Lanes Step(Lanes sum, double x, Lanes y) {
+  if (kMetric >= kMetricCorrelation) return sum + x * y;
+  const Lanes dev = x - y;
+  if (kMetric == kMetricManhattan || kMetric == kMetricMaximum) {
+    const LaneBits magnitude = LaneBits{} + 0x7fffffffffffffffLL;  // clears the sign: fabs
+    const Lanes size = reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(dev) & magnitude);
+    if (kMetric == kMetricManhattan) return sum + size;
+    return size > sum ? size : sum;
+  }
+  return sum + dev * dev;
+}
+
+Lanes Load(const double* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <int kMetric>
+__attribute__((always_inline)) inline void Sums(const double* x, const double* panel, int len,
+                                                double start, double* sums) {
+  Lanes low = Lanes{} + start;
+  Lanes high = low;
+  for (int t = 0; t < len; ++t) {
+    const double* y = panel + static_cast<std::size_t>(t) * kBlockRows;
+    low = Step<kMetric>(low, x[t], Load(y));
+    high = Step<kMetric>(high, x[t], Load(y + 4));
+  }
+  std::memcpy(sums, &low, sizeof low);
+  std::memcpy(sums + 4, &high, sizeof high);
+}
+
+template <int kMetric>
+void PortableSums(const double* x, const double* panel, int len, double start, double* sums) {
+  Sums<kMetric>(x, panel, len, start, sums);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define HEATCLUST_HAVE_AVX2_PATH 1
+template <int kMetric>
+__attribute__((target("avx2"))) void Avx2Sums(const double* x, const double* panel, int len,
+                                              double start, double* sums) {
+  Sums<kMetric>(x, panel, len, start, sums);
+}
+#endif
+
+using Kernel = void (*)(const double*, const double*, int, double, double*);
+
+template <int kMetric>
+Kernel Choose() {
+#if defined(HEATCLUST_HAVE_AVX2_PATH)
+  if (__builtin_cpu_supports("avx2")) return &Avx2Sums<kMetric>;
+#endif
+  return &PortableSums<kMetric>;
+}
+
+Kernel KernelFor(int metric) {
+  // Chosen once per metric; every coefficient sums products.
+  static const Kernel kernels[] = {Choose<kMetricEuclidean>(), Choose<kMetricSqEuclidean>(),
+                                   Choose<kMetricManhattan>(), Choose<kMetricMaximum>(),
+                                   Choose<kMetricCorrelation>()};
+  return kernels[metric < kMetricCorrelation ? metric : kMetricCorrelation];
+}
+
+}  // namespace
+
+void BlockSums(int metric, const double* x, const double* panel, int len, double start,
+               double* sums) {
+  KernelFor(metric)(x, panel, len, start, sums);
+}
+
+}  // namespace heatclust::simd
