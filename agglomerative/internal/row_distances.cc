@@ -175,52 +175,64 @@ void CleanBlock(const Rows& rows, int i, int block, double* out) {
   for (int k = 0; k < kBlock; ++k) out[k] = Finish<kMetric>(rows, i, block * kBlock + k, sums[k]);
 }
 
-// Row i's pairs (i, j), j > i, into out[j - i - 1].
-template <int kMetric>
-void RowPairs(const Rows& rows, int i, double* out, Scratch& s) {
-  const auto one = [&](int j) {
-    out[j - i - 1] = rows.clean[i] && rows.clean[j] ? CleanDistance<kMetric>(rows, i, j)
-                                                    : PairwiseDistance(rows, i, j, s);
-  };
-  int j = i + 1;
-  for (; j < rows.r && j % kBlock != 0; ++j) one(j);
-  for (; j + kBlock <= rows.r; j += kBlock) {
-    const int block = j / kBlock;
-    if (rows.clean[i] && rows.block_clean[block]) {
-      CleanBlock<kMetric>(rows, i, block, out + (j - i - 1));
-    } else {
-      for (int k = j; k < j + kBlock; ++k) one(k);
-    }
-  }
-  for (; j < rows.r; ++j) one(j);
-}
-
-void RowPairs(const Rows& rows, int i, double* out, Scratch& s) {
-  switch (rows.metric) {
-    case kMetricEuclidean:
-      return RowPairs<kMetricEuclidean>(rows, i, out, s);
-    case kMetricSqEuclidean:
-      return RowPairs<kMetricSqEuclidean>(rows, i, out, s);
-    case kMetricManhattan:
-      return RowPairs<kMetricManhattan>(rows, i, out, s);
-    case kMetricMaximum:
-      return RowPairs<kMetricMaximum>(rows, i, out, s);
-    case kMetricCorrelation:
-      return RowPairs<kMetricCorrelation>(rows, i, out, s);
-    case kMetricAbsCorrelation:
-      return RowPairs<kMetricAbsCorrelation>(rows, i, out, s);
-    case kMetricSpearman:
-      return RowPairs<kMetricSpearman>(rows, i, out, s);
-    default:
-      return RowPairs<kMetricCosine>(rows, i, out, s);
-  }
-}
-
 // Where row i's pairs (i, i + 1), ..., (i, r - 1) start in the condensed array.
 std::size_t RowStart(int r, int i) {
   const std::size_t n = static_cast<std::size_t>(r);
   const std::size_t k = static_cast<std::size_t>(i);
   return k * (2 * n - k - 1) / 2;
+}
+
+// The pairs (i, j), j > i, of the rows i of [first, last), into `out` (the
+// whole condensed array). Blocks of later rows are the outer loop, so that
+// a block is read once for all the rows of the group while it is in cache.
+template <int kMetric>
+void GroupPairs(const Rows& rows, int first, int last, double* out, Scratch& s) {
+  const int r = rows.r;
+  const auto one = [&](int i, int j) {
+    out[RowStart(r, i) + static_cast<std::size_t>(j - i - 1)] =
+        rows.clean[i] && rows.clean[j] ? CleanDistance<kMetric>(rows, i, j)
+                                       : PairwiseDistance(rows, i, j, s);
+  };
+  // Rows i < j before the first whole block after i, one by one.
+  const auto block_start = [](int i) { return (i + kBlock) / kBlock * kBlock; };
+  for (int i = first; i < last; ++i) {
+    for (int j = i + 1; j < std::min(r, block_start(i)); ++j) one(i, j);
+  }
+  const int whole_end = r / kBlock * kBlock;
+  for (int j = block_start(first); j < whole_end; j += kBlock) {
+    const int block = j / kBlock;
+    for (int i = first; i < last && block_start(i) <= j; ++i) {
+      if (rows.clean[i] && rows.block_clean[block]) {
+        CleanBlock<kMetric>(rows, i, block, out + RowStart(r, i) + (j - i - 1));
+      } else {
+        for (int k = j; k < j + kBlock; ++k) one(i, k);
+      }
+    }
+  }
+  for (int i = first; i < last; ++i) {
+    for (int j = std::max(whole_end, block_start(i)); j < r; ++j) one(i, j);
+  }
+}
+
+void GroupPairs(const Rows& rows, int first, int last, double* out, Scratch& s) {
+  switch (rows.metric) {
+    case kMetricEuclidean:
+      return GroupPairs<kMetricEuclidean>(rows, first, last, out, s);
+    case kMetricSqEuclidean:
+      return GroupPairs<kMetricSqEuclidean>(rows, first, last, out, s);
+    case kMetricManhattan:
+      return GroupPairs<kMetricManhattan>(rows, first, last, out, s);
+    case kMetricMaximum:
+      return GroupPairs<kMetricMaximum>(rows, first, last, out, s);
+    case kMetricCorrelation:
+      return GroupPairs<kMetricCorrelation>(rows, first, last, out, s);
+    case kMetricAbsCorrelation:
+      return GroupPairs<kMetricAbsCorrelation>(rows, first, last, out, s);
+    case kMetricSpearman:
+      return GroupPairs<kMetricSpearman>(rows, first, last, out, s);
+    default:
+      return GroupPairs<kMetricCosine>(rows, first, last, out, s);
+  }
 }
 
 }  // namespace
@@ -229,17 +241,17 @@ void RowDistances(int r, int c, const double* data, int metric, double* out, int
   const Rows rows(r, c, data, metric);
   const int team = TeamSize(threads, r - 1);
   std::vector<Scratch> scratch(static_cast<std::size_t>(team), Scratch(c));
-  // Rows are handed out a few at a time; the later ones have fewer pairs.
+  // Rows are handed out in groups, which share each block's trip through
+  // the cache; the groups are small enough to balance the work.
   std::atomic<long long> next_row{0};
-  const int chunk = std::max(1, std::min(64, (r - 1) / (8 * team)));
+  constexpr int chunk = 16;
   RunTeam(team, [&](int member) {
     Scratch& s = scratch[static_cast<std::size_t>(member)];
     for (;;) {
       const long long first = next_row.fetch_add(chunk);
       if (first >= r - 1) return;
       const int last = static_cast<int>(std::min<long long>(r - 1, first + chunk));
-      for (int i = static_cast<int>(first); i < last; ++i)
-        RowPairs(rows, i, out + RowStart(r, i), s);
+      GroupPairs(rows, static_cast<int>(first), last, out, s);
     }
   });
 }

@@ -15,6 +15,7 @@
 #include "agglomerative/distance.h"
 #include "agglomerative/internal/hclust_literal.h"
 #include "agglomerative/internal/pair_metrics.h"
+#include "agglomerative/internal/simd/block_sums.h"
 #include "interface/heatclust.h"
 
 namespace {
@@ -96,6 +97,52 @@ TEST(RowDistancesTest, EveryThreadCountAndEveryPathGivesTheSameBits) {
       const double pairwise = heatclust::PairwiseCorrelation(a.data(), b.data(), len, centre);
       EXPECT_TRUE(SameBits({fast}, {pairwise})) << "trial " << trial << ", centre " << centre;
     }
+  }
+}
+
+// Rows without missing values take the block kernel (vector lanes) where
+// their partners fill a block: every distance must still have the bits of
+// its pair's own definition, and both kernels the same bits.
+TEST(RowDistancesTest, BlockedPairsHaveTheBitsOfTheirDefinitions) {
+  const int r = 37, c = 13;  // partial blocks before and after the whole ones
+  std::mt19937 gen(9);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  std::vector<double> x(static_cast<size_t>(r) * c);
+  for (double& v : x) v = normal(gen) * std::pow(10.0, static_cast<int>(gen() % 16) - 8);
+  for (int t = 0; t < c; ++t) x[5 + static_cast<size_t>(t) * r] = 2.5;  // a constant row
+  std::vector<std::vector<double>> row(r, std::vector<double>(c));
+  for (int i = 0; i < r; ++i) {
+    for (int t = 0; t < c; ++t) row[i][t] = x[i + static_cast<size_t>(t) * r];
+  }
+  for (int metric = 0; metric <= 7; ++metric) {
+    const std::vector<double> got = Distances(x, r, c, metric);
+    std::vector<double> want;
+    for (int i = 0; i < r; ++i) {
+      for (int j = i + 1; j < r; ++j) {
+        std::vector<double> a = row[i], b = row[j];
+        if (metric == heatclust::kMetricSpearman) {
+          std::vector<int> index(c);
+          heatclust::AverageRanks(row[i].data(), c, a.data(), index.data());
+          heatclust::AverageRanks(row[j].data(), c, b.data(), index.data());
+        }
+        want.push_back(
+            metric < heatclust::kMetricCorrelation
+                ? heatclust::MinkowskiDistance(metric, a.data(), b.data(), c)
+                : heatclust::FromCoefficient(
+                      metric, heatclust::PairwiseCorrelation(a.data(), b.data(), c,
+                                                             metric != heatclust::kMetricCosine)));
+      }
+    }
+    EXPECT_TRUE(SameBits(got, want)) << "metric " << metric;
+  }
+  std::vector<double> panel(8 * c);
+  for (double& v : panel) v = normal(gen) * 1e3;
+  for (int metric = 0; metric <= 4; ++metric) {
+    std::vector<double> fast(8), portable(8);
+    heatclust::simd::BlockSums(metric, row[0].data(), panel.data(), c, 0.0, fast.data());
+    heatclust::simd::PortableBlockSums(metric, row[0].data(), panel.data(), c, 0.0,
+                                       portable.data());
+    EXPECT_TRUE(SameBits(fast, portable)) << "metric " << metric;
   }
 }
 

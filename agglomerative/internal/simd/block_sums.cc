@@ -89,4 +89,20 @@ void BlockSums(int metric, const double* x, const double* panel, int len, double
   KernelFor(metric)(x, panel, len, start, sums);
 }
 
+void PortableBlockSums(int metric, const double* x, const double* panel, int len, double start,
+                       double* sums) {
+  switch (metric < kMetricCorrelation ? metric : kMetricCorrelation) {
+    case kMetricEuclidean:
+      return PortableSums<kMetricEuclidean>(x, panel, len, start, sums);
+    case kMetricSqEuclidean:
+      return PortableSums<kMetricSqEuclidean>(x, panel, len, start, sums);
+    case kMetricManhattan:
+      return PortableSums<kMetricManhattan>(x, panel, len, start, sums);
+    case kMetricMaximum:
+      return PortableSums<kMetricMaximum>(x, panel, len, start, sums);
+    default:
+      return PortableSums<kMetricCorrelation>(x, panel, len, start, sums);
+  }
+}
+
 }  // namespace heatclust::simd

@@ -17,6 +17,10 @@ constexpr int kBlockRows = 8;
 void BlockSums(int metric, const double* x, const double* panel, int len, double start,
                double* sums);
 
+// The same sums by the portable path alone, whatever the processor has.
+void PortableBlockSums(int metric, const double* x, const double* panel, int len, double start,
+                       double* sums);
+
 }  // namespace heatclust::simd
 
 #endif  // HEATCLUST_AGGLOMERATIVE_INTERNAL_SIMD_BLOCK_SUMS_H_
