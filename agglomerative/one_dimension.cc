@@ -46,9 +46,11 @@ extern "C" void OptimalLeafOrder(const int* n, const int* merge, const double* d
     order[0] = 1;
     return;
   }
-  if (!heatclust::IsTree(leaves, merge)) {
-    std::fill(order, order + leaves, 0);
-    return;
-  }
-  heatclust::RunEntry([&] { heatclust::OptimalLeafOrder(leaves, merge, distances, order); });
+  heatclust::RunEntry([&] {
+    if (heatclust::IsTree(leaves, merge)) {
+      heatclust::OptimalLeafOrder(leaves, merge, distances, order);
+    } else {
+      std::fill(order, order + leaves, 0);
+    }
+  });
 }

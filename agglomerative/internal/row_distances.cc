@@ -35,7 +35,7 @@ struct Rows {
         root(static_cast<std::size_t>(rows)) {
     const std::ptrdiff_t stride = rows;
     for (std::ptrdiff_t i = 0; i < rows; ++i) {
-      double* row = &values[static_cast<std::size_t>(i) * static_cast<std::size_t>(cols)];
+      double* row = values.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(cols);
       for (std::ptrdiff_t t = 0; t < cols; ++t) row[t] = data[i + t * stride];
     }
     if (IsCoefficient(metric)) {
@@ -52,12 +52,12 @@ struct Rows {
   std::size_t Offset(int i) const {
     return static_cast<std::size_t>(i) * static_cast<std::size_t>(c);
   }
-  const double* row(int i) const { return &values[Offset(i)]; }
+  const double* row(int i) const { return values.data() + Offset(i); }
   const double* basis_row(int i) const {
-    return IsCoefficient(metric) ? &prepared[Offset(i)] : row(i);
+    return IsCoefficient(metric) ? prepared.data() + Offset(i) : row(i);
   }
   const double* panel(int block) const {
-    return &panels[static_cast<std::size_t>(block) * kBlock * static_cast<std::size_t>(c)];
+    return panels.data() + static_cast<std::size_t>(block) * kBlock * static_cast<std::size_t>(c);
   }
 
   void Prepare() {
@@ -73,7 +73,7 @@ struct Rows {
         AverageRanks(x, c, ranks.data(), index.data());
         x = ranks.data();
       }
-      PrepareRow(x, c, centre, &prepared[Offset(i)], &root[i]);
+      PrepareRow(x, c, centre, prepared.data() + Offset(i), &root[i]);
     }
   }
 
@@ -82,7 +82,8 @@ struct Rows {
     panels.resize(static_cast<std::size_t>(blocks) * kBlock * static_cast<std::size_t>(c));
     block_clean.resize(static_cast<std::size_t>(blocks));
     for (int b = 0; b < blocks; ++b) {
-      double* out = &panels[static_cast<std::size_t>(b) * kBlock * static_cast<std::size_t>(c)];
+      double* out =
+          panels.data() + static_cast<std::size_t>(b) * kBlock * static_cast<std::size_t>(c);
       bool all = true;
       for (int k = 0; k < kBlock; ++k) {
         const int i = b * kBlock + k;
