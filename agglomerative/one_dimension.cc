@@ -27,15 +27,15 @@ extern "C" void RowDistances(const int* dims, const double* data, const int* met
   heatclust::RunEntry([&] { heatclust::RowDistances(r, c, data, *metric, distances, *threads); });
 }
 
-extern "C" void ClusterDistances(const int* n, const int* method, double* distances, int* merge,
+extern "C" void ClusterDistances(const int* n, const int* linkage, double* distances, int* merge,
                                  double* height, int* order, const int* threads) {
   static_cast<void>(*threads);  // every count runs on the calling thread
-  if (*n < 1 || !heatclust::IsHclustMethod(*method)) return;
+  if (*n < 1 || !heatclust::IsHclustMethod(*linkage)) return;
   if (*n == 1) {
     order[0] = 1;
     return;
   }
-  heatclust::RunEntry([&] { heatclust::Hclust(*n, *method, distances, merge, height, order); });
+  heatclust::RunEntry([&] { heatclust::Hclust(*n, *linkage, distances, merge, height, order); });
 }
 
 extern "C" void OptimalLeafOrder(const int* n, const int* merge, const double* distances,

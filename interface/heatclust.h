@@ -153,7 +153,7 @@ HEATCLUST_API void RowDistances(const int* dims, const double* data, const int* 
 /* Agglomerative clustering of n items from their condensed dissimilarities,
  * by R's hclust methods, with R's merge, height and order:
  *   n           in, 1           the number of items
- *   method      in, 1           1 ward.D, 2 single, 3 complete, 4 average,
+ *   linkage     in, 1           1 ward.D, 2 single, 3 complete, 4 average,
  *                               5 mcquitty, 6 median, 7 centroid, 8 ward.D2
  *   distances   in/out, n(n-1)/2  condensed dissimilarities (RowDistances'
  *                               order); overwritten: the working memory
@@ -170,7 +170,7 @@ HEATCLUST_API void RowDistances(const int* dims, const double* data, const int* 
  * the two lowest positions merge at height +infinity. n < 1 or an unknown
  * method writes nothing; n = 1 writes order {1}; out of memory writes
  * nothing and leaves distances as they were. */
-HEATCLUST_API void ClusterDistances(const int* n, const int* method, double* distances, int* merge,
+HEATCLUST_API void ClusterDistances(const int* n, const int* linkage, double* distances, int* merge,
                                     double* height, int* order, const int* threads);
 
 /* The leaf order of a tree that minimises the sum of the dissimilarities
