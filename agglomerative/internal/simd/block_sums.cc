@@ -5,10 +5,6 @@
 
 #include "agglomerative/internal/pair_metrics.h"
 
-// The lanes live in registers of inlined functions only, so the calling
-// convention of wide vectors, which GCC warns about, never applies.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace heatclust::simd {
 namespace {
 
@@ -18,22 +14,19 @@ using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
 using LaneBits = long long __attribute__((vector_size(4 * sizeof(double))));
 
 template <int kMetric>
-__attribute__((always_inline)) inline Lanes Step(Lanes sum, double x, Lanes y) {
-  if (kMetric >= kMetricCorrelation) return sum + x * y;
+__attribute__((always_inline)) inline void Step(Lanes& sum, double x, const Lanes& y) {
+  if (kMetric >= kMetricCorrelation) {
+    sum = sum + x * y;
+    return;
+  }
   const Lanes dev = x - y;
   if (kMetric == kMetricManhattan || kMetric == kMetricMaximum) {
     const LaneBits magnitude = LaneBits{} + 0x7fffffffffffffffLL;  // clears the sign: fabs
     const Lanes size = reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(dev) & magnitude);
-    if (kMetric == kMetricManhattan) return sum + size;
-    return size > sum ? size : sum;
+    sum = kMetric == kMetricManhattan ? sum + size : (size > sum ? size : sum);
+    return;
   }
-  return sum + dev * dev;
-}
-
-Lanes Load(const double* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+  sum = sum + dev * dev;
 }
 
 template <int kMetric>
@@ -43,8 +36,12 @@ __attribute__((always_inline)) inline void Sums(const double* x, const double* p
   Lanes high = low;
   for (int t = 0; t < len; ++t) {
     const double* y = panel + static_cast<std::size_t>(t) * kBlockRows;
-    low = Step<kMetric>(low, x[t], Load(y));
-    high = Step<kMetric>(high, x[t], Load(y + 4));
+    Lanes y_low;
+    Lanes y_high;
+    std::memcpy(&y_low, y, sizeof y_low);
+    std::memcpy(&y_high, y + 4, sizeof y_high);
+    Step<kMetric>(low, x[t], y_low);
+    Step<kMetric>(high, x[t], y_high);
   }
   std::memcpy(sums, &low, sizeof low);
   std::memcpy(sums + 4, &high, sizeof high);
@@ -68,7 +65,7 @@ using Kernel = void (*)(const double*, const double*, int, double, double*);
 
 template <int kMetric>
 Kernel Choose() {
-#if defined(HEATCLUST_HAVE_AVX2_PATH)
+#if defined(HEATCLUST_HAVE_AVX2_PATH) && !defined(HEATCLUST_PORTABLE_KERNELS)
   if (__builtin_cpu_supports("avx2")) return &Avx2Sums<kMetric>;
 #endif
   return &PortableSums<kMetric>;
