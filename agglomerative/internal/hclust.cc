@@ -8,8 +8,10 @@
 #include "agglomerative/extract.h"
 #include "agglomerative/internal/condensed_triangle.h"
 #include "agglomerative/internal/hclust_linkage.h"
+#include "agglomerative/internal/hclust_member_order.h"
 #include "agglomerative/internal/height.h"
 #include "agglomerative/internal/nearest_pairs.h"
+#include "agglomerative/internal/single_linkage.h"
 
 namespace heatclust {
 namespace {
@@ -117,16 +119,6 @@ void Update(Clusters& c, int a, int b, int method) {
   }
 }
 
-// R's member order: single items before clusters, items by ascending
-// number, clusters by ascending merge number.
-bool ComesFirst(int x, int y) {
-  if ((x < 0) != (y < 0)) return x < 0;
-  if (x < 0) return x > y;  // -1 before -3
-  return x < y;
-}
-
-Link InROrder(int x, int y) { return ComesFirst(x, y) ? Link{x, y} : Link{y, x}; }
-
 // When no pair is a candidate any more (every remaining value NaN,
 // infinite or the largest double), the two lowest active positions merge.
 ClosestPair Forced(const Clusters& c) {
@@ -137,6 +129,7 @@ ClosestPair Forced(const Clusters& c) {
 }  // namespace
 
 void Hclust(int n, int method, double* dist, int* merge, double* height, int* order) {
+  if (method == kHclustSingle && SingleLinkageBySpanningTree(n, dist, merge, height, order)) return;
   Clusters c(n, dist);
   if (method == kHclustWardD2) {
     for (std::size_t i = 0; i < c.d.size(); ++i) dist[i] = dist[i] * dist[i];

@@ -7,6 +7,7 @@
 
 #include "agglomerative/extract.h"
 #include "agglomerative/internal/hclust_linkage.h"
+#include "agglomerative/internal/hclust_member_order.h"
 #include "agglomerative/internal/height.h"
 
 namespace heatclust {
@@ -73,8 +74,7 @@ void HclustLiteral(int n, int method, const double* dist, int* merge, double* he
     }
     const int x = member[a];
     const int y = member[b];
-    const bool x_first = (x < 0) != (y < 0) ? x < 0 : (x < 0 ? x > y : x < y);
-    links[r] = x_first ? Link{x, y} : Link{y, x};
+    links[r] = InROrder(x, y);
     merge[r - 1] = links[r].first;
     merge[n - 1 + r - 1] = links[r].second;
     height[r - 1] = method == kHclustWardD2 ? std::sqrt(best) : best;

@@ -214,15 +214,20 @@ Tree Literal(const std::vector<double>& d, int n, int method) {
 }
 
 // Small integers make ties everywhere; the special values test the rules
-// for pairs that are never chosen.
+// for pairs that are never chosen; continuous values have no ties (single
+// linkage then takes its spanning-tree path), with or without a few pairs
+// that are never chosen.
 std::vector<double> RandomDissimilarities(int n, int flavour, std::mt19937& gen) {
   const double special[] = {kNaN, kInf, -kInf, std::numeric_limits<double>::max(), -0.0, -3.0};
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
   std::vector<double> d(static_cast<size_t>(n) * (n - 1) / 2);
   for (double& v : d) {
     const unsigned pick = gen() % 100;
     v = static_cast<double>(gen() % (flavour == 0 ? 1000 : 5));
     if (flavour == 2 && pick < 15) v = special[gen() % 6];
     if (flavour == 3 && pick < 70) v = kNaN;
+    if (flavour >= 4) v = unit(gen);
+    if (flavour == 5 && pick < 10) v = special[gen() % 4];
   }
   return d;
 }
@@ -231,9 +236,9 @@ TEST(ClusterDistancesTest, EqualsTheLiteralClusteringBitForBit) {
   std::mt19937 gen(42);
   int cases = 0;
   for (int method = 1; method <= 8; ++method) {
-    for (int flavour = 0; flavour < 4; ++flavour) {
+    for (int flavour = 0; flavour < 6; ++flavour) {
       for (int trial = 0; trial < 40; ++trial) {
-        const int n = 2 + static_cast<int>(gen() % (trial < 30 ? 12 : 90));
+        const int n = 2 + static_cast<int>(gen() % (trial < 30 ? 12 : 150));
         const std::vector<double> d = RandomDissimilarities(n, flavour, gen);
         const Tree fast = Cluster(d, n, method);
         const Tree literal = Literal(d, n, method);
