@@ -341,3 +341,4 @@ def to_linkage(merge, height):
         z[t, 2] = heights[t]
         z[t, 3] = sizes[t]
     return z
+from ._options import *  # noqa: E402,F401,F403  the one-dimension functions
