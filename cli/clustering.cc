@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "cli/dimension_clustering.h"
 #include "cli/input_error.h"
 #include "interface/heatclust.h"
 
@@ -121,8 +122,8 @@ void CheckDistances(const std::vector<double>& distance) {
 // Asking for more memory than the machine has would not fail cleanly: the
 // allocation succeeds on credit and the process is killed once the pages
 // are touched.
-void CheckMemory(const Table& table) {
-  const double needed = ClusteringBytes(table.rows, table.cols);
+void CheckMemory(const Table& table, const Options& options) {
+  const double needed = ClusteringBytes(table.rows, table.cols, options);
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long page_size = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || page_size <= 0) return;
@@ -146,16 +147,22 @@ int Hierarchy::FirstInversion() const {
   return -1;
 }
 
-double ClusteringBytes(int rows, int cols) {
+double ClusteringBytes(int rows, int cols, const Options& options) {
   const double n = rows;
   const double m = cols;
+  const double squares = n * n + m * m;
   // Half of each square distance matrix, plus the matrix as read, the copy
-  // the library overwrites, and the scaled values.
-  return 8.0 * (0.5 * (n * n + m * m) + 3 * n * m);
+  // the library overwrites (or transposes), and the scaled values.
+  double bytes = 8.0 * (0.5 * squares + 3 * n * m);
+  if (options.optimal_order) bytes += 8.0 * (0.5 + 2.25) * squares;
+  return bytes;
 }
 
-Clustering ClusterTable(const Table& table, const Options& options) {
-  CheckMemory(table);
+namespace {
+
+// Both dimensions at once with AglDistances; the trees are the dimensions'
+// parts of its one merge sequence.
+void ClusterTwoWay(const Table& table, const Options& options, Clustering& result) {
   const int n = table.rows;
   const int m = table.cols;
   const int total = n + m - 2;
@@ -169,7 +176,6 @@ Clustering ClusterTable(const Table& table, const Options& options) {
   // The entry leaves every buffer as it was when its working memory cannot be had.
   if (!IsPermutation(row_order) || !IsPermutation(col_order)) throw std::bad_alloc();
 
-  Clustering result;
   result.dimension = dimension;
   result.merge_first.assign(merge.begin(), merge.begin() + total);
   result.merge_second.assign(merge.begin() + total, merge.end());
@@ -177,9 +183,7 @@ Clustering ClusterTable(const Table& table, const Options& options) {
   result.height = height;
   result.distance = distance;
   const std::vector<double>& tree_height = options.heights == Heights::kLiteral ? height : distance;
-  result.rows.leaves = n;
   result.rows.order = row_order;
-  result.cols.leaves = m;
   result.cols.order = col_order;
   for (int t = 0; t < total; ++t) {
     Hierarchy& h = dimension[Size(t)] == 0 ? result.rows : result.cols;
@@ -187,8 +191,39 @@ Clustering ClusterTable(const Table& table, const Options& options) {
     h.second.push_back(merge[Size(total + t)]);
     h.height.push_back(tree_height[Size(t)]);
   }
-  CutAndDraw(result.rows, options.row_cut, "rows", true);
-  CutAndDraw(result.cols, options.col_cut, "columns", false);
+  if (!options.optimal_order) return;
+  // The two-way trees are ordered for the plain Euclidean distances of
+  // their dimension, the measure the two-way clustering starts from.
+  const DimensionOptions euclidean;
+  OrderOptimally(result.rows, DimensionDistances(table, true, euclidean, options.threads));
+  OrderOptimally(result.cols, DimensionDistances(table, false, euclidean, options.threads));
+}
+
+void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hierarchy& h) {
+  const DimensionOptions& d = rows ? options.row : options.col;
+  if (!d.tree) return KeepInputOrder(h);
+  std::vector<double> distances = DimensionDistances(table, rows, d, options.threads);
+  // The clustering consumes its array; the ordering needs it as it was.
+  const std::vector<double> kept = options.optimal_order ? distances : std::vector<double>();
+  ClusterDimension(h, distances, options, rows ? "rows" : "columns");
+  if (options.optimal_order) OrderOptimally(h, kept);
+}
+
+}  // namespace
+
+Clustering ClusterTable(const Table& table, const Options& options) {
+  CheckMemory(table, options);
+  Clustering result;
+  result.rows.leaves = table.rows;
+  result.cols.leaves = table.cols;
+  if (options.independent) {
+    ClusterOnItsOwn(table, options, true, result.rows);
+    ClusterOnItsOwn(table, options, false, result.cols);
+  } else {
+    ClusterTwoWay(table, options, result);
+  }
+  if (result.rows.has_tree()) CutAndDraw(result.rows, options.row_cut, "rows", true);
+  if (result.cols.has_tree()) CutAndDraw(result.cols, options.col_cut, "columns", false);
   return result;
 }
 

@@ -26,7 +26,9 @@ struct Hierarchy {
   std::vector<int> membership;  // per leaf (by leaf number - 1): its cluster, 1-based
   int clusters = 0;             // clusters at the cut, numbered along the leaf order
 
-  int merges() const { return leaves - 1; }
+  // Also 0 for a dimension kept in input order (--no-row-tree).
+  int merges() const { return static_cast<int>(first.size()); }
+  bool has_tree() const { return !first.empty(); }
   // The first merge whose height is below an earlier one (an inversion,
   // as centroid linkage makes), or -1 when the heights never decrease.
   int FirstInversion() const;
@@ -37,7 +39,9 @@ struct Hierarchy {
 };
 
 struct Clustering {
-  // The merges as the library made them, rows and columns in one sequence.
+  // The two-way clustering's merges as the library made them, rows and
+  // columns in one sequence; empty when each dimension is clustered on its
+  // own.
   std::vector<int> dimension;
   std::vector<int> merge_first;
   std::vector<int> merge_second;
@@ -47,7 +51,8 @@ struct Clustering {
   Hierarchy cols;
 };
 
-// Clusters `table` (which must be at least 2 x 2 and finite). Throws
+// Clusters `table` (at least 2 x 2; NaN only where each dimension is
+// clustered on its own), two-way or one dimension at a time. Throws
 // InputError when a cut asks for more clusters than there are leaves, when
 // a cut at a height meets a tree whose heights decrease, or when a merge
 // distance is beyond kLargestDistance; std::bad_alloc when memory runs out.
@@ -58,8 +63,10 @@ Clustering ClusterTable(const Table& table, const Options& options);
 inline constexpr double kLargestDistance = 3.4028234663852886e38;
 
 // The memory a clustering of `rows` x `cols` needs, in bytes: the library's
-// two condensed distance triangles plus the tool's copies of the matrix.
-double ClusteringBytes(int rows, int cols);
+// two condensed distance triangles plus the tool's copies of the matrix, and
+// with --optimal-order a kept copy of each triangle and the ordering's
+// 2.25 n^2 reals.
+double ClusteringBytes(int rows, int cols, const Options& options);
 
 struct Rectangle {
   double x0, y0, x1, y1;

@@ -140,16 +140,18 @@ std::string Hint(const Field& field, const Record& record, const Layout& layout,
   return "";
 }
 
-Table Assemble(std::vector<Record>& records, const Layout& layout, const std::string& name) {
+Table Assemble(std::vector<Record>& records, const Layout& layout, const std::string& name,
+               int min_extent) {
   const std::size_t first_data = layout.header ? 1 : 0;
   const std::size_t label_fields = layout.row_names ? 1 : 0;
   Table table;
   table.rows = CheckedCount(records.size() - first_data, name, "rows");
   table.cols = CheckedCount(layout.width - std::min(layout.width, label_fields), name, "columns");
-  if (table.rows < 2 || table.cols < 2) {
-    throw InputError(Printable(name) +
-                     ": a matrix of at least 2 rows and 2 columns of numbers is needed, found " +
-                     std::to_string(table.rows) + " x " + std::to_string(table.cols));
+  if (table.rows < min_extent || table.cols < min_extent) {
+    const std::string least = std::to_string(min_extent);
+    throw InputError(Printable(name) + ": a matrix of at least " + least + " rows and " + least +
+                     " columns of numbers is needed, found " + std::to_string(table.rows) + " x " +
+                     std::to_string(table.cols));
   }
   CheckShape(records, layout, name);
   if (layout.header) {
@@ -201,7 +203,7 @@ Table ReadTable(int descriptor, const std::string& name, const ReadOptions& opti
   if (records.size() <= (layout.header ? 1U : 0U)) {
     throw InputError(Printable(name) + ": a header line but no rows of numbers");
   }
-  return Assemble(records, layout, name);
+  return Assemble(records, layout, name, options.min_extent);
 }
 
 Table ReadTableFile(const std::string& path, const ReadOptions& options) {

@@ -19,13 +19,14 @@ struct ReadOptions {
   Decimal decimal = Decimal::kAuto;
   Presence header = Presence::kAuto;
   Presence row_names = Presence::kAuto;
+  int min_extent = 2;  // the fewest rows and columns of numbers accepted
 };
 
 // Reads the whole table from `descriptor`; `name` is how messages refer to
 // the source. Throws InputError naming the line, the field and the
 // offending text (made printable) for the first bad cell, for a ragged row,
-// a line too long, and a table with fewer than two rows or columns of
-// numbers; std::bad_alloc when memory runs out. Missing cells (empty, NA,
+// a line too long, and a table with fewer than min_extent rows or columns
+// of numbers; std::bad_alloc when memory runs out. Missing cells (empty, NA,
 // NaN) are not errors here: they come back as NaN and are listed in
 // Table::missing.
 //

@@ -9,6 +9,7 @@
 #include "cli/clustering.h"
 #include "cli/csv_reader.h"
 #include "cli/input_error.h"
+#include "cli/missing_colour.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/preprocess.h"
@@ -20,10 +21,21 @@
 namespace heatclust::cli {
 namespace {
 
+// How one dimension was measured when each is clustered on its own.
+std::string Measure(const DimensionOptions& d, const char* what) {
+  if (!d.tree) return std::string(what) + " in input order";
+  return std::string(what) + " by " +
+         (d.distances_path.empty() ? d.metric_name : std::string("given dissimilarities"));
+}
+
 std::string Title(const Options& options, const Table& table) {
   std::string title = options.input == "-" ? std::string("standard input") : options.input;
   title += ": " + std::to_string(table.rows) + " rows x " + std::to_string(table.cols) +
            " columns, " + options.method_name + " linkage";
+  if (options.independent) {
+    title += ", " + Measure(options.row, "rows") + ", " + Measure(options.col, "columns");
+  }
+  if (options.optimal_order) title += ", optimal leaf order";
   if (options.scaling != Scaling::kNone) {
     title += std::string(", scaled by ") + ScalingName(options.scaling);
   }
@@ -68,7 +80,11 @@ int Run(int argc, const char* const* argv) {
   progress.Phase("read " + std::to_string(table.rows) + " x " + std::to_string(table.cols) +
                  " matrix");
   const std::string name = options.input == "-" ? "<stdin>" : options.input;
-  HandleMissing(table, name, options.impute_row_mean);
+  const std::size_t missing = table.missing.size();
+  HandleMissing(table, name,
+                options.impute_row_mean ? MissingPolicy::kImputeRowMean
+                : options.independent   ? MissingPolicy::kPairwise
+                                        : MissingPolicy::kRefuse);
   Scale(table, options.scaling);
 
   progress.Phase("clustering");
@@ -77,12 +93,15 @@ int Run(int argc, const char* const* argv) {
 
   Drawing drawing;
   drawing.title = Title(options, table);
-  if (!table.missing.empty()) {
-    drawing.notes.push_back(std::to_string(table.missing.size()) +
-                            " missing values imputed by their row's mean");
+  if (missing > 0) {
+    drawing.notes.push_back(
+        std::to_string(missing) +
+        (options.impute_row_mean
+             ? " missing values imputed by their row's mean"
+             : std::string(" missing values, skipped pair by pair, drawn ") + kMissingColourName));
   }
-  drawing.notes.push_back(CutNote("rows", clustering.rows));
-  drawing.notes.push_back(CutNote("columns", clustering.cols));
+  if (clustering.rows.has_tree()) drawing.notes.push_back(CutNote("rows", clustering.rows));
+  if (clustering.cols.has_tree()) drawing.notes.push_back(CutNote("columns", clustering.cols));
 
   WriteSvg(outputs.stream(svg), table, clustering, options, drawing);
   if (json >= 0) WriteJson(outputs.stream(json), table, clustering, options);

@@ -75,13 +75,36 @@ void SetMethod(Options& options, const std::string& name) {
   // others by tests/interface/copies_agree_test.py.
   static const std::map<std::string, int> kMethods = {
       {"ward", 0}, {"average", 1}, {"centroid", 2}, {"single", 4}, {"complete", 5}};
-  const auto found = kMethods.find(name);
-  if (found == kMethods.end()) {
+  // ClusterDistances' codes, as interface/heatclust.h lists them (copies:
+  // LINKAGES in python/heatclust/_options.py, heatclust_linkages in
+  // r/heatclust_options.R).
+  static const std::map<std::string, int> kLinkages = {
+      {"ward.D", 1},   {"single", 2}, {"complete", 3}, {"average", 4},
+      {"mcquitty", 5}, {"median", 6}, {"centroid", 7}, {"ward.D2", 8}};
+  const auto two_way = kMethods.find(name);
+  const auto one_way = kLinkages.find(name);
+  if (two_way == kMethods.end() && one_way == kLinkages.end()) {
     throw InputError(Usage("unknown linkage method " + Quoted(name) +
-                           " (average, complete, single, centroid, ward)"));
+                           " (average, complete, single, centroid, ward, mcquitty, median, "
+                           "ward.D, ward.D2)"));
   }
   options.method_name = name;
-  options.method_code = found->second;
+  options.method_code = two_way == kMethods.end() ? -1 : two_way->second;
+  options.linkage_code = one_way == kLinkages.end() ? 0 : one_way->second;
+}
+
+// RowDistances' codes, as interface/heatclust.h lists them (copies:
+// METRICS in python/heatclust/_options.py).
+const std::vector<std::pair<const char*, int>>& Metrics() {
+  static const std::vector<std::pair<const char*, int>> kMetrics = {
+      {"euclidean", 0},   {"sqeuclidean", 1},    {"manhattan", 2}, {"maximum", 3},
+      {"correlation", 4}, {"abscorrelation", 5}, {"spearman", 6},  {"cosine", 7}};
+  return kMetrics;
+}
+
+void SetMetric(DimensionOptions& dimension, const std::string& option, const std::string& name) {
+  dimension.metric_code = ParseChoice<int>(option, name, Metrics());
+  dimension.metric_name = name;
 }
 
 // The cores this process may run on: its affinity mask, which is what a
@@ -168,9 +191,46 @@ void DeclareAll(OptionTable& table) {
              [](Options& o) { o.quiet = true; });
 
   table.Group("clustering");
-  table.Value("-m,--method", "NAME", "linkage: average, complete, single, centroid, ward",
+  table.Value("-m,--method", "NAME",
+              "linkage: average, complete, single, centroid, ward (the two-way clustering's "
+              "Ward); and R's mcquitty, median, ward.D, ward.D2, which cluster each dimension "
+              "on its own",
               "average",
               [](Options& o, const std::string&, const std::string& v) { SetMethod(o, v); });
+  table.Flag("--independent",
+             "cluster each dimension on its own from its dissimilarities (R's dist and "
+             "hclust) instead of the two-way clustering; missing values are then skipped pair "
+             "by pair. Implied by a metric other than euclidean, an R-only method, "
+             "--row-distances, --col-distances, --no-row-tree and --no-col-tree",
+             [](Options& o) { o.independent = true; });
+  table.Value("--metric", "NAME",
+              "the dissimilarity of both dimensions: euclidean, sqeuclidean, manhattan, "
+              "maximum, correlation, abscorrelation, spearman, cosine",
+              "", [](Options& o, const std::string& name, const std::string& v) {
+                SetMetric(o.both, name, v);
+              });
+  table.Value(
+      "--row-metric", "NAME", "the rows' dissimilarity (overrides --metric)", "",
+      [](Options& o, const std::string& name, const std::string& v) { SetMetric(o.row, name, v); });
+  table.Value(
+      "--col-metric", "NAME", "the columns' dissimilarity (overrides --metric)", "",
+      [](Options& o, const std::string& name, const std::string& v) { SetMetric(o.col, name, v); });
+  table.Value(
+      "--row-distances", "FILE",
+      "the rows' dissimilarities, precomputed: a square matrix (R's lower triangle "
+      "is used) or the r(r-1)/2 values of R's dist in one row or column",
+      "", [](Options& o, const std::string&, const std::string& v) { o.row.distances_path = v; });
+  table.Value(
+      "--col-distances", "FILE", "the columns' dissimilarities, precomputed, likewise", "",
+      [](Options& o, const std::string&, const std::string& v) { o.col.distances_path = v; });
+  table.Flag("--no-row-tree", "keep the rows in input order, with no dendrogram",
+             [](Options& o) { o.row.tree = false; });
+  table.Flag("--no-col-tree", "keep the columns in input order, with no dendrogram",
+             [](Options& o) { o.col.tree = false; });
+  table.Flag("--optimal-order",
+             "flip each tree's merges into the leaf order with the least sum of "
+             "dissimilarities between neighbours",
+             [](Options& o) { o.optimal_order = true; });
   table.Value(
       "-s,--scale", "WHICH",
       "z-scores by row, by column, or none; applied before clustering and drawing", "none",
@@ -197,7 +257,7 @@ void DeclareAll(OptionTable& table) {
               });
   table.Value("--impute", "row-mean",
               "replace missing cells (empty, NA, NaN) by the mean of their row; without it "
-              "they are refused",
+              "they are refused, or skipped pair by pair with --independent",
               "", [](Options& o, const std::string& name, const std::string& v) {
                 o.impute_row_mean = ParseChoice<bool>(name, v, {{"row-mean", true}});
               });

@@ -112,6 +112,60 @@ void CheckSpellings(const CLI::App& app, const std::vector<std::string>& args) {
   }
 }
 
+// A dimension's metric: its own option, else --metric, else euclidean.
+void SettleMetric(DimensionOptions& dimension, const DimensionOptions& both) {
+  if (!dimension.metric_name.empty()) return;
+  dimension.metric_name = both.metric_name.empty() ? "euclidean" : both.metric_name;
+  dimension.metric_code = both.metric_code;
+}
+
+// What asks for each dimension to be clustered on its own, or "".
+std::string IndependenceNeeded(const Options& options) {
+  for (const auto* d : {&options.row, &options.col}) {
+    const std::string side = d == &options.row ? "row" : "col";
+    if (!d->tree) return "--no-" + side + "-tree";
+    if (!d->distances_path.empty()) return "--" + side + "-distances";
+    if (d->metric_code != 0) return "the " + d->metric_name + " metric";
+  }
+  if (options.method_code < 0) return "the " + options.method_name + " method";
+  return "";
+}
+
+// A dimension kept in input order has no tree to cut, measure or order.
+void CheckTreeless(const DimensionOptions& d, const Cut& cut, const char* side) {
+  if (d.tree) return;
+  const std::string no_tree = std::string("--no-") + side + "-tree";
+  if (cut.given) {
+    throw InputError(Usage(no_tree + " leaves no " + side + " tree to cut (drop --" + side +
+                           "-k and --" + side + "-cut)"));
+  }
+  if (!d.distances_path.empty()) {
+    throw InputError(Usage(no_tree + " leaves no use for --" + side + "-distances"));
+  }
+}
+
+void SettleClustering(Options& options) {
+  SettleMetric(options.row, options.both);
+  SettleMetric(options.col, options.both);
+  CheckTreeless(options.row, options.row_cut, "row");
+  CheckTreeless(options.col, options.col_cut, "col");
+  options.independent_reason = options.independent ? "--independent" : IndependenceNeeded(options);
+  if (!options.independent_reason.empty()) options.independent = true;
+  if (!options.independent) return;
+  if (options.linkage_code == 0) {
+    throw InputError(Usage("ward is the two-way clustering's Ward rule, and " +
+                           options.independent_reason +
+                           " clusters each dimension on its own: choose ward.D (the same "
+                           "rule on one dimension's distances) or ward.D2"));
+  }
+  if (options.heights == Heights::kLiteral) {
+    throw InputError(Usage("--heights literal is the two-way clustering's, and " +
+                           options.independent_reason +
+                           " clusters each dimension on its own, whose heights are its "
+                           "distances"));
+  }
+}
+
 void Finish(Options& options, const std::vector<std::string>& inputs) {
   if (inputs.empty()) throw InputError(Usage("no INPUT file given"));
   if (inputs.size() > 1) throw InputError(Usage("more than one INPUT given: " + Quoted(inputs[1])));
@@ -129,6 +183,7 @@ void Finish(Options& options, const std::vector<std::string>& inputs) {
   if (!options.col_cut.height && !options.col_cut.clusters) {
     options.col_cut.clusters = kDefaultColumnClusters;
   }
+  SettleClustering(options);
 }
 
 std::unique_ptr<CLI::App> MakeApp(Options& options, std::vector<std::string>& inputs) {
@@ -143,6 +198,9 @@ std::unique_ptr<CLI::App> MakeApp(Options& options, std::vector<std::string>& in
   // on the order the options are declared in.
   app->get_option("--row-k")->excludes("--row-cut");
   app->get_option("--col-k")->excludes("--col-cut");
+  // Precomputed dissimilarities leave nothing for a metric to measure.
+  app->get_option("--row-distances")->excludes("--row-metric");
+  app->get_option("--col-distances")->excludes("--col-metric");
   return app;
 }
 

@@ -23,6 +23,14 @@ struct Cut {
   bool given = false;  // false: the default k, lowered to the leaf count if need be
 };
 
+// How one dimension is clustered when each is clustered on its own.
+struct DimensionOptions {
+  std::string metric_name;     // empty until ParseOptions settles it
+  int metric_code = 0;         // RowDistances' code
+  std::string distances_path;  // precomputed dissimilarities, or empty
+  bool tree = true;            // false: the input order, no dendrogram
+};
+
 struct Options {
   bool help = false;
   bool version = false;
@@ -32,7 +40,16 @@ struct Options {
   std::string json_path;
   std::string csv_path;
   std::string method_name = "average";
-  int method_code = 1;
+  int method_code = 1;   // Agl's code; -1 for a method only R's hclust has
+  int linkage_code = 4;  // ClusterDistances' code; 0 for the two-way ward
+  // Each dimension clustered on its own from its dissimilarities, instead
+  // of the two-way clustering; given, or implied by what needs it.
+  bool independent = false;
+  std::string independent_reason;  // what implied it, for messages
+  bool optimal_order = false;
+  DimensionOptions both;  // --metric, before it is settled per dimension
+  DimensionOptions row;
+  DimensionOptions col;
   Scaling scaling = Scaling::kNone;
   bool impute_row_mean = false;
   Heights heights = Heights::kDistance;
