@@ -251,7 +251,7 @@ BAD_USAGE = [
     ("no input", [], "no INPUT file given"),
     ("two inputs", ["a.csv", "b.csv"], "more than one INPUT"),
     ("unknown option", ["--colour", USARRESTS], "unknown option '--colour'"),
-    ("unknown method", ["-m", "median", USARRESTS], "unknown linkage method 'median'"),
+    ("unknown method", ["-m", "medoid", USARRESTS], "unknown linkage method 'medoid'"),
     ("unknown scaling", ["--scale", "both", USARRESTS], "--scale takes row, column or none"),
     ("zero clusters", ["--row-k", "0", USARRESTS], "whole number of clusters"),
     ("k not a number", ["--col-k", "two", USARRESTS], "whole number of clusters"),
