@@ -96,15 +96,6 @@ void CutAndDraw(Hierarchy& h, const Cut& cut, const char* what, bool row_side) {
   h.clusters = cluster;
 }
 
-bool IsPermutation(const std::vector<int>& order) {
-  std::vector<char> seen(order.size(), 0);
-  for (const int leaf : order) {
-    if (leaf < 1 || Size(leaf) > order.size() || seen[Size(leaf - 1)]) return false;
-    seen[Size(leaf - 1)] = 1;
-  }
-  return true;
-}
-
 // Every number the user sees stays finite: the distances, and the literal
 // heights, which hold the previous height in a 32-bit float. Beyond the
 // largest float (or with distances that overflowed to infinity, making the

@@ -24,6 +24,8 @@ std::vector<double> Transposed(const Table& table) {
   return t;
 }
 
+}  // namespace
+
 bool IsPermutation(const std::vector<int>& order) {
   std::vector<char> seen(order.size(), 0);
   for (const int leaf : order) {
@@ -32,8 +34,6 @@ bool IsPermutation(const std::vector<int>& order) {
   }
   return true;
 }
-
-}  // namespace
 
 std::vector<double> DimensionDistances(const Table& table, bool rows, const DimensionOptions& d,
                                        int threads) {
@@ -73,8 +73,9 @@ void ClusterDimension(Hierarchy& h, std::vector<double>& distances, const Option
   throw InputError("cannot cluster the " + std::string(what) + ": " + std::to_string(count) +
                    " of their merges join groups with no defined dissimilarity between them (" +
                    what +
-                   " that share no present value, or that are constant under a correlation); "
-                   "--impute row-mean or another metric may help");
+                   " that share no present value, that are constant under a correlation, or "
+                   "whose dissimilarity exceeds the largest double); --impute row-mean or "
+                   "another metric may help");
 }
 
 void OrderOptimally(Hierarchy& h, const std::vector<double>& distances) {

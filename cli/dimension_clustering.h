@@ -11,6 +11,10 @@
 
 namespace heatclust::cli {
 
+// Whether `order` holds each of 1..size once: the entries leave their
+// outputs as they were when their working memory cannot be had.
+bool IsPermutation(const std::vector<int>& order);
+
 // The condensed dissimilarities between the rows of `table` (`rows`) or its
 // columns: read from the dimension's file, or measured by its metric with
 // missing values skipped pair by pair.

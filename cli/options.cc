@@ -29,6 +29,10 @@ const char kFooter[] =
     "methods: ward is Ward's rule on unsquared Euclidean distances (R's\n"
     "ward.D); centroid also works on unsquared distances. Neither equals the\n"
     "scipy method of the same name, which works on squared distances.\n"
+    "Each dimension on its own (--independent, or implied) is clustered as R's\n"
+    "hclust(dist(x, metric), method) clusters it: there centroid and median work\n"
+    "on the dissimilarities as given (--metric sqeuclidean for the geometric\n"
+    "centroid) and ward.D2 equals scipy's ward. Missing cells are drawn grey.\n"
     "\n"
     "exit status: 0 done, 2 bad input or usage, 1 any other failure.";
 
