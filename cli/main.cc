@@ -1,10 +1,12 @@
 // heatclust: draws the clustered heat map of a numeric table as SVG, and
 // writes the clustering behind it on request.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "cli/clustering.h"
 #include "cli/csv_reader.h"
@@ -73,7 +75,14 @@ int Run(int argc, const char* const* argv) {
   const int svg = outputs.Add(options.svg_path);
   const int json = options.json_path.empty() ? -1 : outputs.Add(options.json_path);
   const int csv = options.csv_path.empty() ? -1 : outputs.Add(options.csv_path);
-  outputs.Prepare(options.input);
+  std::vector<std::string> inputs = {options.input};
+  for (const auto* d : {&options.row, &options.col}) {
+    if (!d->distances_path.empty()) inputs.push_back(d->distances_path);
+  }
+  if (std::count(inputs.begin(), inputs.end(), "-") > 1) {
+    throw InputError("standard input can be read once: give the dissimilarities as files");
+  }
+  outputs.Prepare(inputs);
 
   Table table = ReadTableFile(options.input, options.read);
   progress.Enable(options.quiet, table.rows, table.cols);

@@ -175,14 +175,17 @@ int Outputs::Add(const std::string& path) {
   return static_cast<int>(outputs_.size()) - 1;
 }
 
-void Outputs::Prepare(const std::string& input) {
+void Outputs::Prepare(const std::vector<std::string>& inputs) {
   for (auto& output : outputs_) output->target = ResolveTarget(output->target.path);
-  const Target source = InputIdentity(input);
+  std::vector<Target> sources;
+  for (const auto& input : inputs) sources.push_back(InputIdentity(input));
   for (std::size_t i = 0; i < outputs_.size(); ++i) {
     const Target& target = outputs_[i]->target;
-    if (SameFile(target, source)) {
-      throw InputError("the output " + Printable(target.path) + " is the input file " +
-                       Printable(input) + "; writing it would destroy the input");
+    for (std::size_t k = 0; k < inputs.size(); ++k) {
+      if (SameFile(target, sources[k])) {
+        throw InputError("the output " + Printable(target.path) + " is the input file " +
+                         Printable(inputs[k]) + "; writing it would destroy the input");
+      }
     }
     for (std::size_t j = 0; j < i; ++j) {
       if (SameFile(target, outputs_[j]->target)) {

@@ -27,10 +27,11 @@ class Outputs {
   // Adds an output ("-" is standard output); returns its number.
   int Add(const std::string& path);
 
-  // Before the input is read: finds what each path names, refuses
-  // (InputError) an output that is the input or the same file as another
-  // output, and creates the temporaries (std::runtime_error if it cannot).
-  void Prepare(const std::string& input);
+  // Before the inputs are read: finds what each path names, refuses
+  // (InputError) an output that is one of the files read or the same file
+  // as another output, and creates the temporaries (std::runtime_error if
+  // it cannot).
+  void Prepare(const std::vector<std::string>& inputs);
 
   std::ostream& stream(int output);
 

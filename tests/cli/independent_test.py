@@ -256,6 +256,14 @@ class PrecomputedTest(Workspace):
         result = run(["-q", "--col-distances", path, "-o", os.path.join(self.out, "x.svg"),
                       USARRESTS])
         self.assertEqual(result.returncode, 0, result.stderr.decode())
+        os.remove(os.path.join(self.out, "x.svg"))
+        # A dissimilarity file is an input: no output may replace it.
+        self.expect_refusal(["--col-distances", path, "-o", "x.svg", "--json", path, USARRESTS],
+                            "is the input file")
+        with open(path) as f:
+            self.assertEqual(f.read(), square(good))
+        self.expect_refusal(["--col-distances", "-", "-o", "x.svg", "-"],
+                            "standard input can be read once")
 
 
 class NoTreeTest(Workspace):
