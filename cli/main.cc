@@ -85,7 +85,7 @@ int Run(int argc, const char* const* argv) {
   outputs.Prepare(inputs);
 
   Table table = ReadTableFile(options.input, options.read);
-  progress.Enable(options.quiet, table.rows, table.cols);
+  progress.Enable(options.quiet, table.rows, table.cols, options.optimal_order);
   progress.Phase("read " + std::to_string(table.rows) + " x " + std::to_string(table.cols) +
                  " matrix");
   const std::string name = options.input == "-" ? "<stdin>" : options.input;

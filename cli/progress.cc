@@ -5,7 +5,7 @@
 
 namespace heatclust::cli {
 
-void Progress::Enable(bool quiet, int rows, int cols) {
+void Progress::Enable(bool quiet, int rows, int cols, bool optimal_order) {
   // The library keeps each dimension's pairs and finds closest pairs
   // without scanning them all, so the time grows with the number of pairs,
   // n^2 + m^2, each costing about its distance's length (the other
@@ -14,7 +14,9 @@ void Progress::Enable(bool quiet, int rows, int cols) {
   // take a second. Drawing and writing cost about 5e3 of them per cell.
   const double n = rows;
   const double m = cols;
-  const double steps = (n * n + m * m) * (std::min(n, m) + 100) + 5e3 * n * m;
+  double steps = (n * n + m * m) * (std::min(n, m) + 100) + 5e3 * n * m;
+  // The optimal leaf order is cubic at worst: 5,000 leaves took 49 s.
+  if (optimal_order) steps += 2 * (n * n * n + m * m * m);
   enabled_ = !quiet && steps >= 5e9;
 }
 
