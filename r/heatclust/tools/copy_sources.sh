@@ -1,0 +1,16 @@
+#!/bin/sh
+# copy_sources.sh PROJECT_DIR PACKAGE_DIR: copies the library's C++
+# sources from the project tree into the package's src/lib, replacing any
+# earlier copy. The project keeps the only committed copy; this one is made
+# whenever the package is built or installed from the tree.
+set -e
+project=$1
+package=$2
+rm -rf "$package/src/lib"
+for dir in interface views agglomerative dendrogram palette rectangles biclust; do
+  (cd "$project" && find "$dir" \( -name '*.cc' -o -name '*.h' \) -print) |
+    while read -r file; do
+      mkdir -p "$package/src/lib/$(dirname "$file")"
+      cp "$project/$file" "$package/src/lib/$file"
+    done
+done
