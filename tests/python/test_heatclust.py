@@ -295,6 +295,8 @@ class Limits(unittest.TestCase):
             heatclust.agl(view)
         self.assertLess(time.monotonic() - start, 5)
 
+    @unittest.skipIf("asan" in os.environ.get("LD_PRELOAD", ""),
+                     "an address-space limit does not leave AddressSanitizer room to work")
     def test_a_call_that_runs_out_of_memory_raises(self):
         # The dendrogram's own buffers fit under the address-space limit, the
         # entry's working memory does not; the sentinel shows nothing was written.
@@ -312,7 +314,8 @@ try:
 except MemoryError as error:
     print("MemoryError:", error)
 """
-        result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
+        result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                                timeout=300)
         self.assertIn("MemoryError: ProcessRightSideDendrogram could not obtain", result.stdout,
                       result.stderr)
 
