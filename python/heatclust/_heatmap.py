@@ -41,7 +41,9 @@ def heatmap(data, method="average", metric="euclidean", independent=False, optim
     n, m = values.shape
     cuts = (_default_k(row_k, row_cut, 3, n), row_cut, _default_k(col_k, col_cut, 2, m), col_cut)
     result = _cluster.cluster_prepared(values, labels, frame, method, threads, cuts)
-    trees = [result.rows if row_cluster else None, result.columns if col_cluster else None]
+    # A dimension of one leaf has no tree to draw.
+    trees = [tree if wanted and len(tree.merge) else None
+             for tree, wanted in ((result.rows, row_cluster), (result.columns, col_cluster))]
     if z_score is not None and center is None:
         center = 0.0
     return _draw(result.data, trees, labels, (row_colors, col_colors), _scale(

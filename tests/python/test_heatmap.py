@@ -87,6 +87,11 @@ class Figure(unittest.TestCase):
         rectangles = [p for p in parts["heatmap"].patches if isinstance(p, Rectangle)]
         self.assertEqual(len(rectangles), 3)  # three row clusters, one column band
 
+    def test_a_single_row_draws_only_the_column_tree(self):
+        parts = axes_by_label(heatclust.heatmap(np.array([[1.0, 5, 2]])))
+        self.assertNotIn("row_dendrogram", parts)
+        self.assertIn("column_dendrogram", parts)
+
     def test_bad_options_raise(self):
         cases = [
             (dict(z_score=0, standard_scale=1), "not both"),
