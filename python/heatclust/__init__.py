@@ -18,14 +18,7 @@ from . import _library
 from ._cluster import ClusterResult, cluster
 from ._entries import (METHODS, AglResult, Hierarchy, agl, biclust_tree, cluster_rectangles,
                        dendrogram, heat, rainbow, to_linkage)
-
-
-def heatmap(data, **options):
-    """The clustered heat map of `data` as a matplotlib figure (see
-    `heatclust._heatmap.heatmap` for the options); matplotlib is imported
-    only here."""
-    from ._heatmap import heatmap as draw
-    return draw(data, **options)
+from ._heatmap import heatmap  # imports matplotlib only when it draws
 
 
 __all__ = ["METHODS", "Hierarchy", "AglResult", "ClusterResult", "agl", "cluster", "heatmap",
