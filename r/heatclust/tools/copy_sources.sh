@@ -7,7 +7,13 @@ set -e
 project=$1
 package=$2
 rm -rf "$package/src/lib"
-for dir in interface views agglomerative dendrogram palette rectangles biclust; do
+# The project lists its library folders once; trees from before that list
+# have these.
+folders="interface views agglomerative dendrogram palette rectangles biclust"
+if [ -f "$project/cmake/library_folders.txt" ]; then
+  folders=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$project/cmake/library_folders.txt")
+fi
+for dir in $folders; do
   (cd "$project" && find "$dir" \( -name '*.cc' -o -name '*.h' \) -print) |
     while read -r file; do
       mkdir -p "$package/src/lib/$(dirname "$file")"
