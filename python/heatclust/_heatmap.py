@@ -46,10 +46,10 @@ def heatmap(data, method="average", metric="euclidean", independent=False, optim
              for tree, wanted in ((result.rows, row_cluster), (result.columns, col_cluster))]
     if z_score is not None and center is None:
         center = 0.0
-    return _draw(result.data, trees, labels, (row_colors, col_colors), _scale(
-        result.data, cmap, vmin, vmax, center), _Layout(figsize, dendrogram_ratio, row_colors,
-                                                         col_colors, n, m),
-        (xticklabels, yticklabels), rectangles, cbar_kws, title)
+    scale = _scale(result.data, cmap, vmin, vmax, center)
+    layout = _Layout(figsize, dendrogram_ratio, row_colors, col_colors)
+    return _draw(result.data, trees, labels, (row_colors, col_colors), scale, layout,
+                 (xticklabels, yticklabels), rectangles, cbar_kws, title)
 
 
 def _prepare(data, z_score, standard_scale):
@@ -57,7 +57,8 @@ def _prepare(data, z_score, standard_scale):
         raise ValueError("give z_score or standard_scale, not both")
     axes = {None: "none", 0: "row", 1: "column"}
     for name, value in (("z_score", z_score), ("standard_scale", standard_scale)):
-        if isinstance(value, bool) or value not in axes:
+        if isinstance(value, bool) or not (
+                value is None or isinstance(value, numbers.Integral) and value in (0, 1)):
             raise ValueError(f"{name} must be None, 0 (rows) or 1 (columns), not {value!r}")
     values, labels = _cluster.prepare(data, axes[z_score])
     if standard_scale is not None:
@@ -89,7 +90,7 @@ class _Layout:
     the column tree above, column labels below, the colour bar top left."""
     TRACK = 0.025
 
-    def __init__(self, figsize, ratio, row_colors, col_colors, n, m):
+    def __init__(self, figsize, ratio, row_colors, col_colors):
         ratio = _checks.real(ratio, "dendrogram_ratio")
         if not 0 < ratio < 0.5:
             raise ValueError(f"dendrogram_ratio must be between 0 and 0.5, not {ratio}")

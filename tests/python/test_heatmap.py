@@ -96,6 +96,7 @@ class Figure(unittest.TestCase):
         cases = [
             (dict(z_score=0, standard_scale=1), "not both"),
             (dict(z_score=2), "z_score must be None, 0"),
+            (dict(standard_scale=[0]), "standard_scale must be None, 0"),
             (dict(row_colors=["red"] * 3), "must have 50 colours per track"),
             (dict(col_colors=["red", "blue", "nocolour", "red"]), "col_colors"),
             (dict(row_colors=pd.Series(["red"], index=["Atlantis"])), "shares no label"),
