@@ -34,15 +34,18 @@ def _frame_values(x, name):
     return x.to_numpy(dtype=np.float64, na_value=np.nan)
 
 
-def as_array(x, name, ndim):
-    """x as an array of real numbers with `ndim` dimensions, not yet copied:
-    a caller checks what its size implies before paying for a copy."""
+def as_array(x, name, ndim, check_shape=None):
+    """x as an array of real numbers with `ndim` dimensions, not yet copied.
+    check_shape(shape), when given, sees the shape before anything is
+    copied (a DataFrame's values are copied to become one array)."""
     if isinstance(x, (str, bytes)) or x is None:
         raise ValueError(f"{name} must be a numeric array, not {type(x).__name__}")
     if np.ma.isMaskedArray(x):
         raise ValueError(f"{name} is a masked array: missing values are not supported; fill "
                          f"or drop the masked entries first (e.g. {name}.filled(value))")
     if is_data_frame(x):
+        if check_shape is not None:
+            check_shape(x.shape)
         x = _frame_values(x, name)
     try:
         array = np.asarray(x)
@@ -57,6 +60,8 @@ def as_array(x, name, ndim):
         raise ValueError(f"{name} is empty (shape {array.shape})")
     if any(extent > INT_MAX for extent in array.shape):
         raise ValueError(f"{name} has more than {INT_MAX} entries along one axis")
+    if check_shape is not None:
+        check_shape(array.shape)
     return array
 
 

@@ -132,9 +132,7 @@ def prepare(data, scale):
     size is known to be feasible."""
     _checks.choice("none" if scale is None else scale, "scale", SCALES)
     labels = labels_of(data)
-    view = _checks.as_array(data, "data", 2)
-    _entries.check_size(*view.shape)
-    values = _checks.finite_copy(view, "data")
+    values = _checks.finite_copy(_checks.as_array(data, "data", 2, _entries.check_size), "data")
     if scale == "row":
         values = z_scores(values, 1)
     elif scale == "column":

@@ -72,11 +72,12 @@ def default_threads():
     return len(os.sched_getaffinity(0))
 
 
-def check_size(n, m):
+def check_size(shape):
     """Refuses, before anything is copied, a matrix whose merges have no
     32-bit count or whose clustering exceeds the machine's memory (the
     allocation would succeed on credit and the process be killed once the
     pages are touched)."""
+    n, m = shape
     if 2 * (n + m - 2) > INT_MAX:
         raise ValueError(f"x has too many rows and columns ({n} x {m})")
     needed = 8.0 * (n * (n - 1) / 2 + m * (m - 1) / 2 + n * m)
@@ -117,9 +118,7 @@ def agl(x, method="average", threads=None, labels=(None, None)):
     """
     _checks.choice(method, "method", METHODS)
     threads = _checks.integer(default_threads() if threads is None else threads, "threads", 1)
-    view = _checks.as_array(x, "x", 2)
-    check_size(*view.shape)
-    data = _checks.finite_copy(view, "x")
+    data = _checks.finite_copy(_checks.as_array(x, "x", 2, check_size), "x")
     n, m = data.shape
     total = n + m - 2
     data_max = float(np.abs(data).max())
