@@ -151,6 +151,8 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
   by_cols <- .check_flag(Colv, "Colv")
   row_order <- if (by_rows) result$rows$order else seq_len(n)
   col_order <- if (by_cols) result$columns$order else seq_len(m)
+  labRow_given <- labRow
+  labCol_given <- labCol
   labRow <- if (is.null(labRow)) rownames(values) else as.character(labRow)
   labCol <- if (is.null(labCol)) colnames(values) else as.character(labCol)
   if (length(labRow) != n || length(labCol) != m) {
@@ -188,10 +190,17 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
         breaks = breaks, add = TRUE, useRaster = n * m > 10000)
   cexRow <- if (is.null(cexRow)) min(1, 0.2 + 1 / log10(n + 1) / 2) else cexRow
   cexCol <- if (is.null(cexCol)) min(1, 0.2 + 1 / log10(m + 1) / 2) else cexCol
-  axis(2, at = seq_len(n), labels = labRow[row_order], las = 1, tick = FALSE,
-       cex.axis = cexRow, line = -0.5 + track * length(row_tracks) * 40)
-  axis(1, at = seq_len(m), labels = labCol[col_order], las = 2, tick = FALSE,
-       cex.axis = cexCol, line = -0.5)
+  # Labels whose cells are under about 3 points are left out, as they
+  # could not be read; labRow and labCol given on purpose are always drawn.
+  inches <- par("din")
+  if (!is.null(labRow_given) || (top - bottom) * inches[2] / n >= 0.04) {
+    axis(2, at = seq_len(n), labels = labRow[row_order], las = 1, tick = FALSE,
+         cex.axis = cexRow, line = -0.5 + track * length(row_tracks) * 40)
+  }
+  if (!is.null(labCol_given) || (right - left) * inches[1] / m >= 0.04) {
+    axis(1, at = seq_len(m), labels = labCol[col_order], las = 2, tick = FALSE,
+         cex.axis = cexCol, line = -0.5)
+  }
 
   limits <- list(rows = c(1, rep(0, n - 1L)), columns = c(1, rep(0, m - 1L)))
   if (by_rows) {
