@@ -14,7 +14,7 @@ complete (out of memory) raises MemoryError.
     >>> r.rows.merge.tolist(), r.rows.height.tolist(), r.rows.order.tolist()
     ([[-1, -3], [-2, 1]], [1.0, 9.5], [2, 1, 3])
 """
-from . import _library
+from . import _library  # noqa: F401  (the loader, as heatclust._library)
 from ._cluster import ClusterResult, cluster
 from ._entries import (METHODS, AglResult, Hierarchy, agl, biclust_tree, cluster_rectangles,
                        dendrogram, heat, rainbow, to_linkage)

@@ -3,10 +3,8 @@ and against scipy, and a table of bad arguments that must raise ValueError
 before any buffer reaches the library. Runs against the library the
 package loads (HEATCLUST_LIBRARY in the build tree, the bundled one in an
 installed wheel)."""
-import ctypes
 import doctest
 import os
-import resource
 import subprocess
 import sys
 import time
