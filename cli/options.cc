@@ -115,6 +115,8 @@ const char* ScalingName(Scaling scaling) {
 }
 
 Options ParseOptions(int argc, const char* const* argv) {
+  // A copy of agglomerative/internal/linkage.h's codes, checked with the
+  // others by tests/interface/copies_agree_test.py.
   static const std::map<std::string, int> kMethods = {
       {"ward", 0}, {"average", 1}, {"centroid", 2}, {"single", 4}, {"complete", 5}};
   Options options;

@@ -20,8 +20,9 @@ from ._entries import (METHODS, AglResult, Hierarchy, agl, biclust_tree, cluster
                        dendrogram, heat, rainbow, to_linkage)
 from ._heatmap import heatmap  # imports matplotlib only when it draws
 
-
 __all__ = ["METHODS", "Hierarchy", "AglResult", "ClusterResult", "agl", "cluster", "heatmap",
            "dendrogram", "cluster_rectangles", "rainbow", "heat", "biclust_tree", "to_linkage"]
 
+# The project's version (CMakeLists.txt), copied; tests/interface/copies_agree_test.py
+# checks it and the other copies (pyproject.toml, r/heatclust/DESCRIPTION).
 __version__ = "0.2.0"

@@ -9,6 +9,8 @@ import numpy as np
 from . import _checks, _library
 from ._checks import INT_MAX, ptr
 
+# The library's method codes (agglomerative/internal/linkage.h), copied as in
+# cli/, r/ and bench/; tests/interface/copies_agree_test.py checks them.
 #: Linkage method names and the codes Agl takes.
 METHODS = {"ward": 0, "average": 1, "centroid": 2, "single": 4, "complete": 5}
 

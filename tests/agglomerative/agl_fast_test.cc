@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "agglomerative/agl_result.h"
 #include "agglomerative/internal/agl_literal.h"
+#include "support/agl_result.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "dendrogram/inspectable.h"
 #include "dendrogram/internal/member_key.h"
+#include "support/inspectable.h"
 
 namespace heatclust::testing {
 

@@ -1,6 +1,8 @@
 # Argument checks: each stops with a message naming the argument and what is
 # wrong, before any buffer reaches the library (which checks nothing).
 
+# The library's method codes (agglomerative/internal/linkage.h), copied as in
+# cli/, python/ and bench/; tests/interface/copies_agree_test.py checks them.
 .heatclust_methods <- c(ward = 0L, average = 1L, centroid = 2L, single = 4L, complete = 5L)
 
 # The literal heights keep the previous height in single precision, so every

@@ -7,12 +7,8 @@ set -e
 project=$1
 package=$2
 rm -rf "$package/src/lib"
-# The project lists its library folders once; trees from before that list
-# have these.
-folders="interface views agglomerative dendrogram palette rectangles biclust"
-if [ -f "$project/cmake/library_folders.txt" ]; then
-  folders=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$project/cmake/library_folders.txt")
-fi
+# The project lists its library folders once, one a line with # comments.
+folders=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$project/cmake/library_folders.txt")
 for dir in $folders; do
   (cd "$project" && find "$dir" \( -name '*.cc' -o -name '*.h' \) -print) |
     while read -r file; do
