@@ -76,8 +76,8 @@ void SetMethod(Options& options, const std::string& name) {
   static const std::map<std::string, int> kMethods = {
       {"ward", 0}, {"average", 1}, {"centroid", 2}, {"single", 4}, {"complete", 5}};
   // ClusterDistances' codes, as interface/heatclust.h lists them (copies:
-  // LINKAGES in python/heatclust/_options.py, heatclust_linkages in
-  // r/heatclust_options.R).
+  // LINKAGES in python/heatclust/_options.py, .heatclust_linkages in
+  // r/heatclust/R/options.R).
   static const std::map<std::string, int> kLinkages = {
       {"ward.D", 1},   {"single", 2}, {"complete", 3}, {"average", 4},
       {"mcquitty", 5}, {"median", 6}, {"centroid", 7}, {"ward.D2", 8}};
