@@ -205,7 +205,7 @@ void DeclareAll(OptionTable& table) {
              [](Options& o) { o.independent = true; });
   table.Value("--metric", "NAME",
               "the dissimilarity of both dimensions: euclidean, sqeuclidean, manhattan, "
-              "maximum, correlation, abscorrelation, spearman, cosine",
+              "maximum, correlation, abscorrelation, spearman, cosine (default: euclidean)",
               "", [](Options& o, const std::string& name, const std::string& v) {
                 SetMetric(o.both, name, v);
               });
