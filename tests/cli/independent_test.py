@@ -191,13 +191,15 @@ def read_table(path):
 
 
 class PrecomputedTest(Workspace):
-    def test_square_and_condensed_files_give_the_metrics_trees(self):
+    def test_square_and_condensed_files_give_rs_trees(self):
         script = ('x <- as.matrix(mtcars); '
                   'write.csv(x, "mtcars.csv"); '
                   'write.csv(as.matrix(dist(x, "manhattan")), "square.csv"); '
                   'write.csv(as.vector(dist(x, "manhattan")), "condensed.csv"); '
                   'write.table(t(as.vector(dist(t(x)))), "columns.txt", row.names = FALSE, '
-                  'col.names = FALSE)')
+                  'col.names = FALSE); '
+                  'writeLines(paste(t(hclust(dist(x, "manhattan"), "complete")$merge), '
+                  'collapse = ","), "merge.txt")')
         subprocess.run([rscript_or_skip(self), "--vanilla", "-e", script], cwd=self.dir,
                        check=True, capture_output=True, timeout=120)
         data = os.path.join(self.dir, "mtcars.csv")
@@ -212,6 +214,9 @@ class PrecomputedTest(Workspace):
                     for side in ("row_tree", "column_tree")]
 
         measured = trees("--row-metric", "manhattan", "--independent")
+        with open(os.path.join(self.dir, "merge.txt")) as f:
+            r_merge = [int(v) for v in f.read().split(",")]
+        self.assertEqual(sum(measured[0]["merge"], []), r_merge)
         for name in ("square.csv", "condensed.csv"):
             with self.subTest(name):
                 rows, cols = trees("--row-distances", os.path.join(self.dir, name),
