@@ -1,7 +1,8 @@
 // The plain-named entries of the two-way agglomeration.
 #include "agglomerative/internal/agl_fast.h"
-#include "interface/internal/entry_guard.h"
+#include "agglomerative/internal/thread_team.h"
 #include "interface/heatclust.h"
+#include "interface/internal/entry_guard.h"
 
 extern "C" void Agl(int* dimension, const int* method, int* merge, double* height, const int* dims,
                     int* row_order, int* col_order, double* data) {
@@ -21,11 +22,11 @@ extern "C" void AglDistances(int* dimension, const int* method, int* merge, doub
   const int n = dims[0];
   const int m = dims[1];
   if (n < 1 || m < 1) return;
-  // Every thread count runs on the calling thread for now; the count is
-  // read so that hosts pass a valid pointer from the start.
-  static_cast<void>(*threads);
+  // More threads than the process may run on would only take turns.
+  heatclust::AglOptions options;
+  options.threads = heatclust::UsableThreads(*threads);
   heatclust::RunEntry([&] {
     heatclust::AglFast(dimension, *method, merge, height, distance, n, m, row_order, col_order,
-                       data);
+                       data, options);
   });
 }

@@ -65,7 +65,15 @@ void NearestPairs::ScanRow(int p, const CondensedTriangle& d) {
 }
 
 void NearestPairs::Build(const CondensedTriangle& d) {
-  for (int p = 0; p < count_; ++p) ScanRow(p, d);
+  ScanRows(d, 0, count_);
+  BuildTree();
+}
+
+void NearestPairs::ScanRows(const CondensedTriangle& d, int begin, int end) {
+  for (int p = begin; p < end; ++p) ScanRow(p, d);
+}
+
+void NearestPairs::BuildTree() {
   for (int v = leaves_ - 1; v >= 1; --v) {
     const int l = tree_[2 * v];
     const int r = tree_[2 * v + 1];
@@ -78,6 +86,13 @@ void NearestPairs::Rescan(int p, const CondensedTriangle& d) {
   Replay(p);
 }
 
+void NearestPairs::SetNearest(int p, int partner, double value) {
+  key_[p] = partner < 0 ? kNoKey : value;
+  nearest_[p] = partner;
+  stale_[p] = 0;
+  Replay(p);
+}
+
 void NearestPairs::Remove(int a) {
   key_[a] = kNoKey;
   nearest_[a] = -1;
@@ -85,7 +100,7 @@ void NearestPairs::Remove(int a) {
   Replay(a);
 }
 
-void NearestPairs::Update(int p, int b, double v, int a, const CondensedTriangle& d) {
+void NearestPairs::ApplyOffer(int p, int b, double v, int a, const CondensedTriangle& d) {
   if (v < key_[p] && v < kNoPair) {
     // Below p's minimum, or below a lower bound of it: b is p's nearest.
     key_[p] = v;

@@ -32,6 +32,10 @@ class NearestPairs {
   // Scans every row; every position counts as active. Entries of inactive
   // positions must hold NaN from here on (see Remove).
   void Build(const CondensedTriangle& d);
+  // Build in two steps, for threads: ScanRows on disjoint ranges of rows
+  // that together cover every row, then BuildTree once.
+  void ScanRows(const CondensedTriangle& d, int begin, int end);
+  void BuildTree();
 
   ClosestPair Top(const CondensedTriangle& d);
 
@@ -43,25 +47,34 @@ class NearestPairs {
   // p < b, after the merge of a into b (a is removed or about to be; its
   // entry in row p may already be NaN).
   void Offer(int p, int b, double v, int a, const CondensedTriangle& d) {
-    // Inline for the common case, where the offer changes nothing: v is not
-    // below the key, and either the key is only a bound or p's partner is
-    // neither a nor b and v does not equal the key.
-    if (!(v < key_[p]) &&
-        (stale_[p] != 0 || (nearest_[p] != a && nearest_[p] != b && v != key_[p]))) {
-      return;
-    }
-    Update(p, b, v, a, d);
+    if (!OfferChangesNothing(p, b, v, a)) ApplyOffer(p, b, v, a, d);
   }
+
+  // Offer in two steps. The test reads only p's own state, so threads may
+  // run it for different p at once; ApplyOffer changes the tree and runs on
+  // one thread. The offers of one merge may be applied in any order: each
+  // changes only its own position's key, and the tree over a set of keys
+  // is the same whatever order they were set in.
+  bool OfferChangesNothing(int p, int b, double v, int a) const {
+    // The common case: v is not below the key, and either the key is only
+    // a bound or p's partner is neither a nor b and v does not equal the key.
+    return !(v < key_[p]) &&
+           (stale_[p] != 0 || (nearest_[p] != a && nearest_[p] != b && v != key_[p]));
+  }
+  void ApplyOffer(int p, int b, double v, int a, const CondensedTriangle& d);
 
   // Position p's row changed as a whole.
   void Rescan(int p, const CondensedTriangle& d);
+  // Rescan with the scan already done by the caller: `partner` is the
+  // first q > p with the smallest value below the largest double in p's
+  // row (-1 if none) and `value` its entry.
+  void SetNearest(int p, int partner, double value);
 
  private:
   bool Before(int i, int j) const { return key_[i] < key_[j] || (key_[i] == key_[j] && i < j); }
   void Replay(int p);
   // Sets p's nearest later partner and key from its row of the triangle.
   void ScanRow(int p, const CondensedTriangle& d);
-  void Update(int p, int b, double v, int a, const CondensedTriangle& d);
 
   int count_;
   int leaves_;                // power of two >= count

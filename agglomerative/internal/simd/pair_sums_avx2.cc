@@ -106,12 +106,13 @@ __attribute__((target("avx2"))) void Avx2RowPair(const double* xp, const double*
 
 bool HasAvx2() { return __builtin_cpu_supports("avx2") != 0; }
 
-void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, double* sums) {
-  ForEachPairTileByTwoRows(coord, count, k, sums, Avx2Row, Avx2RowPair, false);
+void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, PairRows rows,
+                            double* sums) {
+  ForEachPairTileByTwoRows(coord, count, k, rows, sums, Avx2Row, Avx2RowPair, false);
 }
 
-void StorePairSumsAvx2(const double* const* coord, int count, int k, double* sums) {
-  ForEachPairTileByTwoRows(coord, count, k, sums, Avx2Row, Avx2RowPair, true);
+void StorePairSumsAvx2(const double* const* coord, int count, int k, PairRows rows, double* sums) {
+  ForEachPairTileByTwoRows(coord, count, k, rows, sums, Avx2Row, Avx2RowPair, true);
 }
 
 #else
@@ -119,12 +120,13 @@ void StorePairSumsAvx2(const double* const* coord, int count, int k, double* sum
 bool HasAvx2() { return false; }
 
 // Never selected without the instruction set; kept so that callers link.
-void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, double* sums) {
-  AccumulatePairSumsPortable(coord, count, k, sums);
+void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, PairRows rows,
+                            double* sums) {
+  AccumulatePairSumsPortable(coord, count, k, rows, sums);
 }
 
-void StorePairSumsAvx2(const double* const* coord, int count, int k, double* sums) {
-  StorePairSumsPortable(coord, count, k, sums);
+void StorePairSumsAvx2(const double* const* coord, int count, int k, PairRows rows, double* sums) {
+  StorePairSumsPortable(coord, count, k, rows, sums);
 }
 
 #endif

@@ -1,0 +1,73 @@
+#include "agglomerative/internal/page_memory.h"
+
+#include <cstdint>
+#include <limits>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace heatclust {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugeFrom = std::size_t{4} << 20;
+
+#if defined(__linux__)
+void* SystemMap(std::size_t bytes) {
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+void SystemUnmap(void* address, std::size_t bytes) { munmap(address, bytes); }
+#else
+void* SystemMap(std::size_t) { return nullptr; }
+void SystemUnmap(void*, std::size_t) {}
+#endif
+
+}  // namespace
+
+const PageSource& SystemPages() {
+  static constexpr PageSource kSystem{&SystemMap, &SystemUnmap, kHugeFrom};
+  return kSystem;
+}
+
+PageBuffer::PageBuffer(std::size_t count, bool zeroed, const PageSource& source) {
+  if (count > std::numeric_limits<std::size_t>::max() / sizeof(double) - 2 * kHugePage) {
+    throw std::bad_alloc();
+  }
+  const std::size_t bytes = count * sizeof(double);
+  if (bytes >= source.huge_from && TryMap(bytes, source)) return;
+  heap_.reset(zeroed ? new double[count == 0 ? 1 : count]() : new double[count == 0 ? 1 : count]);
+  data_ = heap_.get();
+}
+
+// Maps one huge page more than needed and returns the ends that lie off the
+// 2 MiB grid, so the array starts on a huge-page boundary. A fresh anonymous
+// mapping reads as zeros, zeroed or not.
+bool PageBuffer::TryMap(std::size_t bytes, const PageSource& source) {
+  const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  const std::size_t span = length + kHugePage;
+  void* raw = source.map(span);
+  if (raw == nullptr) return false;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  const std::size_t head = aligned - start;
+  const std::size_t tail = span - head - length;
+  if (head > 0) source.unmap(raw, head);
+  if (tail > 0) source.unmap(reinterpret_cast<void*>(aligned + length), tail);
+  mapping_ = reinterpret_cast<void*>(aligned);
+  mapped_bytes_ = length;
+  unmap_ = source.unmap;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  madvise(mapping_, length, MADV_HUGEPAGE);  // advice only: refusal changes nothing
+#endif
+  data_ = static_cast<double*>(mapping_);
+  return true;
+}
+
+PageBuffer::~PageBuffer() {
+  if (mapping_ != nullptr) unmap_(mapping_, mapped_bytes_);
+}
+
+}  // namespace heatclust
