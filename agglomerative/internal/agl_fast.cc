@@ -167,6 +167,11 @@ Choice Decide(const PassState& s) {
   return s.row_pair_valid ? Choice::kRows : Choice::kForced;
 }
 
+// The closest pair of a dimension that has merged.
+ClosestPair Closest(Dimension& dim, Workers& workers) {
+  return dim.nearest.Top(dim.distances(), [&](int p) { return RescanRow(dim, p, workers); });
+}
+
 void WriteLeafOrder(Dimension& dim, int* order) {
   if (dim.count == 1) {
     order[0] = 1;
@@ -193,8 +198,8 @@ void AglFast(int* dimension, int method, int* merge, double* height, double* dis
     ClosestPair bc = kNone;
     bool rows_lose = false;
     bool cols_lose = false;
-    if (!rows.recompute) br = rows.nearest.Top(rows.distances());
-    if (!cols.recompute) bc = cols.nearest.Top(cols.distances());
+    if (!rows.recompute) br = Closest(rows, workers);
+    if (!cols.recompute) bc = Closest(cols, workers);
     if (rows.recompute && cols.recompute) {
       br = Recompute(rows, cols, x, workers);
       bc = Recompute(cols, rows, x, workers);

@@ -21,7 +21,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kRootMargin = 1.0 + 0x1p-50;
 
 // Gathers block `start` of the active coordinates as arrays of k values.
-// Column items need the rows transposed, shared out among the members.
+// Column items need the rows transposed, shared out in parts.
 void GatherBlock(Dimension& dim, Matrix& x, int start, int block, Workers& workers) {
   const std::ptrdiff_t n = x.n;
   const int k = dim.count;
@@ -30,8 +30,8 @@ void GatherBlock(Dimension& dim, Matrix& x, int start, int block, Workers& worke
     return;
   }
   for (int j = 0; j < block; ++j) x.coord[j] = x.block.data() + static_cast<std::ptrdiff_t>(j) * k;
-  workers.team.Run([&](int member) {
-    const Share share = EvenShare(static_cast<std::size_t>(block), member, workers.size());
+  workers.team.ForEach(workers.parts, [&](int part, int) {
+    const Share share = EvenShare(static_cast<std::size_t>(block), part, workers.parts);
     for (std::size_t j = share.begin; j < share.end; ++j) {
       const std::ptrdiff_t c = x.index[start + static_cast<int>(j)];
       double* row = x.block.data() + static_cast<std::ptrdiff_t>(j) * k;
@@ -52,8 +52,8 @@ void ExactSums(Dimension& dim, const Dimension& other, Matrix& x, Workers& worke
   for (int start = 0; start < len; start += step) {
     const int block = std::min(step, len - start);
     GatherBlock(dim, x, start, block, workers);
-    workers.team.Run([&](int member) {
-      const simd::PairRows rows = workers.RowShare(k, member);
+    workers.team.ForEach(workers.parts, [&](int part, int) {
+      const simd::PairRows rows = workers.RowShare(k, part);
       // The first block starts every sum at zero without a pass to clear
       // the triangle.
       if (start == 0) {
@@ -83,8 +83,8 @@ ClosestPair FirstPairAt(const double* sums, int k, simd::PairRows rows, double d
 ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
   const double* sums = dim.sums().data();
   const std::size_t total = dim.sums().size();
-  workers.team.Run([&](int member) {
-    const Share share = EvenShare(total, member, workers.size());
+  workers.team.ForEach(workers.parts, [&](int part, int) {
+    const Share share = EvenShare(total, part, workers.parts);
     double smallest = kInfinity;
     double largest = 0.0;
     std::size_t nonfinite = 0;
@@ -97,10 +97,10 @@ ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
         ++nonfinite;
       }
     }
-    workers.results[member].aggregate = simd::RowAggregate{largest, smallest, nonfinite};
+    workers.results[part].aggregate = simd::RowAggregate{largest, smallest, nonfinite};
   });
   simd::RowAggregate all = simd::kNoSums;
-  for (const MemberResult& r : workers.results) simd::Fold(all, r.aggregate);
+  for (const PartResult& r : workers.results) simd::Fold(all, r.aggregate);
   RunningSums& bound = dim.running.bound;
   bound.smallest = all.smallest;
   bound.nonfinite = all.nonfinite;
@@ -112,11 +112,11 @@ ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
   const double up = std::nextafter(d, kInfinity);
   const double limit = up * up * kRootMargin + 4.0 * std::numeric_limits<double>::denorm_min();
   const int k = dim.count;
-  workers.team.Run([&](int member) {
-    workers.results[member].pair = FirstPairAt(sums, k, workers.RowShare(k, member), d, limit);
+  workers.team.ForEach(workers.parts, [&](int part, int) {
+    workers.results[part].pair = FirstPairAt(sums, k, workers.RowShare(k, part), d, limit);
   });
-  // The members' rows ascend with their numbers: the first hit is the scan's.
-  for (const MemberResult& r : workers.results) {
+  // The parts' rows ascend with their numbers: the first hit is the scan's.
+  for (const PartResult& r : workers.results) {
     if (r.pair.first >= 0) return r.pair;
   }
   return none;  // not reached: the smallest sum itself qualifies
@@ -133,10 +133,10 @@ ClosestPair Recompute(Dimension& dim, const Dimension& other, Matrix& x, Workers
 void EnterUpdateStage(Dimension& dim, Workers& workers) {
   CondensedTriangle& d = dim.distances();
   const int k = dim.count;
-  // Each member takes the roots of the rows it then scans, so one hand-off
+  // Each part takes the roots of the rows it then scans, so one hand-off
   // does both.
-  workers.team.Run([&](int member) {
-    const simd::PairRows rows = workers.RowShare(k, member);
+  workers.team.ForEach(workers.parts, [&](int part, int) {
+    const simd::PairRows rows = workers.RowShare(k, part);
     const std::size_t begin = CondensedTriangle::RowStart(k, rows.begin);
     const std::size_t end = rows.end >= k ? d.size() : CondensedTriangle::RowStart(k, rows.end);
     simd::SquareRootsInPlace(d.data() + begin, end - begin);
@@ -145,18 +145,39 @@ void EnterUpdateStage(Dimension& dim, Workers& workers) {
   dim.nearest.BuildTree();
 }
 
+RowMinimum RescanRow(const Dimension& dim, int p, Workers& workers) {
+  const double* row = dim.distances().row(p);
+  const int first = p + 1;
+  const int length = dim.count - first;
+  if (workers.size() < 2 || length < workers.update_from) {
+    return ScanRowMinimum(row, first, first, dim.count);
+  }
+  workers.team.ForEach(workers.parts, [&](int part, int) {
+    const Share share = EvenShare(static_cast<std::size_t>(length), part, workers.parts);
+    const RowMinimum found = ScanRowMinimum(row, first, first + static_cast<int>(share.begin),
+                                            first + static_cast<int>(share.end));
+    workers.results[part].pair = ClosestPair{found.value, p, found.partner};
+  });
+  // The shares ascend with the parts' numbers.
+  RowMinimum best{-1, std::numeric_limits<double>::max()};
+  for (const PartResult& r : workers.results) {
+    best = EarlierMinimum(best, RowMinimum{r.pair.second, r.pair.value});
+  }
+  return best;
+}
+
 void UpdateRunningSums(Dimension& dim, Workers& workers) {
   const int k = dim.count;
   const RunningSumState& r = dim.running;
-  workers.team.Run([&](int member) {
-    const simd::PairRows rows = workers.RowShare(k, member);
+  workers.team.ForEach(workers.parts, [&](int part, int) {
+    const simd::PairRows rows = workers.RowShare(k, part);
     simd::RowAggregate agg = simd::kNoSums;
     UpdateRunningRows(dim.sums().data(), k, rows.begin, rows.end, r.leaving.data(), r.before.data(),
                       r.after.data(), agg);
-    workers.results[member].aggregate = agg;
+    workers.results[part].aggregate = agg;
   });
   simd::RowAggregate all = simd::kNoSums;
-  for (const MemberResult& m : workers.results) simd::Fold(all, m.aggregate);
+  for (const PartResult& m : workers.results) simd::Fold(all, m.aggregate);
   FinishRunningUpdate(all, dim.running.bound);
 }
 

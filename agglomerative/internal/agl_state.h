@@ -124,46 +124,55 @@ struct Matrix {
   std::vector<int> index;            // the active coordinates, ascending
 };
 
-// What one team member found in its part of a pass. Aligned to a cache
-// line each, so that members never write to a line another one writes.
-struct alignas(64) MemberResult {
+// What one part of a pass found, or one member of a merge update. Aligned
+// to a cache line each, so that members never write to a line another one
+// writes.
+struct alignas(64) PartResult {
   simd::RowAggregate aggregate = simd::kNoSums;
   ClosestPair pair{0.0, -1, -1};  // found pair, first < 0 if none
-  int pending = 0;                // offers in `offers` still to apply
+  int pending = 0;                // offers in the member's list still to apply
 };
 
 // The team of a call and the scratch its members write.
 struct Workers {
   Workers(int threads, int positions, int parallel_from, int block)
       : team(threads),
-        results(static_cast<std::size_t>(team.size())),
-        offers(static_cast<std::size_t>(team.size() > 1 ? team.size() : 1)),
+        parts(team.size() > 1 ? kPartsPerMember * team.size() : 1),
+        results(static_cast<std::size_t>(parts)),
+        members(static_cast<std::size_t>(team.size())),
+        offers(static_cast<std::size_t>(team.size())),
         update_from(parallel_from),
         block_positions(block < 1 ? 1 : block) {
     for (std::vector<int>& list : offers) list.resize(static_cast<std::size_t>(positions));
   }
 
+  // Parts of a full pass per member: enough that a member slowed down by
+  // the machine leaves its share to the others.
+  static constexpr int kPartsPerMember = 4;
+
   int size() const { return team.size(); }
 
-  // Member `member`'s rows of a triangle of k positions: contiguous ranges
-  // of about equal numbers of pairs that cover every row.
-  simd::PairRows RowShare(int k, int member) const {
-    const int members = size();
+  // Part `part`'s rows of a triangle of k positions: contiguous ranges of
+  // about equal numbers of pairs, ascending with the part, covering every
+  // row.
+  simd::PairRows RowShare(int k, int part) const {
     const std::size_t pairs = CondensedTriangle::PairCount(k);
     const auto bound = [&](int i) {
       if (i <= 0) return 0;
-      if (i >= members) return k;
-      const Share share = EvenShare(pairs, i, members);
+      if (i >= parts) return k;
+      const Share share = EvenShare(pairs, i, parts);
       return CondensedTriangle::RowAtPair(k, share.begin);
     };
-    return simd::PairRows{bound(member), bound(member + 1)};
+    return simd::PairRows{bound(part), bound(part + 1)};
   }
 
   ThreadTeam team;
-  std::vector<MemberResult> results;
+  int parts;                             // parts of a full pass
+  std::vector<PartResult> results;       // per part of a pass
+  std::vector<PartResult> members;       // per member of a merge update
   std::vector<std::vector<int>> offers;  // per member: positions whose offer must be applied
-  int update_from;                       // active positions from which updates are shared out
-  int block_positions;                   // positions per interleaved block of an update
+  int update_from;                       // active positions from which work is shared out
+  int block_positions;                   // positions per block of an update
 };
 
 }  // namespace heatclust

@@ -144,42 +144,49 @@ void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers)
                      static_cast<double>(dim.size[b])};
   const BlockFunction block = BlockFor(method);
   const bool shared = workers.size() > 1 && dim.active_count() >= workers.update_from;
-  const int members = shared ? workers.size() : 1;
-  const int width = shared ? workers.block_positions : dim.count;
   const int count = dim.count;
-  const auto run = [&](int member) {
-    BlockOut out{workers.offers[member].data(), 0, kNoPair, -1};
-    const int stride = width * members;
-    for (int lo = width * member; lo < count; lo += stride) {
-      block(job, lo, count - lo < width ? count : lo + width, out);
-    }
-    workers.results[member].pending = out.offer_count;
-    workers.results[member].pair = ClosestPair{out.row_min, b, out.row_partner};
+  const int width = shared ? workers.block_positions : count;
+  const int blocks = count / width + (count % width != 0 ? 1 : 0);
+  const int members = shared ? workers.size() : 1;
+  for (int member = 0; member < members; ++member) {
+    workers.members[member].pending = 0;
+    workers.members[member].pair = ClosestPair{kNoPair, b, -1};
+  }
+  // A member may take several blocks; it keeps its offers and its part of
+  // row b's minimum across them.
+  const auto run = [&](int part, int member) {
+    PartResult& mine = workers.members[member];
+    BlockOut out{workers.offers[member].data(), mine.pending, mine.pair.value, mine.pair.second};
+    const int lo = part * width;
+    block(job, lo, count - lo < width ? count : lo + width, out);
+    mine.pending = out.offer_count;
+    mine.pair = ClosestPair{out.row_min, b, out.row_partner};
   };
   if (shared) {
-    workers.team.Run(run);
+    workers.team.ForEach(blocks, run);
   } else {
-    run(0);
+    run(0, 0);
   }
 
-  // Members hold positions in interleaved blocks, so the row minimum of
-  // row b is the smallest of theirs, the lowest position on ties.
-  ClosestPair row_b{kNoPair, b, -1};
+  // Whichever member ran a block, row b's minimum is the smallest value of
+  // the members' minima, the lowest position on ties.
+  RowMinimum row_b{-1, kNoPair};
   for (int member = 0; member < members; ++member) {
-    const MemberResult& r = workers.results[member];
+    const PartResult& r = workers.members[member];
     const int* offers = workers.offers[member].data();
     for (int i = 0; i < r.pending; ++i) {
       const int l = offers[i];
       dim.nearest.ApplyOffer(l, b, d.at(l, b), a, d);
     }
-    const ClosestPair& mine = r.pair;
-    if (mine.second >= 0 && (row_b.second < 0 || mine.value < row_b.value ||
-                             (!(row_b.value < mine.value) && mine.second < row_b.second))) {
-      row_b = mine;
+    const RowMinimum theirs{r.pair.second, r.pair.value};
+    if (theirs.partner < 0) continue;
+    if (row_b.partner < 0 || theirs.value < row_b.value ||
+        (theirs.value == row_b.value && theirs.partner < row_b.partner)) {
+      row_b = theirs;
     }
   }
   dim.nearest.Remove(a);
-  dim.nearest.SetNearest(b, row_b.second, row_b.value);
+  dim.nearest.SetNearest(b, row_b.partner, row_b.value);
 }
 
 }  // namespace heatclust

@@ -46,21 +46,10 @@ void NearestPairs::Replay(int p) {
   }
 }
 
-// Strict `<` keeps the first of equal values, so ties go to the smallest
-// partner, and NaN, +infinity and the largest double never qualify.
 void NearestPairs::ScanRow(int p, const CondensedTriangle& d) {
-  const double* row = d.row(p);
-  double best = kNoPair;
-  int q_best = -1;
-  for (int q = p + 1; q < count_; ++q) {
-    const double v = row[q - p - 1];
-    if (v < best) {
-      best = v;
-      q_best = q;
-    }
-  }
-  key_[p] = q_best < 0 ? kNoKey : best;
-  nearest_[p] = q_best;
+  const RowMinimum found = ScanRowMinimum(d.row(p), p + 1, p + 1, count_);
+  key_[p] = found.partner < 0 ? kNoKey : found.value;
+  nearest_[p] = found.partner;
   stale_[p] = 0;
 }
 
@@ -140,12 +129,7 @@ void NearestPairs::ApplyOffer(int p, int b, double v, int a, const CondensedTria
 }
 
 ClosestPair NearestPairs::Top(const CondensedTriangle& d) {
-  for (;;) {
-    const int p = tree_[1];
-    if (!(key_[p] < kNoKey)) return ClosestPair{kNoPair, -1, -1};
-    if (!stale_[p]) return ClosestPair{d.at(p, nearest_[p]), p, nearest_[p]};
-    Rescan(p, d);
-  }
+  return Top(d, [&](int p) { return ScanRowMinimum(d.row(p), p + 1, p + 1, count_); });
 }
 
 }  // namespace heatclust

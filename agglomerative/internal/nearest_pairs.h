@@ -13,6 +13,7 @@
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_NEAREST_PAIRS_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_NEAREST_PAIRS_H_
 
+#include <limits>
 #include <vector>
 
 #include "agglomerative/internal/condensed_triangle.h"
@@ -24,6 +25,35 @@ struct ClosestPair {
   int first;     // -1 if none
   int second;
 };
+
+// The first smallest entry of a run of a row: partner -1 if no entry is
+// below the largest double. Strict `<` keeps the first of equal values, so
+// ties go to the smallest partner, and NaN, +infinity and the largest
+// double never qualify.
+struct RowMinimum {
+  int partner;
+  double value;  // the largest double when partner < 0
+};
+
+// Entries row[q - first] for q in [begin, end).
+inline RowMinimum ScanRowMinimum(const double* row, int first, int begin, int end) {
+  double best = std::numeric_limits<double>::max();
+  int partner = -1;
+  for (int q = begin; q < end; ++q) {
+    const double v = row[q - first];
+    if (v < best) {
+      best = v;
+      partner = q;
+    }
+  }
+  return RowMinimum{partner, best};
+}
+
+// The minimum of two runs' minima, `later` holding only partners after
+// `earlier`'s: the scan of both runs in order would find the same.
+inline RowMinimum EarlierMinimum(const RowMinimum& earlier, const RowMinimum& later) {
+  return later.value < earlier.value ? later : earlier;
+}
 
 class NearestPairs {
  public:
@@ -38,6 +68,20 @@ class NearestPairs {
   void BuildTree();
 
   ClosestPair Top(const CondensedTriangle& d);
+  // Top with the rescans of stale rows done by scan(p), which must return
+  // ScanRowMinimum of p's whole row (threads may share it out).
+  template <class RowScan>
+  ClosestPair Top(const CondensedTriangle& d, const RowScan& scan) {
+    for (;;) {
+      const int p = tree_[1];
+      if (!(key_[p] < std::numeric_limits<double>::infinity())) {
+        return ClosestPair{std::numeric_limits<double>::max(), -1, -1};
+      }
+      if (!stale_[p]) return ClosestPair{d.at(p, nearest_[p]), p, nearest_[p]};
+      const RowMinimum found = scan(p);
+      SetNearest(p, found.partner, found.value);
+    }
+  }
 
   // Position a leaves the dimension. Its entries must be NaN before the
   // next rescan of an earlier position.

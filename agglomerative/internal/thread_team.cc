@@ -18,6 +18,11 @@ namespace {
 // than a time slice.
 constexpr int kSpins = 1 << 12;
 
+constexpr std::uint64_t kClosed = std::uint64_t{1} << 31;
+constexpr std::uint64_t kInsideMask = kClosed - 1;
+
+std::uint32_t HandOffOf(std::uint64_t state) { return static_cast<std::uint32_t>(state >> 32); }
+
 inline void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
   _mm_pause();
@@ -55,27 +60,41 @@ ThreadTeam::ThreadTeam(int threads) {
 
 ThreadTeam::~ThreadTeam() {
   if (helpers_.empty()) return;
+  stopping_.store(true, std::memory_order_relaxed);
   {
     const std::lock_guard<std::mutex> lock(mutex_);
-    stopping_.store(true, std::memory_order_relaxed);
-    generation_.fetch_add(1, std::memory_order_release);
+    const std::uint64_t next = static_cast<std::uint64_t>(HandOffOf(state_.load()) + 1u) << 32;
+    state_.store(next | kClosed, std::memory_order_seq_cst);
   }
   wake_.notify_all();
   for (std::thread& helper : helpers_) helper.join();
 }
 
+void ThreadTeam::ClaimParts(int member) {
+  for (;;) {
+    const int part = next_part_.fetch_add(1, std::memory_order_relaxed);
+    if (part >= parts_) return;
+    trampoline_(context_, part, member);
+  }
+}
+
+// Every helper has left the previous hand-off (it was closed with none
+// inside), so the fields written here are read by no one until the new
+// state is published.
 void ThreadTeam::Dispatch(Trampoline trampoline, const void* context) {
   trampoline_ = trampoline;
   context_ = context;
-  pending_.store(static_cast<int>(helpers_.size()), std::memory_order_relaxed);
-  {
-    // Under the lock, so that a helper about to sleep sees the change.
-    const std::lock_guard<std::mutex> lock(mutex_);
-    generation_.fetch_add(1, std::memory_order_release);
+  const std::uint64_t next = static_cast<std::uint64_t>(HandOffOf(state_.load()) + 1u) << 32;
+  state_.store(next, std::memory_order_seq_cst);
+  if (sleepers_.load(std::memory_order_seq_cst) > 0) {
+    { const std::lock_guard<std::mutex> lock(mutex_); }
+    wake_.notify_all();
   }
-  wake_.notify_all();
-  trampoline(context, 0);
-  for (int spin = 0; pending_.load(std::memory_order_acquire) != 0; ++spin) {
+  ClaimParts(0);
+  // Every part is claimed; close the hand-off to latecomers and wait for
+  // the members still finishing theirs.
+  state_.fetch_or(kClosed, std::memory_order_acq_rel);
+  for (int spin = 0; (state_.load(std::memory_order_acquire) & kInsideMask) != 0; ++spin) {
     if (spin < kSpins) {
       Pause();
     } else {
@@ -84,24 +103,34 @@ void ThreadTeam::Dispatch(Trampoline trampoline, const void* context) {
   }
 }
 
-std::uint64_t ThreadTeam::AwaitGeneration(std::uint64_t seen) {
+std::uint64_t ThreadTeam::AwaitHandOff(std::uint32_t seen) {
   for (int spin = 0; spin < kSpins; ++spin) {
-    const std::uint64_t now = generation_.load(std::memory_order_acquire);
-    if (now != seen) return now;
+    const std::uint64_t now = state_.load(std::memory_order_acquire);
+    if (HandOffOf(now) != seen) return now;
     Pause();
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  wake_.wait(lock, [&] { return generation_.load(std::memory_order_acquire) != seen; });
-  return generation_.load(std::memory_order_acquire);
+  sleepers_.fetch_add(1, std::memory_order_seq_cst);
+  wake_.wait(lock, [&] { return HandOffOf(state_.load(std::memory_order_seq_cst)) != seen; });
+  sleepers_.fetch_sub(1, std::memory_order_relaxed);
+  return state_.load(std::memory_order_acquire);
 }
 
 void ThreadTeam::Serve(int member) {
-  std::uint64_t seen = 0;
+  std::uint32_t seen = 0;
   for (;;) {
-    seen = AwaitGeneration(seen);
+    std::uint64_t state = AwaitHandOff(seen);
+    seen = HandOffOf(state);
     if (stopping_.load(std::memory_order_relaxed)) return;
-    trampoline_(context_, member);
-    pending_.fetch_sub(1, std::memory_order_acq_rel);
+    // Join the hand-off unless it is closed or already over.
+    while ((state & kClosed) == 0 && HandOffOf(state) == seen) {
+      if (state_.compare_exchange_weak(state, state + 1, std::memory_order_acquire,
+                                       std::memory_order_acquire)) {
+        ClaimParts(member);
+        state_.fetch_sub(1, std::memory_order_release);
+        break;
+      }
+    }
   }
 }
 
