@@ -182,6 +182,13 @@ void WriteLeafOrder(Dimension& dim, int* order) {
 
 }  // namespace
 
+int TeamSizeFor(int usable, int n, int m) {
+  const double terms = std::max(static_cast<double>(CondensedTriangle::PairCount(n)) * m,
+                                static_cast<double>(CondensedTriangle::PairCount(m)) * n);
+  const double useful = 1.0 + std::floor(terms / 0x1p25);
+  return useful < usable ? static_cast<int>(useful) : usable;
+}
+
 void AglFast(int* dimension, int method, int* merge, double* height, double* distance, int n, int m,
              int* row_order, int* col_order, double* data, const AglOptions& options) {
   const PageSource& pages = options.pages != nullptr ? *options.pages : SystemPages();
