@@ -1,5 +1,6 @@
 #include "agglomerative/internal/merge_update.h"
 
+#include <cassert>
 #include <cstddef>
 #include <limits>
 
@@ -131,6 +132,7 @@ BlockFunction BlockFor(int method) {
 }  // namespace
 
 void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers) {
+  assert(0 <= a && a < b && b < dim.count && dim.active[a] && dim.active[b]);
   CondensedTriangle& d = dim.distances();
   const MergeJob job{&d,
                      &dim.nearest,

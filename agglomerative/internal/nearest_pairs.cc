@@ -1,5 +1,6 @@
 #include "agglomerative/internal/nearest_pairs.h"
 
+#include <cassert>
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -27,7 +28,8 @@ NearestPairs::NearestPairs(int k)
       key_(static_cast<std::size_t>(leaves_), kNoKey),
       nearest_(static_cast<std::size_t>(k), -1),
       stale_(static_cast<std::size_t>(k), 0),
-      tree_(2 * static_cast<std::size_t>(leaves_), 0) {
+      tree_(2 * static_cast<std::size_t>(leaves_), 0),
+      removed_(static_cast<std::size_t>(k), 0) {
   for (int i = 0; i < leaves_; ++i) tree_[leaves_ + i] = i;
   for (int v = leaves_ - 1; v >= 1; --v) {
     const int l = tree_[2 * v];
@@ -83,6 +85,7 @@ void NearestPairs::SetNearest(int p, int partner, double value) {
 }
 
 void NearestPairs::Remove(int a) {
+  removed_[a] = 1;
   key_[a] = kNoKey;
   nearest_[a] = -1;
   stale_[a] = 0;
@@ -130,6 +133,24 @@ void NearestPairs::ApplyOffer(int p, int b, double v, int a, const CondensedTria
 
 ClosestPair NearestPairs::Top(const CondensedTriangle& d) {
   return Top(d, [&](int p) { return ScanRowMinimum(d.row(p), p + 1, p + 1, count_); });
+}
+
+void NearestPairs::CheckTop(const CondensedTriangle& d, const ClosestPair& top) {
+#ifndef NDEBUG
+  // A full scan costs what a whole merge does; at large sizes only one
+  // merge in 64 is checked, so that debug builds stay usable.
+  if (count_ > 128 && (checks_++ % 64) != 0) return;
+  ClosestPair scan{kNoPair, -1, -1};
+  for (int p = 0; p < count_; ++p) {
+    if (removed_[p]) continue;
+    const RowMinimum found = ScanRowMinimum(d.row(p), p + 1, p + 1, count_);
+    if (found.value < scan.value) scan = ClosestPair{found.value, p, found.partner};
+  }
+  assert(scan.first == top.first && scan.second == top.second);
+#else
+  static_cast<void>(d);
+  static_cast<void>(top);
+#endif
 }
 
 }  // namespace heatclust

@@ -10,6 +10,18 @@
 // A key may be stale: after a change that can only have raised p's
 // minimum, the old key is kept as a lower bound and p is rescanned only
 // when it reaches the top. A stale key never wins without that rescan.
+//
+// The call order the keys rely on, for each merge of a into b (a < b):
+//  1. every entry changed by the merge is stored in the triangle first:
+//     D(l, b) for the active l != a, and D(l, a) = NaN for the active l < a;
+//  2. Offer(l, b, D(l, b), a) for every active l < b, l != a (or, in two
+//     steps, OfferChangesNothing for each, then ApplyOffer for those that
+//     answered false, in any order);
+//  3. Remove(a), after which a's entries must stay NaN in every row that
+//     is rescanned (an inactive position is never a candidate);
+//  4. Rescan(b) or SetNearest(b, ...): b's row changed as a whole.
+// Debug builds (NDEBUG not defined) check Top against a full scan, at
+// every call on small triangles and at every 64th on larger ones.
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_NEAREST_PAIRS_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_NEAREST_PAIRS_H_
 
@@ -75,9 +87,15 @@ class NearestPairs {
     for (;;) {
       const int p = tree_[1];
       if (!(key_[p] < std::numeric_limits<double>::infinity())) {
-        return ClosestPair{std::numeric_limits<double>::max(), -1, -1};
+        const ClosestPair none{std::numeric_limits<double>::max(), -1, -1};
+        CheckTop(d, none);
+        return none;
       }
-      if (!stale_[p]) return ClosestPair{d.at(p, nearest_[p]), p, nearest_[p]};
+      if (!stale_[p]) {
+        const ClosestPair top{d.at(p, nearest_[p]), p, nearest_[p]};
+        CheckTop(d, top);
+        return top;
+      }
       const RowMinimum found = scan(p);
       SetNearest(p, found.partner, found.value);
     }
@@ -115,6 +133,9 @@ class NearestPairs {
   void SetNearest(int p, int partner, double value);
 
  private:
+  // Asserts that `top` is the pair a scan of the rows of the positions not
+  // removed would keep; a no-op when NDEBUG is defined.
+  void CheckTop(const CondensedTriangle& d, const ClosestPair& top);
   bool Before(int i, int j) const { return key_[i] < key_[j] || (key_[i] == key_[j] && i < j); }
   void Replay(int p);
   // Sets p's nearest later partner and key from its row of the triangle.
@@ -126,6 +147,8 @@ class NearestPairs {
   std::vector<int> nearest_;  // -1: no candidate
   std::vector<char> stale_;
   std::vector<int> tree_;  // tree_[1] is the winner; leaves at leaves_ + p
+  std::vector<char> removed_;
+  unsigned checks_ = 0;
 };
 
 }  // namespace heatclust

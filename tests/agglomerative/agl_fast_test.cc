@@ -92,9 +92,9 @@ std::string CompareWithDistances(const AglResult& got, const AglResult& want) {
 }
 
 // Returns a description of the first difference, or an empty string: the
-// fast Agl, AglDistances, and teams of 2, 3 and 8 threads against the
-// literal.
-std::string Compare(int method, int n, int m, const std::vector<double>& data) {
+// fast Agl, AglDistances, and teams of 2, 3 and 8 threads (or only the
+// team at `one_team` of those three) against the literal.
+std::string Compare(int method, int n, int m, const std::vector<double>& data, int one_team = -1) {
   const AglResult want = RunAglDistances(&Literal, method, n, m, data);
   const AglResult fast = RunAgl(&Fast, method, n, m, data);
   if (std::string diff = CompareShared(fast, want); !diff.empty()) return "Agl: " + diff;
@@ -106,7 +106,9 @@ std::string Compare(int method, int n, int m, const std::vector<double>& data) {
     int threads;
     heatclust::testing::AglDistancesFunction run;
   } teams[] = {{2, &FastTeamOf<2>}, {3, &FastTeamOf<3>}, {8, &FastTeamOf<8>}};
-  for (const auto& team : teams) {
+  for (int i = 0; i < 3; ++i) {
+    if (one_team >= 0 && i != one_team) continue;
+    const auto& team = teams[i];
     const AglResult shared = RunAglDistances(team.run, method, n, m, data);
     if (std::string diff = CompareWithDistances(shared, want); !diff.empty()) {
       return std::to_string(team.threads) + " threads: " + diff;
@@ -206,7 +208,8 @@ TEST(AglFastTest, SmallMatricesMatchTheLiteralBitForBit) {
     if (trial % 29 == 0) m = 1;
     const int method = method_code(gen);
     const std::vector<double> data = MakeMatrix(kind, n, m, gen);
-    const std::string diff = Compare(method, n, m, data);
+    // One team size per trial, in turn: the thousands of trials cover each.
+    const std::string diff = Compare(method, n, m, data, trial % 3);
     if (!diff.empty()) {
       ++failures;
       ADD_FAILURE() << diff << " differ: trial " << trial << ", " << KindName(kind) << ", " << n

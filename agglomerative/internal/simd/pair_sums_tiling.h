@@ -6,6 +6,7 @@
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_SIMD_PAIR_SUMS_TILING_H_
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 
 #include "agglomerative/internal/condensed_triangle.h"
@@ -21,6 +22,7 @@ namespace heatclust::simd {
 template <class RowSums>
 void ForEachPairTile(const double* const* coord, int count, int k, PairRows rows, double* sums,
                      RowSums row_sums, bool fresh) {
+  assert(count <= kMaxCoordinates && 0 <= rows.begin && rows.begin <= rows.end && rows.end <= k);
   if (count <= 0 || k < 2) return;
   // About 256 KiB of partner coordinates per tile.
   const int tile = std::max(16, 32768 / count);
@@ -47,6 +49,7 @@ template <class RowSums, class RowPairSums>
 void ForEachPairTileByTwoRows(const double* const* coord, int count, int k, PairRows rows,
                               double* sums, RowSums row_sums, RowPairSums row_pair_sums,
                               bool fresh) {
+  assert(count <= kMaxCoordinates && 0 <= rows.begin && rows.begin <= rows.end && rows.end <= k);
   if (count <= 0 || k < 2) return;
   const int tile = std::max(16, 32768 / count);
   double xp[kMaxCoordinates];
