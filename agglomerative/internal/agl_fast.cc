@@ -18,8 +18,6 @@
 namespace heatclust {
 namespace {
 
-constexpr ClosestPair kNone{std::numeric_limits<double>::max(), -1, -1};
-
 struct MergeOutput {
   int* dimension;
   int* merge;
@@ -201,8 +199,8 @@ void AglFast(int* dimension, int method, int* merge, double* height, double* dis
   float previous = 0.0f;
 
   while (static_cast<std::ptrdiff_t>(rows.counter) + cols.counter < end) {
-    ClosestPair br = kNone;
-    ClosestPair bc = kNone;
+    ClosestPair br = kNoPair;
+    ClosestPair bc = kNoPair;
     bool rows_lose = false;
     bool cols_lose = false;
     if (!rows.recompute) br = Closest(rows, workers);

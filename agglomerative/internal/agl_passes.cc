@@ -105,8 +105,7 @@ ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
   bound.smallest = all.smallest;
   bound.nonfinite = all.nonfinite;
   bound.error = ResetError(all.largest, terms);
-  const ClosestPair none{std::numeric_limits<double>::max(), -1, -1};
-  if (!(all.smallest < kInfinity)) return none;
+  if (!(all.smallest < kInfinity)) return kNoPair;
 
   const double d = std::sqrt(all.smallest);
   const double up = std::nextafter(d, kInfinity);
@@ -119,13 +118,13 @@ ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
   for (const PartResult& r : workers.results) {
     if (r.pair.first >= 0) return r.pair;
   }
-  return none;  // not reached: the smallest sum itself qualifies
+  return kNoPair;  // not reached: the smallest sum itself qualifies
 }
 
 }  // namespace
 
 ClosestPair Recompute(Dimension& dim, const Dimension& other, Matrix& x, Workers& workers) {
-  if (dim.count < 2) return ClosestPair{std::numeric_limits<double>::max(), -1, -1};
+  if (dim.count < 2) return kNoPair;
   ExactSums(dim, other, x, workers);
   return ClosestOfSums(dim, other.active_count(), workers);
 }
@@ -159,7 +158,7 @@ RowMinimum RescanRow(const Dimension& dim, int p, Workers& workers) {
     workers.results[part].pair = ClosestPair{found.value, p, found.partner};
   });
   // The shares ascend with the parts' numbers.
-  RowMinimum best{-1, std::numeric_limits<double>::max()};
+  RowMinimum best{-1, kNoPairValue};
   for (const PartResult& r : workers.results) {
     best = EarlierMinimum(best, RowMinimum{r.pair.second, r.pair.value});
   }

@@ -10,7 +10,6 @@ namespace heatclust {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kNoPair = std::numeric_limits<double>::max();
 
 // Active positions ahead whose entries are prefetched: about the number of
 // cache misses a core keeps in flight, measured best at 16 with huge pages.
@@ -152,7 +151,7 @@ void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers)
   const int members = shared ? workers.size() : 1;
   for (int member = 0; member < members; ++member) {
     workers.members[member].pending = 0;
-    workers.members[member].pair = ClosestPair{kNoPair, b, -1};
+    workers.members[member].pair = ClosestPair{kNoPairValue, b, -1};
   }
   // A member may take several blocks; it keeps its offers and its part of
   // row b's minimum across them.
@@ -172,7 +171,7 @@ void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers)
 
   // Whichever member ran a block, row b's minimum is the smallest value of
   // the members' minima, the lowest position on ties.
-  RowMinimum row_b{-1, kNoPair};
+  RowMinimum row_b{-1, kNoPairValue};
   for (int member = 0; member < members; ++member) {
     const PartResult& r = workers.members[member];
     const int* offers = workers.offers[member].data();

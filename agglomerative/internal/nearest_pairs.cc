@@ -8,7 +8,6 @@
 namespace heatclust {
 namespace {
 
-constexpr double kNoPair = std::numeric_limits<double>::max();
 constexpr double kNoKey = std::numeric_limits<double>::infinity();
 
 int LeavesFor(int k) {
@@ -93,7 +92,7 @@ void NearestPairs::Remove(int a) {
 }
 
 void NearestPairs::ApplyOffer(int p, int b, double v, int a, const CondensedTriangle& d) {
-  if (v < key_[p] && v < kNoPair) {
+  if (v < key_[p] && v < kNoPairValue) {
     // Below p's minimum, or below a lower bound of it: b is p's nearest.
     key_[p] = v;
     nearest_[p] = b;
@@ -140,7 +139,7 @@ void NearestPairs::CheckTop(const CondensedTriangle& d, const ClosestPair& top) 
   // A full scan costs what a whole merge does; at large sizes only one
   // merge in 64 is checked, so that debug builds stay usable.
   if (count_ > 128 && (checks_++ % 64) != 0) return;
-  ClosestPair scan{kNoPair, -1, -1};
+  ClosestPair scan = kNoPair;
   for (int p = 0; p < count_; ++p) {
     if (removed_[p]) continue;
     const RowMinimum found = ScanRowMinimum(d.row(p), p + 1, p + 1, count_);

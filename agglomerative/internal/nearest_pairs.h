@@ -33,10 +33,15 @@
 namespace heatclust {
 
 struct ClosestPair {
-  double value;  // the stored distance, or the largest finite double if none
+  double value;  // the stored distance, or kNoPairValue if none
   int first;     // -1 if none
   int second;
 };
+
+// The value of "no pair": the largest finite double, which a strict `<`
+// scan starts from, so that it, NaN and +infinity are never candidates.
+constexpr double kNoPairValue = std::numeric_limits<double>::max();
+constexpr ClosestPair kNoPair{kNoPairValue, -1, -1};
 
 // The first smallest entry of a run of a row: partner -1 if no entry is
 // below the largest double. Strict `<` keeps the first of equal values, so
@@ -44,12 +49,12 @@ struct ClosestPair {
 // double never qualify.
 struct RowMinimum {
   int partner;
-  double value;  // the largest double when partner < 0
+  double value;  // kNoPairValue when partner < 0
 };
 
 // Entries row[q - first] for q in [begin, end).
 inline RowMinimum ScanRowMinimum(const double* row, int first, int begin, int end) {
-  double best = std::numeric_limits<double>::max();
+  double best = kNoPairValue;
   int partner = -1;
   for (int q = begin; q < end; ++q) {
     const double v = row[q - first];
@@ -87,9 +92,8 @@ class NearestPairs {
     for (;;) {
       const int p = tree_[1];
       if (!(key_[p] < std::numeric_limits<double>::infinity())) {
-        const ClosestPair none{std::numeric_limits<double>::max(), -1, -1};
-        CheckTop(d, none);
-        return none;
+        CheckTop(d, kNoPair);
+        return kNoPair;
       }
       if (!stale_[p]) {
         const ClosestPair top{d.at(p, nearest_[p]), p, nearest_[p]};

@@ -13,22 +13,28 @@
 namespace heatclust {
 namespace {
 
-// About 100 microseconds of spinning before a helper goes to sleep: longer
-// than the serial stretch between two hand-offs of a merge, far shorter
-// than a time slice.
-constexpr int kSpins = 1 << 12;
+// A waiting thread spins a few microseconds, then keeps checking between
+// yields of its core for about a hundred more (on an idle core a yield
+// returns at once; on a busy machine it lets the thread that holds up the
+// team run), and only then sleeps: longer than the serial stretch between
+// two hand-offs of a merge, far shorter than a time slice.
+constexpr int kSpins = 64;
+constexpr int kYields = 256;
 
 constexpr std::uint64_t kClosed = std::uint64_t{1} << 31;
 constexpr std::uint64_t kInsideMask = kClosed - 1;
 
 std::uint32_t HandOffOf(std::uint64_t state) { return static_cast<std::uint32_t>(state >> 32); }
 
-inline void Pause() {
+inline void Pause(int round) {
 #if defined(__x86_64__) || defined(__i386__)
-  _mm_pause();
-#else
-  std::this_thread::yield();
+  if (round < kSpins) {
+    _mm_pause();
+    return;
+  }
 #endif
+  static_cast<void>(round);
+  std::this_thread::yield();
 }
 
 }  // namespace
@@ -94,20 +100,16 @@ void ThreadTeam::Dispatch(Trampoline trampoline, const void* context) {
   // Every part is claimed; close the hand-off to latecomers and wait for
   // the members still finishing theirs.
   state_.fetch_or(kClosed, std::memory_order_acq_rel);
-  for (int spin = 0; (state_.load(std::memory_order_acquire) & kInsideMask) != 0; ++spin) {
-    if (spin < kSpins) {
-      Pause();
-    } else {
-      std::this_thread::yield();
-    }
+  for (int round = 0; (state_.load(std::memory_order_acquire) & kInsideMask) != 0; ++round) {
+    Pause(round < kSpins ? round : kSpins);
   }
 }
 
 std::uint64_t ThreadTeam::AwaitHandOff(std::uint32_t seen) {
-  for (int spin = 0; spin < kSpins; ++spin) {
+  for (int round = 0; round < kSpins + kYields; ++round) {
     const std::uint64_t now = state_.load(std::memory_order_acquire);
     if (HandOffOf(now) != seen) return now;
-    Pause();
+    Pause(round);
   }
   std::unique_lock<std::mutex> lock(mutex_);
   sleepers_.fetch_add(1, std::memory_order_seq_cst);

@@ -3,13 +3,9 @@
 // Only this function is built for AVX2, so the rest of the library runs on
 // any x86-64; multiply and add stay separate instructions (no fused
 // multiply-add), as in the scalar loop.
+#include "agglomerative/internal/simd/avx2_path.h"
 #include "agglomerative/internal/simd/pair_sums.h"
 #include "agglomerative/internal/simd/pair_sums_tiling.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define HEATCLUST_HAVE_AVX2_PATH 1
-#endif
 
 namespace heatclust::simd {
 

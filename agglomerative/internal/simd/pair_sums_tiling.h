@@ -2,6 +2,11 @@
 // visited in tiles of partners q, so that the tile's coordinates stay in
 // the core's cache while all earlier positions p stream past them; for
 // each p the path's row function adds its sums to a run of partners.
+//
+// The tile width, the lanes of a path and the row ranges of threads only
+// decide which pairs share a pass over memory; each pair's terms are still
+// added one coordinate at a time in the given order, so no bit of a sum
+// depends on them and they may be tuned freely.
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_SIMD_PAIR_SUMS_TILING_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_SIMD_PAIR_SUMS_TILING_H_
 

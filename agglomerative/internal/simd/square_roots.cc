@@ -2,12 +2,8 @@
 
 #include <cmath>
 
+#include "agglomerative/internal/simd/avx2_path.h"
 #include "agglomerative/internal/simd/pair_sums.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define HEATCLUST_HAVE_AVX2_PATH 1
-#endif
 
 namespace heatclust::simd {
 
