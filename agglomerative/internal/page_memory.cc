@@ -37,7 +37,7 @@ PageBuffer::PageBuffer(std::size_t count, bool zeroed, const PageSource& source)
     throw std::bad_alloc();
   }
   const std::size_t bytes = count * sizeof(double);
-  if (bytes >= source.huge_from && TryMap(bytes, source)) return;
+  if (bytes > 0 && bytes >= source.huge_from && TryMap(bytes, source)) return;
   heap_.reset(zeroed ? new double[count == 0 ? 1 : count]() : new double[count == 0 ? 1 : count]);
   data_ = heap_.get();
 }
@@ -50,13 +50,15 @@ bool PageBuffer::TryMap(std::size_t bytes, const PageSource& source) {
   const std::size_t span = length + kHugePage;
   void* raw = source.map(span);
   if (raw == nullptr) return false;
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
-  const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-  const std::size_t head = aligned - start;
+  // Offsets from the mapping's start, so that the aligned address is
+  // derived from the mapping itself.
+  const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(raw) % kHugePage;
+  const std::size_t head = misalignment == 0 ? 0 : kHugePage - misalignment;
   const std::size_t tail = span - head - length;
+  char* aligned = static_cast<char*>(raw) + head;
   if (head > 0) source.unmap(raw, head);
-  if (tail > 0) source.unmap(reinterpret_cast<void*>(aligned + length), tail);
-  mapping_ = reinterpret_cast<void*>(aligned);
+  if (tail > 0) source.unmap(aligned + length, tail);
+  mapping_ = aligned;
   mapped_bytes_ = length;
   unmap_ = source.unmap;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
