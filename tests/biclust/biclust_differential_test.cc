@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "biclust/biclust_test_matrices.h"
 #include "biclust/internal/biclust_fast.h"
 #include "biclust/internal/biclust_literal.h"
-#include "biclust/biclust_test_matrices.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "agglomerative/extract.h"
-#include "biclust/internal/biclust_literal.h"
 #include "biclust/biclust_test_matrices.h"
+#include "biclust/internal/biclust_literal.h"
 
 namespace {
 
