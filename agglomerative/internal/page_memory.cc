@@ -6,6 +6,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace heatclust {
@@ -13,6 +14,16 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kHugeFrom = std::size_t{4} << 20;
+
+// The system's page size, which every munmap boundary must respect.
+std::size_t PageSize() {
+#if defined(__linux__)
+  const long size = sysconf(_SC_PAGESIZE);
+  if (size > 0 && static_cast<std::size_t>(size) <= kHugePage)
+    return static_cast<std::size_t>(size);
+#endif
+  return kHugePage;
+}
 
 #if defined(__linux__)
 void* SystemMap(std::size_t bytes) {
@@ -43,10 +54,13 @@ PageBuffer::PageBuffer(std::size_t count, bool zeroed, const PageSource& source)
 }
 
 // Maps one huge page more than needed and returns the ends that lie off the
-// 2 MiB grid, so the array starts on a huge-page boundary. A fresh anonymous
-// mapping reads as zeros, zeroed or not.
+// 2 MiB grid, so the array starts on a huge-page boundary. Only the whole
+// huge pages are advised: a last, partly used one would count in full
+// against the working memory. A fresh anonymous mapping reads as zeros,
+// zeroed or not.
 bool PageBuffer::TryMap(std::size_t bytes, const PageSource& source) {
-  const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  const std::size_t page = PageSize();
+  const std::size_t length = (bytes + page - 1) / page * page;
   const std::size_t span = length + kHugePage;
   void* raw = source.map(span);
   if (raw == nullptr) return false;
@@ -62,7 +76,8 @@ bool PageBuffer::TryMap(std::size_t bytes, const PageSource& source) {
   mapped_bytes_ = length;
   unmap_ = source.unmap;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  madvise(mapping_, length, MADV_HUGEPAGE);  // advice only: refusal changes nothing
+  // Advice only: a refusal changes nothing.
+  if (length >= kHugePage) madvise(mapping_, length / kHugePage * kHugePage, MADV_HUGEPAGE);
 #endif
   data_ = static_cast<double*>(mapping_);
   return true;
