@@ -30,8 +30,9 @@ void GatherBlock(Dimension& dim, Matrix& x, int start, int block, Workers& worke
     return;
   }
   for (int j = 0; j < block; ++j) x.coord[j] = x.block.data() + static_cast<std::ptrdiff_t>(j) * k;
-  workers.team.ForEach(workers.parts, [&](int part, int) {
-    const Share share = EvenShare(static_cast<std::size_t>(block), part, workers.parts);
+  const int parts = workers.PartsFor(static_cast<std::size_t>(block) * static_cast<std::size_t>(k));
+  workers.team.ForEach(parts, [&](int part, int) {
+    const Share share = EvenShare(static_cast<std::size_t>(block), part, parts);
     for (std::size_t j = share.begin; j < share.end; ++j) {
       const std::ptrdiff_t c = x.index[start + static_cast<int>(j)];
       double* row = x.block.data() + static_cast<std::ptrdiff_t>(j) * k;
@@ -52,8 +53,9 @@ void ExactSums(Dimension& dim, const Dimension& other, Matrix& x, Workers& worke
   for (int start = 0; start < len; start += step) {
     const int block = std::min(step, len - start);
     GatherBlock(dim, x, start, block, workers);
-    workers.team.ForEach(workers.parts, [&](int part, int) {
-      const simd::PairRows rows = workers.RowShare(k, part);
+    const int parts = workers.PartsFor(dim.sums().size() * static_cast<std::size_t>(block));
+    workers.team.ForEach(parts, [&](int part, int) {
+      const simd::PairRows rows = Workers::RowShare(k, part, parts);
       // The first block starts every sum at zero without a pass to clear
       // the triangle.
       if (start == 0) {
@@ -83,8 +85,9 @@ ClosestPair FirstPairAt(const double* sums, int k, simd::PairRows rows, double d
 ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
   const double* sums = dim.sums().data();
   const std::size_t total = dim.sums().size();
-  workers.team.ForEach(workers.parts, [&](int part, int) {
-    const Share share = EvenShare(total, part, workers.parts);
+  const int parts = workers.PartsFor(total);
+  workers.team.ForEach(parts, [&](int part, int) {
+    const Share share = EvenShare(total, part, parts);
     double smallest = kInfinity;
     double largest = 0.0;
     std::size_t nonfinite = 0;
@@ -100,7 +103,7 @@ ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
     workers.results[part].aggregate = simd::RowAggregate{largest, smallest, nonfinite};
   });
   simd::RowAggregate all = simd::kNoSums;
-  for (const PartResult& r : workers.results) simd::Fold(all, r.aggregate);
+  for (int part = 0; part < parts; ++part) simd::Fold(all, workers.results[part].aggregate);
   RunningSums& bound = dim.running.bound;
   bound.smallest = all.smallest;
   bound.nonfinite = all.nonfinite;
@@ -111,12 +114,12 @@ ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
   const double up = std::nextafter(d, kInfinity);
   const double limit = up * up * kRootMargin + 4.0 * std::numeric_limits<double>::denorm_min();
   const int k = dim.count;
-  workers.team.ForEach(workers.parts, [&](int part, int) {
-    workers.results[part].pair = FirstPairAt(sums, k, workers.RowShare(k, part), d, limit);
+  workers.team.ForEach(parts, [&](int part, int) {
+    workers.results[part].pair = FirstPairAt(sums, k, Workers::RowShare(k, part, parts), d, limit);
   });
   // The parts' rows ascend with their numbers: the first hit is the scan's.
-  for (const PartResult& r : workers.results) {
-    if (r.pair.first >= 0) return r.pair;
+  for (int part = 0; part < parts; ++part) {
+    if (workers.results[part].pair.first >= 0) return workers.results[part].pair;
   }
   return kNoPair;  // not reached: the smallest sum itself qualifies
 }
@@ -134,8 +137,9 @@ void EnterUpdateStage(Dimension& dim, Workers& workers) {
   const int k = dim.count;
   // Each part takes the roots of the rows it then scans, so one hand-off
   // does both.
-  workers.team.ForEach(workers.parts, [&](int part, int) {
-    const simd::PairRows rows = workers.RowShare(k, part);
+  const int parts = workers.PartsFor(d.size());
+  workers.team.ForEach(parts, [&](int part, int) {
+    const simd::PairRows rows = Workers::RowShare(k, part, parts);
     const std::size_t begin = CondensedTriangle::RowStart(k, rows.begin);
     const std::size_t end = rows.end >= k ? d.size() : CondensedTriangle::RowStart(k, rows.end);
     simd::SquareRootsInPlace(d.data() + begin, end - begin);
@@ -151,16 +155,18 @@ RowMinimum RescanRow(const Dimension& dim, int p, Workers& workers) {
   if (workers.size() < 2 || length < workers.update_from) {
     return ScanRowMinimum(row, first, first, dim.count);
   }
-  workers.team.ForEach(workers.parts, [&](int part, int) {
-    const Share share = EvenShare(static_cast<std::size_t>(length), part, workers.parts);
+  const int parts = workers.parts;
+  workers.team.ForEach(parts, [&](int part, int) {
+    const Share share = EvenShare(static_cast<std::size_t>(length), part, parts);
     const RowMinimum found = ScanRowMinimum(row, first, first + static_cast<int>(share.begin),
                                             first + static_cast<int>(share.end));
     workers.results[part].pair = ClosestPair{found.value, p, found.partner};
   });
   // The shares ascend with the parts' numbers.
   RowMinimum best{-1, kNoPairValue};
-  for (const PartResult& r : workers.results) {
-    best = EarlierMinimum(best, RowMinimum{r.pair.second, r.pair.value});
+  for (int part = 0; part < parts; ++part) {
+    const ClosestPair& found = workers.results[part].pair;
+    best = EarlierMinimum(best, RowMinimum{found.second, found.value});
   }
   return best;
 }
@@ -168,15 +174,16 @@ RowMinimum RescanRow(const Dimension& dim, int p, Workers& workers) {
 void UpdateRunningSums(Dimension& dim, Workers& workers) {
   const int k = dim.count;
   const RunningSumState& r = dim.running;
-  workers.team.ForEach(workers.parts, [&](int part, int) {
-    const simd::PairRows rows = workers.RowShare(k, part);
+  const int parts = workers.PartsFor(dim.sums().size());
+  workers.team.ForEach(parts, [&](int part, int) {
+    const simd::PairRows rows = Workers::RowShare(k, part, parts);
     simd::RowAggregate agg = simd::kNoSums;
     UpdateRunningRows(dim.sums().data(), k, rows.begin, rows.end, r.leaving.data(), r.before.data(),
                       r.after.data(), agg);
     workers.results[part].aggregate = agg;
   });
   simd::RowAggregate all = simd::kNoSums;
-  for (const PartResult& m : workers.results) simd::Fold(all, m.aggregate);
+  for (int part = 0; part < parts; ++part) simd::Fold(all, workers.results[part].aggregate);
   FinishRunningUpdate(all, dim.running.bound);
 }
 

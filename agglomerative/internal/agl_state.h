@@ -142,6 +142,7 @@ struct Workers {
         members(static_cast<std::size_t>(team.size())),
         offers(static_cast<std::size_t>(team.size())),
         update_from(parallel_from),
+        pass_from(static_cast<std::size_t>(parallel_from < 0 ? 0 : parallel_from) * kPassPerUpdate),
         block_positions(block < 1 ? 1 : block) {
     for (std::vector<int>& list : offers) list.resize(static_cast<std::size_t>(positions));
   }
@@ -150,12 +151,21 @@ struct Workers {
   // the machine leaves its share to the others.
   static constexpr int kPartsPerMember = 4;
 
+  // A full pass is shared out from this many times the update threshold
+  // in entries: about the work of one shared update, which costs a
+  // hand-off as well.
+  static constexpr std::size_t kPassPerUpdate = 32;
+
   int size() const { return team.size(); }
 
-  // Part `part`'s rows of a triangle of k positions: contiguous ranges of
-  // about equal numbers of pairs, ascending with the part, covering every
-  // row.
-  simd::PairRows RowShare(int k, int part) const {
+  // The parts to cut a pass of `work` entries into: one (run on the caller)
+  // below pass_from, or on a team of one.
+  int PartsFor(std::size_t work) const { return work < pass_from ? 1 : parts; }
+
+  // Part `part` of `parts`' rows of a triangle of k positions: contiguous
+  // ranges of about equal numbers of pairs, ascending with the part,
+  // covering every row.
+  static simd::PairRows RowShare(int k, int part, int parts) {
     const std::size_t pairs = CondensedTriangle::PairCount(k);
     const auto bound = [&](int i) {
       if (i <= 0) return 0;
@@ -171,7 +181,8 @@ struct Workers {
   std::vector<PartResult> results;       // per part of a pass
   std::vector<PartResult> members;       // per member of a merge update
   std::vector<std::vector<int>> offers;  // per member: positions whose offer must be applied
-  int update_from;                       // active positions from which work is shared out
+  int update_from;                       // active positions from which updates are shared out
+  std::size_t pass_from;                 // entries from which a pass is shared out
   int block_positions;                   // positions per block of an update
 };
 
