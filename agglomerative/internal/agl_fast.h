@@ -27,7 +27,7 @@ struct AglOptions {
   // below it a hand-off costs more than the update. Tests lower it so that
   // small inputs take every parallel path.
   int parallel_from = 2048;
-  // Positions per interleaved block of a shared update.
+  // Positions per block of a shared update.
   int block_positions = 256;
   // Where the triangles' mappings come from; null for the system's.
   const PageSource* pages = nullptr;
