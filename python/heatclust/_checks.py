@@ -4,6 +4,7 @@ the argument and what is wrong, before any buffer reaches the library
 import ctypes
 import numbers
 import operator
+import os
 
 import numpy as np
 
@@ -12,6 +13,19 @@ INT_MAX = 2**31 - 1
 
 def ptr(array, ctype):
     return array.ctypes.data_as(ctypes.POINTER(ctype))
+
+
+def fits_memory(needed, what):
+    """Refuses work needing more bytes than the machine has: the allocation
+    would succeed on credit and the process be killed once the pages are
+    touched."""
+    try:
+        available = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE")
+    except (ValueError, OSError):
+        return
+    if available > 0 and needed > available:
+        raise MemoryError(f"{what} needs {needed / 1e9:.3g} GB, more than the "
+                          f"{available / 1e9:.3g} GB of this machine")
 
 
 def is_data_frame(x):
