@@ -53,17 +53,16 @@ bool SpanningTree(int n, const double* dist, std::vector<Edge>& edges) {
     const double* row = dist;
     for (int i = 0; i < n - 1; ++i) {
       const int ci = label[static_cast<std::size_t>(i)];
+      Edge own = cheapest[static_cast<std::size_t>(ci)];  // ci's, while row i is read
       for (int j = i + 1; j < n; ++j) {
         const double v = row[j - i - 1];
         const int cj = label[static_cast<std::size_t>(j)];
         if (cj == ci || !IsCandidate(v)) continue;
-        if (Lighter(v, i, j, cheapest[static_cast<std::size_t>(ci)])) {
-          cheapest[static_cast<std::size_t>(ci)] = Edge{v, i, j};
-        }
-        if (Lighter(v, i, j, cheapest[static_cast<std::size_t>(cj)])) {
-          cheapest[static_cast<std::size_t>(cj)] = Edge{v, i, j};
-        }
+        if (Lighter(v, i, j, own)) own = Edge{v, i, j};
+        Edge& theirs = cheapest[static_cast<std::size_t>(cj)];
+        if (Lighter(v, i, j, theirs)) theirs = Edge{v, i, j};
       }
+      cheapest[static_cast<std::size_t>(ci)] = own;
       row += n - i - 1;
     }
     const int before = components;
