@@ -20,7 +20,8 @@ from ._checks import INT_MAX, ptr
 from ._entries import Hierarchy, default_threads
 
 # The codes RowDistances and ClusterDistances take (interface/heatclust.h),
-# copied as in cli/ and r/heatclust/R/one_dimension.R.
+# copied as in r/heatclust/R/one_dimension.R; tests/interface/copies_agree_test.py
+# checks the copies against the header.
 #: Metric names and the codes RowDistances takes.
 METRICS = {"euclidean": 0, "sqeuclidean": 1, "manhattan": 2, "maximum": 3, "correlation": 4,
            "abscorrelation": 5, "spearman": 6, "cosine": 7}

@@ -1,6 +1,8 @@
 """The method-code table and the version are written in several places that
 different languages read; each copy is parsed here and must agree with the
-library's (the linkage codes) and with CMake's project version. Copies are
+library's (the linkage codes), with interface/heatclust.h (the Python and R
+packages' metric and linkage codes of the one-dimension entries) and with
+CMake's project version. Copies are
 looked for in their folder, not at a fixed path, so that moving one within
 its package does not hide it.
 
@@ -94,6 +96,34 @@ class MethodCodes(unittest.TestCase):
                              ("bench/compare_peers.py", bench_codes)]:
             with self.subTest(where):
                 self.assertEqual(codes(), library)
+
+
+def header_table(entry, argument):
+    """interface/heatclust.h: the "code name" list of one argument in the
+    comment above an entry."""
+    comment = one_in("interface", ("heatclust.h",),
+                     rf"/\*((?:(?!\*/).)*)\*/\s*HEATCLUST_API void {entry}\(")
+    row = re.search(rf"\* +{argument} +in, 1 +(.*?)\n \* +[a-z_]+ +(?:in|out)", comment, re.S)
+    return named_codes((name, code) for code, name in re.findall(r"(\d+) ([\w.]+)", row.group(1)))
+
+
+def package_table(python_name, r_name):
+    """The package copies of one table: python/'s dict and r/'s c(...)."""
+    python = ast.literal_eval(one_in("python", (".py",), rf"\n{python_name} = (\{{.*?\}})"))
+    body = one_in("r", (".R",), rf"\.{r_name} <- c\((.*?)\)")
+    return python, named_codes(re.findall(r"([\w.]+) = (\d+)L", body))
+
+
+class OneDimensionCodes(unittest.TestCase):
+    def test_the_packages_have_the_headers_metric_and_linkage_codes(self):
+        for entry, argument, python_name, r_name in [
+                ("RowDistances", "metric", "METRICS", "heatclust_metrics"),
+                ("ClusterDistances", "linkage", "LINKAGES", "heatclust_linkages")]:
+            header = header_table(entry, argument)
+            self.assertGreaterEqual(len(header), 8, entry)
+            for where, codes in zip(("python/", "r/"), package_table(python_name, r_name)):
+                with self.subTest(entry=entry, copy=where):
+                    self.assertEqual(codes, header)
 
 
 class Version(unittest.TestCase):

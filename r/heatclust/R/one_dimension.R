@@ -2,7 +2,8 @@
 # object by R's hclust methods, optimal leaf order.
 
 # The codes RowDistances and ClusterDistances take (interface/heatclust.h),
-# copied as in cli/ and python/heatclust/_one_dimension.py.
+# copied as in python/heatclust/_one_dimension.py; tests/interface/copies_agree_test.py
+# checks the copies against the header.
 .heatclust_metrics <- c(euclidean = 0L, sqeuclidean = 1L, manhattan = 2L, maximum = 3L,
                         correlation = 4L, abscorrelation = 5L, spearman = 6L, cosine = 7L)
 .heatclust_linkages <- c(ward.D = 1L, single = 2L, complete = 3L, average = 4L,
