@@ -161,6 +161,8 @@ def optimal_leaf_order(tree, d):
         raise ValueError(f"tree has {members.shape[0] + 1} leaves; d is for {n}")
     if np.abs(members).max() > INT_MAX:
         raise ValueError("tree.merge holds numbers beyond the 32-bit range")
+    # The entry's tables take about 2.25 n^2 reals.
+    _checks.fits_memory(8.0 * 2.25 * n * n, f"the optimal leaf order of {n} leaves")
     flat = np.ascontiguousarray(members.T.ravel(), np.int32)
     order = np.full(n, -1, np.int32)
     _library.entry("OptimalLeafOrder")(ptr(_ints(n), ctypes.c_int), ptr(flat, ctypes.c_int),

@@ -58,6 +58,8 @@ heatclust_optimal_order <- function(tree, d) {
     stop("tree$merge must be a whole-number matrix with one row per merge of d's ", n,
          " items", call. = FALSE)
   }
+  # The entry's tables take about 2.25 n^2 reals.
+  .check_memory(8 * 2.25 * n * n, sprintf("the optimal leaf order of %d leaves", n))
   r <- .C(C_OptimalLeafOrder, n = as.integer(n), merge = as.integer(merge),
           distances = as.double(d), order = rep(-1L, n), NAOK = TRUE)
   if (r$order[1L] == 0L) stop("tree$merge is not a tree", call. = FALSE)
