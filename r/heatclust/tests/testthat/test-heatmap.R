@@ -44,6 +44,19 @@ test_that("missing values are clustered pairwise and drawn", {
   expect_error(draw(x), "independent = TRUE clusters each dimension")
 })
 
+test_that("pheatmap draws the trees given as cluster_rows and cluster_cols", {
+  skip_if_not_installed("pheatmap")
+  for (options in list(list(), list(metric = "correlation", method = "ward.D2"))) {
+    h <- do.call(heatclust_cluster, c(list(USArrests, scale = "column"), options))
+    file <- tempfile(fileext = ".pdf")
+    drawn <- pheatmap::pheatmap(h$data, cluster_rows = h$rows, cluster_cols = h$columns,
+                                cutree_rows = 4, filename = file)
+    expect_identical(drawn$tree_row$order, h$rows$order)
+    expect_identical(drawn$tree_col$labels, colnames(USArrests))
+    expect_gt(file.size(file), 5000)
+  }
+})
+
 test_that("Rowv = FALSE keeps the rows in their order and draws no row tree", {
   drawn <- draw(as.matrix(mtcars), Rowv = FALSE, scale = "column")
   expect_identical(drawn$result$rowInd, seq_len(nrow(mtcars)))
