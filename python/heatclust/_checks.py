@@ -55,8 +55,9 @@ def as_array(x, name, ndim, check_shape=None):
     if isinstance(x, (str, bytes)) or x is None:
         raise ValueError(f"{name} must be a numeric array, not {type(x).__name__}")
     if np.ma.isMaskedArray(x):
-        raise ValueError(f"{name} is a masked array: missing values are not supported; fill "
-                         f"or drop the masked entries first (e.g. {name}.filled(value))")
+        raise ValueError(f"{name} is a masked array: fill the masked entries "
+                         f"({name}.filled(value)), or make them missing values "
+                         f"({name}.filled(np.nan)) and cluster each dimension on its own")
     if is_data_frame(x):
         if check_shape is not None:
             check_shape(x.shape)
