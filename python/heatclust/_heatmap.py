@@ -6,8 +6,9 @@ import numpy as np
 
 from . import _checks, _cluster, _entries
 
-#: The colour of missing cells: light grey, as the command-line tool draws them.
-MISSING_COLOR = "#cccccc"
+#: The colour of missing cells: the mid grey the command-line tool draws them in,
+#: apart from both ends and the near-white middle of the diverging scales.
+MISSING_COLOR = "#808080"
 
 
 def heatmap(data, method="average", metric="euclidean", independent=False, optimal_order=False,
@@ -21,7 +22,7 @@ def heatmap(data, method="average", metric="euclidean", independent=False, optim
     data: a numpy array or pandas DataFrame of reals; a DataFrame's index
     and columns label the rows and columns. NaN (or NA) marks a missing
     value, allowed when each dimension is clustered on its own, and drawn
-    in missing_color (default light grey, #cccccc).
+    in missing_color (default mid grey, #808080, as the tool).
     method, metric, independent, optimal_order: as for `cluster`.
     z_score: None, 0 (z-scores of each row) or 1 (of each column);
     standard_scale: None, 0 or 1, each row or column mapped onto [0, 1].

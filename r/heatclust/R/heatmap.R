@@ -157,7 +157,7 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
                               method = "average", metric = "euclidean", independent = FALSE,
                               optimal_order = FALSE, cutree_rows = 3L, cutree_cols = 2L,
                               cut_height_rows = NULL, cut_height_cols = NULL,
-                              rectangles = TRUE, col = NULL, breaks = NULL, na_col = "#CCCCCC",
+                              rectangles = TRUE, col = NULL, breaks = NULL, na_col = "#808080",
                               annotation_row = NULL, annotation_col = NULL,
                               annotation_colors = NULL, labRow = NULL, labCol = NULL,
                               cexRow = NULL, cexCol = NULL, main = NULL, legend = TRUE,

@@ -13,7 +13,7 @@ heatclust_heatmap(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "row", "column"
                   method = "average", metric = "euclidean", independent = FALSE,
                   optimal_order = FALSE, cutree_rows = 3L, cutree_cols = 2L,
                   cut_height_rows = NULL, cut_height_cols = NULL,
-                  rectangles = TRUE, col = NULL, breaks = NULL, na_col = "#CCCCCC",
+                  rectangles = TRUE, col = NULL, breaks = NULL, na_col = "#808080",
                   annotation_row = NULL, annotation_col = NULL,
                   annotation_colors = NULL, labRow = NULL, labCol = NULL,
                   cexRow = NULL, cexCol = NULL, main = NULL, legend = TRUE,
@@ -35,8 +35,8 @@ heatclust_heatmap(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "row", "column"
   \item{col}{the colours of the cells (default viridis, or a blue-red scale
     for z-scores).}
   \item{breaks}{the value breaks, one more than the colours.}
-  \item{na_col}{the colour of missing cells (light grey, as pheatmap's
-    argument of that name).}
+  \item{na_col}{the colour of missing cells (mid grey, as the command-line
+    tool draws them; named as pheatmap's argument).}
   \item{annotation_row, annotation_col}{data frames whose row names are the
     row (or column) labels and whose columns are annotation tracks.}
   \item{annotation_colors}{a list naming, per track, a vector of colours

@@ -38,7 +38,7 @@ test_that("missing values are clustered pairwise and drawn", {
   x <- as.matrix(USArrests)
   x[c(3, 20), 2] <- NA
   drawn <- draw(x, metric = "correlation", scale = "column", optimal_order = TRUE,
-                na_col = "grey80")
+                na_col = "grey40")
   expect_true(anyNA(drawn$result$data))
   expect_identical(drawn$result$rows$dist.method, "correlation")
   expect_error(draw(x), "independent = TRUE clusters each dimension")
