@@ -227,9 +227,10 @@ def cluster_prepared(values, labels, frame, how, cuts, heights="distance"):
     else:
         merges = _entries.agl(values, how.method, how.threads, labels)
         trees = [merges.rows, merges.columns]
-        if how.optimal_order:
-            trees = [_one_dimension.optimal_leaf_order(tree, _one_dimension.distances(
-                part, threads=how.threads)) for tree, part in zip(trees, (values, values.T))]
+        if how.optimal_order:  # by each dimension's Euclidean distances
+            trees = [tree if len(tree.order) < 2 else _one_dimension.optimal_leaf_order(
+                tree, _one_dimension.distances(part, threads=how.threads))
+                for tree, part in zip(trees, (values, values.T))]
     cut = []
     for tree, side, k, height in ((trees[0], "row", row_k, row_cut),
                                   (trees[1], "col", col_k, col_cut)):

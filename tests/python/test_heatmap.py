@@ -103,7 +103,7 @@ class Figure(unittest.TestCase):
             figure.savefig(os.path.join(keep, "heatmap_missing.png"))
 
     def test_a_single_row_draws_only_the_column_tree(self):
-        parts = axes_by_label(heatclust.heatmap(np.array([[1.0, 5, 2]])))
+        parts = axes_by_label(heatclust.heatmap(np.array([[1.0, 5, 2]]), optimal_order=True))
         self.assertNotIn("row_dendrogram", parts)
         self.assertIn("column_dendrogram", parts)
 
