@@ -1,93 +1,40 @@
 #include "cli/options.h"
 
+#include <sched.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "cli/input_error.h"
+#include "cli/option_table.h"
+#include "cli/printable.h"
 
 namespace heatclust::cli {
 namespace {
 
-const char kUsage[] =
-    R"(usage: heatclust [OPTIONS] INPUT
+const char kDescription[] =
+    "Clusters the rows and columns of the numeric matrix in INPUT (CSV or TSV,\n"
+    "\"-\" for standard input) and draws it as a clustered heat map in SVG.";
 
-Clusters the rows and columns of the numeric matrix in INPUT (CSV or TSV,
-"-" for standard input) and draws it as a clustered heat map in SVG.
-
-output:
-  -o, --output FILE       the SVG (default: INPUT with .svg; "-" for
-                          standard output; required when INPUT is "-")
-      --json FILE         also write the clustering as JSON: merges, heights,
-                          leaf orders, cluster memberships at the cuts
-      --csv FILE          also write the matrix in leaf order as CSV
-  -q, --quiet             no progress or notes on standard error
-
-clustering:
-  -m, --method NAME       linkage: average (default), complete, single,
-                          centroid, ward
-  -s, --scale WHICH       z-scores by row, by column, or none (default);
-                          applied before clustering and drawing
-      --row-k K           cut the row tree into K clusters (default 3)
-      --col-k K           cut the column tree into K clusters (default 2)
-      --row-cut HEIGHT    cut the row tree at HEIGHT instead
-      --col-cut HEIGHT    cut the column tree at HEIGHT instead
-      --impute row-mean   replace missing cells (empty, NA, NaN) by the mean
-                          of their row; without it they are refused
-
-input:
-  -d, --delimiter C       field delimiter: a character, "tab", "comma" or
-                          "semicolon" (default: detected from the first line)
-      --header yes|no|auto      first line holds column names (default auto:
-                                yes when it has a non-numeric field)
-      --row-names yes|no|auto   first field holds row names (default auto:
-                                yes when it is not a number)
-  -h, --help              show this help
-
-exit status: 0 done, 2 bad input or usage, 1 any other failure.
-)";
-
-std::string Usage(const std::string& problem) {
-  return problem + "\n(run 'heatclust --help' for the options)";
-}
-
-double ParseHeight(const std::string& option, const std::string& text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    throw InputError(Usage(option + " needs a finite number, not '" + text + "'"));
-  }
-  return value;
-}
-
-int ParseCount(const std::string& option, const std::string& text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1) {
-    throw InputError(
-        Usage(option + " needs a whole number of clusters, 1 or more, not '" + text + "'"));
-  }
-  return value;
-}
-
-Presence ParsePresence(const std::string& option, const std::string& text) {
-  if (text == "yes") return Presence::kYes;
-  if (text == "no") return Presence::kNo;
-  if (text == "auto") return Presence::kAuto;
-  throw InputError(Usage(option + " takes yes, no or auto, not '" + text + "'"));
-}
-
-char ParseDelimiter(const std::string& text) {
-  if (text == "tab" || text == "\\t") return '\t';
-  if (text == "comma") return ',';
-  if (text == "semicolon") return ';';
-  if (text.size() == 1 && text[0] != '"' && text[0] != '\n' && text[0] != '\r') return text[0];
-  throw InputError(
-      Usage("--delimiter takes one character, tab, comma or semicolon, not '" + text + "'"));
-}
+const char kFooter[] =
+    "methods: ward is Ward's rule on unsquared Euclidean distances (R's\n"
+    "ward.D); centroid also works on unsquared distances. Neither equals the\n"
+    "scipy method of the same name, which works on squared distances.\n"
+    "Each dimension on its own (--independent, or implied) is clustered as R's\n"
+    "hclust(dist(x, metric), method) clusters it: there centroid and median work\n"
+    "on the dissimilarities as given (--metric sqeuclidean for the geometric\n"
+    "centroid) and ward.D2 equals scipy's ward. Missing cells are drawn grey.\n"
+    "\n"
+    "exit status: 0 done, 2 bad input or usage, 1 any other failure.";
 
 std::string DefaultSvgPath(const std::string& input) {
   const auto slash = input.find_last_of('/');
@@ -98,107 +45,134 @@ std::string DefaultSvgPath(const std::string& input) {
   return input + ".svg";
 }
 
-}  // namespace
+// --help in the tool's own layout: a plain usage line first, each option's
+// value named once (no CLI11 badges), descriptions wrapped to the terminal.
+class HelpLayout : public CLI::Formatter {
+ public:
+  HelpLayout() { column_width(28); }
 
-const char* UsageText() { return kUsage; }
-
-const char* ScalingName(Scaling scaling) {
-  switch (scaling) {
-    case Scaling::kRow:
-      return "row";
-    case Scaling::kColumn:
-      return "column";
-    case Scaling::kNone:
-      break;
+  std::string make_description(const CLI::App*) const override { return ""; }
+  std::string make_usage(const CLI::App* app, std::string) const override {
+    return "usage: heatclust [OPTIONS] INPUT\n\n" + app->get_description() + "\n\n";
   }
-  return "none";
+  std::string make_option_opts(const CLI::Option* option) const override {
+    const std::string type = option->get_type_name();
+    return option->get_expected_max() > 0 && !type.empty() ? " " + type : "";
+  }
+  std::string make_option_desc(const CLI::Option* option) const override {
+    return Wrap(option->get_description(), 50);
+  }
+
+ private:
+  static std::string Wrap(const std::string& text, std::size_t width) {
+    std::string wrapped;
+    std::size_t line = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      auto end = text.find(' ', start);
+      if (end == std::string::npos) end = text.size();
+      const std::size_t length = end - start;
+      if (line > 0 && line + 1 + length > width) {
+        wrapped += '\n';
+        line = 0;
+      } else if (line > 0) {
+        wrapped += ' ';
+        ++line;
+      }
+      wrapped.append(text, start, length);
+      line += length;
+      start = end + 1;
+    }
+    return wrapped;
+  }
+};
+
+// What CLI11 would read differently from what the user meant: an inline
+// value that is empty ("--json="; CLI11 would take the next argument as
+// the value), a value given to a flag ("--quiet=no"), an option name that
+// is empty ("--=x"), and a value option with nothing after it.
+void CheckSpellings(const CLI::App& app, const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--") return;
+    if (arg.size() < 2 || arg[0] != '-') continue;
+    const auto equals = arg.find('=');
+    const bool long_name = arg[1] == '-';
+    const std::string name = long_name ? arg.substr(0, equals) : arg;
+    if (long_name && name == "--" && equals != std::string::npos) {
+      throw InputError(Usage("unknown option " + Quoted(arg) + " (no option name before '=')"));
+    }
+    const CLI::Option* option = app.get_option_no_throw(name);
+    if (option == nullptr) continue;
+    const bool takes_value = option->get_expected_max() > 0;
+    if (equals != std::string::npos && long_name) {
+      if (!takes_value) throw InputError(Usage(name + " takes no value, not " + Quoted(arg)));
+      if (equals + 1 == arg.size()) {
+        throw InputError(Usage(option->get_name() + " needs a value, not an empty one"));
+      }
+    } else if (takes_value && i + 1 == args.size()) {
+      throw InputError(Usage(name + " needs a value"));
+    }
+  }
 }
 
-Options ParseOptions(int argc, const char* const* argv) {
-  // A copy of agglomerative/internal/linkage.h's codes, checked with the
-  // others by tests/interface/copies_agree_test.py.
-  static const std::map<std::string, int> kMethods = {
-      {"ward", 0}, {"average", 1}, {"centroid", 2}, {"single", 4}, {"complete", 5}};
-  Options options;
-  std::vector<std::string> inputs;
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    std::string value;
-    bool has_inline_value = false;
-    if (!options_done && arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-      const auto equals = arg.find('=');
-      if (equals != std::string::npos) {
-        value = arg.substr(equals + 1);
-        arg.resize(equals);
-        has_inline_value = true;
-      }
-    }
-    auto take_value = [&]() -> std::string {
-      if (has_inline_value) return value;
-      if (i + 1 >= argc) throw InputError(Usage(arg + " needs a value"));
-      return argv[++i];
-    };
-    if (options_done || arg == "-" || arg.empty() || arg[0] != '-') {
-      inputs.push_back(arg);
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (arg == "-h" || arg == "--help") {
-      options.help = true;
-    } else if (arg == "-q" || arg == "--quiet") {
-      options.quiet = true;
-    } else if (arg == "-o" || arg == "--output") {
-      options.svg_path = take_value();
-    } else if (arg == "--json") {
-      options.json_path = take_value();
-    } else if (arg == "--csv") {
-      options.csv_path = take_value();
-    } else if (arg == "-m" || arg == "--method") {
-      options.method_name = take_value();
-      const auto found = kMethods.find(options.method_name);
-      if (found == kMethods.end()) {
-        throw InputError(Usage("unknown linkage method '" + options.method_name +
-                               "' (average, complete, single, centroid, ward)"));
-      }
-      options.method_code = found->second;
-    } else if (arg == "-s" || arg == "--scale") {
-      const std::string which = take_value();
-      if (which == "row") {
-        options.scaling = Scaling::kRow;
-      } else if (which == "column") {
-        options.scaling = Scaling::kColumn;
-      } else if (which == "none") {
-        options.scaling = Scaling::kNone;
-      } else {
-        throw InputError(Usage("--scale takes row, column or none, not '" + which + "'"));
-      }
-    } else if (arg == "--row-k") {
-      options.row_cut = {std::nullopt, ParseCount(arg, take_value()), true};
-    } else if (arg == "--col-k") {
-      options.col_cut = {std::nullopt, ParseCount(arg, take_value()), true};
-    } else if (arg == "--row-cut") {
-      options.row_cut = {ParseHeight(arg, take_value()), std::nullopt, true};
-    } else if (arg == "--col-cut") {
-      options.col_cut = {ParseHeight(arg, take_value()), std::nullopt, true};
-    } else if (arg == "--impute") {
-      const std::string how = take_value();
-      if (how != "row-mean") {
-        throw InputError(Usage("--impute takes row-mean, not '" + how + "'"));
-      }
-      options.impute_row_mean = true;
-    } else if (arg == "-d" || arg == "--delimiter") {
-      options.read.delimiter = ParseDelimiter(take_value());
-    } else if (arg == "--header") {
-      options.read.header = ParsePresence(arg, take_value());
-    } else if (arg == "--row-names") {
-      options.read.row_names = ParsePresence(arg, take_value());
-    } else {
-      throw InputError(Usage("unknown option '" + arg + "'"));
-    }
+// A dimension's metric: its own option, else --metric, else euclidean.
+void SettleMetric(DimensionOptions& dimension, const DimensionOptions& both) {
+  if (!dimension.metric_name.empty()) return;
+  dimension.metric_name = both.metric_name.empty() ? "euclidean" : both.metric_name;
+  dimension.metric_code = both.metric_code;
+}
+
+// What asks for each dimension to be clustered on its own, or "".
+std::string IndependenceNeeded(const Options& options) {
+  for (const auto* d : {&options.row, &options.col}) {
+    const std::string side = d == &options.row ? "row" : "col";
+    if (!d->tree) return "--no-" + side + "-tree";
+    if (!d->distances_path.empty()) return "--" + side + "-distances";
+    if (d->metric_code != 0) return "the " + d->metric_name + " metric";
   }
-  if (options.help) return options;
+  if (options.method_code < 0) return "the " + options.method_name + " method";
+  return "";
+}
+
+// A dimension kept in input order has no tree to cut, measure or order.
+void CheckTreeless(const DimensionOptions& d, const Cut& cut, const char* side) {
+  if (d.tree) return;
+  const std::string no_tree = std::string("--no-") + side + "-tree";
+  if (cut.given) {
+    throw InputError(Usage(no_tree + " leaves no " + side + " tree to cut (drop --" + side +
+                           "-k and --" + side + "-cut)"));
+  }
+  if (!d.distances_path.empty()) {
+    throw InputError(Usage(no_tree + " leaves no use for --" + side + "-distances"));
+  }
+}
+
+void SettleClustering(Options& options) {
+  SettleMetric(options.row, options.both);
+  SettleMetric(options.col, options.both);
+  CheckTreeless(options.row, options.row_cut, "row");
+  CheckTreeless(options.col, options.col_cut, "col");
+  options.independent_reason = options.independent ? "--independent" : IndependenceNeeded(options);
+  if (!options.independent_reason.empty()) options.independent = true;
+  if (!options.independent) return;
+  if (options.linkage_code == 0) {
+    throw InputError(Usage("ward is the two-way clustering's Ward rule, and " +
+                           options.independent_reason +
+                           " clusters each dimension on its own: choose ward.D (the same "
+                           "rule on one dimension's distances) or ward.D2"));
+  }
+  if (options.heights == Heights::kLiteral) {
+    throw InputError(Usage("--heights literal is the two-way clustering's, and " +
+                           options.independent_reason +
+                           " clusters each dimension on its own, whose heights are its "
+                           "distances"));
+  }
+}
+
+void Finish(Options& options, const std::vector<std::string>& inputs) {
   if (inputs.empty()) throw InputError(Usage("no INPUT file given"));
-  if (inputs.size() > 1) throw InputError(Usage("more than one INPUT given: '" + inputs[1] + "'"));
+  if (inputs.size() > 1) throw InputError(Usage("more than one INPUT given: " + Quoted(inputs[1])));
   options.input = inputs.front();
   if (options.svg_path.empty()) {
     if (options.input == "-") throw InputError(Usage("reading standard input needs -o FILE"));
@@ -213,6 +187,67 @@ Options ParseOptions(int argc, const char* const* argv) {
   if (!options.col_cut.height && !options.col_cut.clusters) {
     options.col_cut.clusters = kDefaultColumnClusters;
   }
+  SettleClustering(options);
+}
+
+std::unique_ptr<CLI::App> MakeApp(Options& options, std::vector<std::string>& inputs) {
+  auto app = std::make_unique<CLI::App>(kDescription, "heatclust");
+  app->formatter(std::make_shared<HelpLayout>());
+  app->set_help_flag();  // ours, so that --help runs through the same path
+  app->footer(kFooter);
+  app->allow_extras();  // unknown options are reported below, in our words
+  DeclareOptions(*app, options);
+  app->add_option("INPUT", inputs, "the table to read; \"-\" for standard input")->type_name("");
+  // Each pair gives the same tree's cut; which one applies must not depend
+  // on the order the options are declared in.
+  app->get_option("--row-k")->excludes("--row-cut");
+  app->get_option("--col-k")->excludes("--col-cut");
+  // Precomputed dissimilarities leave nothing for a metric to measure.
+  app->get_option("--row-distances")->excludes("--row-metric");
+  app->get_option("--col-distances")->excludes("--col-metric");
+  return app;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  Options options;
+  std::vector<std::string> inputs;
+  return MakeApp(options, inputs)->help();
+}
+
+const char* ScalingName(Scaling scaling) {
+  switch (scaling) {
+    case Scaling::kRow:
+      return "row";
+    case Scaling::kColumn:
+      return "column";
+    case Scaling::kNone:
+      break;
+  }
+  return "none";
+}
+
+const char* HeightsName(Heights heights) {
+  return heights == Heights::kLiteral ? "literal" : "distance";
+}
+
+Options ParseOptions(int argc, const char* const* argv) {
+  Options options;
+  std::vector<std::string> inputs;
+  const auto app = MakeApp(options, inputs);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CheckSpellings(*app, args);
+  std::reverse(args.begin(), args.end());  // CLI11 takes them last first
+  try {
+    app->parse(args);
+  } catch (const CLI::ParseError& error) {
+    throw InputError(Usage(Printable(error.what())));
+  }
+  const std::vector<std::string> unknown = app->remaining();
+  if (!unknown.empty()) throw InputError(Usage("unknown option " + Quoted(unknown.front())));
+  if (options.help || options.version) return options;
+  Finish(options, inputs);
   return options;
 }
 

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <limits>
 #include <string>
+
+#include "cli/missing_colour.h"
 
 namespace heatclust::cli {
 namespace {
@@ -85,19 +88,30 @@ double LongestLabel(const std::vector<std::string>& labels) {
 // The centre and half-width of the colour scale: symmetric about 0 for
 // z-scores, about the middle of the range otherwise.
 void ColourScale(const Table& table, Scaling scaling, double& centre, double& half) {
-  const auto [low, high] = std::minmax_element(table.values.begin(), table.values.end());
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  for (const double value : table.values) {
+    if (std::isnan(value)) continue;  // a missing cell
+    low = std::min(low, value);
+    high = std::max(high, value);
+  }
   if (scaling == Scaling::kNone) {
-    centre = *low + (*high - *low) / 2;
-    half = (*high - *low) / 2;
+    centre = low + (high - low) / 2;
+    half = (high - low) / 2;
   } else {
     centre = 0;
-    half = std::max(std::fabs(*low), std::fabs(*high));
+    half = std::max(std::fabs(low), std::fabs(high));
   }
   if (!(half > 0) || !std::isfinite(half)) half = 1;
 }
 
+std::string CellColour(double value, double centre, double half) {
+  return std::isnan(value) ? std::string(kMissingColourHex) : Diverging((value - centre) / half);
+}
+
 void WriteTree(std::ostream& out, const Hierarchy& tree, const char* id, bool row_side, double x0,
                double y0, double width, double height) {
+  if (!tree.has_tree()) return;  // a dimension kept in input order
   out << "<g id=\"" << id << "\" fill=\"none\" stroke-width=\"1.2\" stroke-linecap=\"square\">\n";
   for (int t = 0; t < tree.merges(); ++t) {
     out << "<path class=\"merge\" stroke=\""
@@ -248,7 +262,7 @@ void WriteSvg(std::ostream& out, const Table& table, const Clustering& clusterin
       const int row = clustering.rows.order[static_cast<std::size_t>(i)] - 1;
       out << "<rect x=\"" << Num(map_x + j * cell_w) << "\" y=\"" << Num(map_y + i * cell_h)
           << "\" width=\"" << Num(cell_w) << "\" height=\"" << Num(cell_h) << "\" fill=\""
-          << Diverging((table.at(row, column) - centre) / half) << "\"/>\n";
+          << CellColour(table.at(row, column), centre, half) << "\"/>\n";
     }
   }
   out << "</g>\n";

@@ -21,7 +21,7 @@ mode=${1:-full}
 ensure_packages cmake g++ make libgtest-dev libbenchmark-dev clang clang-tidy clang-format \
   libclang-rt-14-dev valgrind python3-numpy python3-scipy r-base-core
 # The command-line tool, its picture test, and the installation test.
-ensure_packages nlohmann-json3-dev librsvg2-bin pkg-config python3-setuptools python3-pip
+ensure_packages nlohmann-json3-dev libcli11-dev librsvg2-bin pkg-config python3-setuptools python3-pip
 # The Python package's cluster(), heatmap() and wheel; the R package's tests.
 ensure_packages python3-pandas python3-matplotlib python3-build python3-venv python3-wheel \
   r-cran-testthat r-cran-pheatmap

@@ -107,21 +107,26 @@ def header_table(entry, argument):
     return named_codes((name, code) for code, name in re.findall(r"(\d+) ([\w.]+)", row.group(1)))
 
 
-def package_table(python_name, r_name):
-    """The package copies of one table: python/'s dict and r/'s c(...)."""
+def copies_of(tool_name, python_name, r_name):
+    """The copies of one table: cli/'s, python/'s dict and r/'s c(...)."""
+    body = one_in("cli", (".cc", ".h"), r"\b" + tool_name + r" = \{(.*?)\};")
+    tool = named_codes(re.findall(r'\{"([\w.]+)", (\d+)\}', body))
     python = ast.literal_eval(one_in("python", (".py",), rf"\n{python_name} = (\{{.*?\}})"))
     body = one_in("r", (".R",), rf"\.{r_name} <- c\((.*?)\)")
-    return python, named_codes(re.findall(r"([\w.]+) = (\d+)L", body))
+    return {"cli/": tool, "python/": python, "r/": named_codes(re.findall(r"([\w.]+) = (\d+)L", body))}
 
 
 class OneDimensionCodes(unittest.TestCase):
-    def test_the_packages_have_the_headers_metric_and_linkage_codes(self):
-        for entry, argument, python_name, r_name in [
-                ("RowDistances", "metric", "METRICS", "heatclust_metrics"),
-                ("ClusterDistances", "linkage", "LINKAGES", "heatclust_linkages")]:
+    """The metric and linkage codes of RowDistances and ClusterDistances:
+    the tool's, the Python package's and the R package's tables against the
+    header's."""
+    def test_every_copy_has_the_headers_codes(self):
+        for entry, argument, names in [
+                ("RowDistances", "metric", ("kMetrics", "METRICS", "heatclust_metrics")),
+                ("ClusterDistances", "linkage", ("kLinkages", "LINKAGES", "heatclust_linkages"))]:
             header = header_table(entry, argument)
             self.assertGreaterEqual(len(header), 8, entry)
-            for where, codes in zip(("python/", "r/"), package_table(python_name, r_name)):
+            for where, codes in copies_of(*names).items():
                 with self.subTest(entry=entry, copy=where):
                     self.assertEqual(codes, header)
 
