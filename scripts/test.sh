@@ -24,7 +24,7 @@ ensure_packages cmake g++ make libgtest-dev libbenchmark-dev clang clang-tidy cl
 ensure_packages nlohmann-json3-dev libcli11-dev librsvg2-bin pkg-config python3-setuptools python3-pip
 # The Python package's cluster(), heatmap() and wheel; the R package's tests.
 ensure_packages python3-pandas python3-matplotlib python3-build python3-venv python3-wheel \
-  r-cran-testthat
+  r-cran-testthat r-cran-pheatmap
 
 jobs=${HEATCLUST_JOBS:-$(nproc)}
 
