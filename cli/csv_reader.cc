@@ -18,11 +18,6 @@
 namespace heatclust::cli {
 namespace {
 
-struct Record {
-  int line;
-  std::vector<std::string> fields;
-};
-
 enum class CellKind { kNumber, kMissing, kText };
 
 struct ParsedCell {
@@ -121,7 +116,7 @@ char DetectDelimiter(const std::string& line) {
 
 bool IsText(const std::string& field) { return ParseCell(field).kind == CellKind::kText; }
 
-bool HasTextAfterFirst(const Record& record) {
+bool HasTextAfterFirst(const TextRecord& record) {
   for (std::size_t i = 1; i < record.fields.size(); ++i) {
     if (IsText(record.fields[i])) return true;
   }
@@ -137,9 +132,17 @@ int CheckedCount(std::size_t count, const std::string& name, const char* what) {
 
 }  // namespace
 
-Table ReadTable(std::istream& in, const std::string& name, const ReadOptions& options) {
-  std::vector<Record> records;
-  char delimiter = options.delimiter;
+bool IsMissingField(const std::string& text) { return ParseCell(text).kind == CellKind::kMissing; }
+
+std::optional<double> ParseNumberField(const std::string& text) {
+  const ParsedCell cell = ParseCell(text);
+  if (cell.kind != CellKind::kNumber) return std::nullopt;
+  return cell.value;
+}
+
+std::vector<TextRecord> ReadTextRecords(std::istream& in, const std::string& name,
+                                        char delimiter) {
+  std::vector<TextRecord> records;
   std::string line;
   int line_number = 0;
   while (std::getline(in, line)) {
@@ -152,6 +155,11 @@ Table ReadTable(std::istream& in, const std::string& name, const ReadOptions& op
     records.push_back({line_number, SplitFields(line, delimiter, name, line_number)});
   }
   if (in.bad()) throw InputError("cannot read " + name);
+  return records;
+}
+
+Table ReadTable(std::istream& in, const std::string& name, const ReadOptions& options) {
+  const std::vector<TextRecord> records = ReadTextRecords(in, name, options.delimiter);
   if (records.empty()) throw InputError(name + ": empty input, no table to read");
 
   bool header = options.header == Presence::kYes;
@@ -160,7 +168,7 @@ Table ReadTable(std::istream& in, const std::string& name, const ReadOptions& op
   if (records.size() <= first_data) {
     throw InputError(name + ": a header line but no rows of numbers");
   }
-  const Record& first_row = records[first_data];
+  const TextRecord& first_row = records[first_data];
   const std::size_t width = first_row.fields.size();
 
   bool row_names = options.row_names == Presence::kYes;
@@ -206,7 +214,7 @@ Table ReadTable(std::istream& in, const std::string& name, const ReadOptions& op
   table.values.resize(static_cast<std::size_t>(table.rows) * static_cast<std::size_t>(table.cols));
   table.row_names.reserve(static_cast<std::size_t>(table.rows));
   for (int i = 0; i < table.rows; ++i) {
-    const Record& record = records[first_data + static_cast<std::size_t>(i)];
+    const TextRecord& record = records[first_data + static_cast<std::size_t>(i)];
     table.row_names.push_back(row_names ? record.fields[0] : std::to_string(i + 1));
     for (int j = 0; j < table.cols; ++j) {
       const std::size_t field = label_fields + static_cast<std::size_t>(j);
@@ -227,15 +235,33 @@ Table ReadTable(std::istream& in, const std::string& name, const ReadOptions& op
   return table;
 }
 
-Table ReadTableFile(const std::string& path, const ReadOptions& options) {
-  if (path == "-") return ReadTable(std::cin, "<stdin>", options);
+namespace {
+
+// Opens `path` ("-": standard input) and reads it with `read(stream, name)`.
+template <typename Read>
+auto ReadInputFile(const std::string& path, Read read) {
+  if (path == "-") return read(std::cin, std::string("<stdin>"));
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) {
     throw InputError("cannot read " + path + ": it is a directory");
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InputError("cannot open " + path + ": " + std::strerror(errno));
-  return ReadTable(in, path, options);
+  return read(in, path);
+}
+
+}  // namespace
+
+Table ReadTableFile(const std::string& path, const ReadOptions& options) {
+  return ReadInputFile(path, [&](std::istream& in, const std::string& name) {
+    return ReadTable(in, name, options);
+  });
+}
+
+std::vector<TextRecord> ReadTextRecordsFile(const std::string& path, char delimiter) {
+  return ReadInputFile(path, [&](std::istream& in, const std::string& name) {
+    return ReadTextRecords(in, name, delimiter);
+  });
 }
 
 }  // namespace heatclust::cli
