@@ -33,13 +33,13 @@ std::vector<int> MatchRows(const std::vector<TextRecord>& records, const std::st
     const auto [previous, fresh] = seen.emplace(name, records[r].line);
     if (!fresh) {
       throw InputError(Where(source, records[r].line) + ": '" + name +
-                       "' is annotated twice (first on line " +
-                       std::to_string(previous->second) + ")");
+                       "' is annotated twice (first on line " + std::to_string(previous->second) +
+                       ")");
     }
     const std::vector<int>& positions = index.Find(name);
     if (positions.empty()) unknown.push_back(name);
-    for (const int position : positions) row_of[static_cast<std::size_t>(position)] =
-        static_cast<int>(r);
+    for (const int position : positions)
+      row_of[static_cast<std::size_t>(position)] = static_cast<int>(r);
   }
   note = CheckUnknownNames(unknown, records.size() - 1, source, what);
   return row_of;
@@ -63,8 +63,7 @@ void CheckShape(const std::vector<TextRecord>& records, const std::string& sourc
   for (const TextRecord& record : records) {
     if (record.fields.size() != width) {
       throw InputError(Where(source, record.line) + ": expected " + std::to_string(width) +
-                       " fields, found " + std::to_string(record.fields.size()) +
-                       " (ragged row)");
+                       " fields, found " + std::to_string(record.fields.size()) + " (ragged row)");
     }
   }
 }
@@ -164,15 +163,16 @@ CategoryColours ReadCategoryColours(const std::vector<TextRecord>& records,
   for (std::size_t r = 0; r < records.size(); ++r) {
     const TextRecord& record = records[r];
     const bool colour_field = record.fields.size() == 3 && ParseHexColour(record.fields[2]);
-    if (r == 0 && !colour_field) continue;  // a header
+    const bool header = r == 0 && record.fields.size() == 3 && record.fields[2][0] != '#';
+    if (header) continue;
     if (!colour_field) {
       throw InputError(Where(source, record.line) +
                        ": expected track, category and a colour #rrggbb");
     }
     const auto key = std::make_pair(record.fields[0], record.fields[1]);
     if (!colours.emplace(key, *ParseHexColour(record.fields[2])).second) {
-      throw InputError(Where(source, record.line) + ": a second colour for '" +
-                       record.fields[1] + "' of track '" + record.fields[0] + "'");
+      throw InputError(Where(source, record.line) + ": a second colour for '" + record.fields[1] +
+                       "' of track '" + record.fields[0] + "'");
     }
   }
   return colours;
@@ -186,8 +186,8 @@ void CheckColoursUsed(const CategoryColours& given,
     for (const Annotations* set : annotations) {
       for (const AnnotationTrack& track : set->tracks) {
         if (track.name != key.first || track.kind != TrackKind::kCategorical) continue;
-        used = used || std::find(track.text.begin(), track.text.end(), key.second) !=
-                           track.text.end();
+        used =
+            used || std::find(track.text.begin(), track.text.end(), key.second) != track.text.end();
       }
     }
     if (!used) {

@@ -140,8 +140,7 @@ std::optional<double> ParseNumberField(const std::string& text) {
   return cell.value;
 }
 
-std::vector<TextRecord> ReadTextRecords(std::istream& in, const std::string& name,
-                                        char delimiter) {
+std::vector<TextRecord> ReadTextRecords(std::istream& in, const std::string& name, char delimiter) {
   std::vector<TextRecord> records;
   std::string line;
   int line_number = 0;

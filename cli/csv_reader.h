@@ -30,8 +30,7 @@ struct TextRecord {
 // byte-order mark and CR-LF line ends handled as for ReadTable, the
 // delimiter detected from the first line when `delimiter` is 0. Throws
 // InputError for an unterminated quote or a read error.
-std::vector<TextRecord> ReadTextRecords(std::istream& in, const std::string& name,
-                                        char delimiter);
+std::vector<TextRecord> ReadTextRecords(std::istream& in, const std::string& name, char delimiter);
 
 // The same from a path, "-" meaning standard input; a directory or a file
 // that cannot be opened is an InputError.

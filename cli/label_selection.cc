@@ -83,8 +83,7 @@ std::vector<std::string> ParseNameList(const std::string& option, const std::str
     const std::string name = value.substr(start, comma - start);
     if (name.empty()) {
       throw InputError(option + " '" + value +
-                       "': an empty name (names with a comma go in a file: " + option +
-                       " @FILE)");
+                       "': an empty name (names with a comma go in a file: " + option + " @FILE)");
     }
     names.push_back(name);
     if (comma == std::string::npos) break;
@@ -176,7 +175,8 @@ std::vector<std::string> ShortenDistinct(const std::vector<std::string>& labels,
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const auto starts = CodePointStarts(labels[i]);
     const int chars = static_cast<int>(starts.size()) - 1;
-    shortened[i] = chars <= max_chars ? labels[i] : Head(labels[i], starts, max_chars - 1) + kEllipsis;
+    shortened[i] =
+        chars <= max_chars ? labels[i] : Head(labels[i], starts, max_chars - 1) + kEllipsis;
   }
   for (const auto& group : Collisions(labels, shortened)) {
     const int head = max_chars / 2;
@@ -193,8 +193,8 @@ std::vector<std::string> ShortenDistinct(const std::vector<std::string>& labels,
     std::sort(originals.begin(), originals.end());
     originals.erase(std::unique(originals.begin(), originals.end()), originals.end());
     for (const std::size_t i : group) {
-      const auto rank = std::lower_bound(originals.begin(), originals.end(), labels[i]) -
-                        originals.begin();
+      const auto rank =
+          std::lower_bound(originals.begin(), originals.end(), labels[i]) - originals.begin();
       const std::string number = "#" + std::to_string(rank + 1);
       const auto starts = CodePointStarts(labels[i]);
       const int chars = static_cast<int>(starts.size()) - 1;

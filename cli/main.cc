@@ -9,6 +9,7 @@
 
 #include "cli/clustering.h"
 #include "cli/csv_reader.h"
+#include "cli/extras.h"
 #include "cli/input_error.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
@@ -58,6 +59,7 @@ int Run(int argc, const char* const* argv) {
   const std::string name = options.input == "-" ? "<stdin>" : options.input;
   HandleMissing(table, name, options.impute_row_mean);
   Scale(table, options.scaling);
+  const PictureExtras extras = PrepareExtras(options, table);
 
   progress.Phase("clustering");
   const Clustering clustering = ClusterTable(table, options);
@@ -71,6 +73,7 @@ int Run(int argc, const char* const* argv) {
   }
   drawing.notes.push_back(CutNote("rows", clustering.rows));
   drawing.notes.push_back(CutNote("columns", clustering.cols));
+  drawing.notes.insert(drawing.notes.end(), extras.notes.begin(), extras.notes.end());
 
   // Every output is complete in its temporary file before any is renamed.
   std::vector<std::unique_ptr<OutputFile>> outputs;
@@ -84,6 +87,7 @@ int Run(int argc, const char* const* argv) {
     outputs.push_back(std::make_unique<OutputFile>(options.csv_path));
     WriteReorderedCsv(outputs.back()->stream(), table, clustering);
   }
+  WriteTreeExports(options.extras, table, clustering, outputs);
   for (auto& output : outputs) output->Finish();
   for (auto& output : outputs) output->Commit();
   progress.Phase("done");

@@ -296,8 +296,9 @@ void Finish(Options& options, const std::vector<std::string>& inputs) {
     if (options.input == "-") throw InputError(Usage("reading standard input needs -o FILE"));
     options.svg_path = DefaultSvgPath(options.input);
   }
-  const int to_stdout =
-      (options.svg_path == "-") + (options.json_path == "-") + (options.csv_path == "-");
+  const int to_stdout = (options.svg_path == "-") + (options.json_path == "-") +
+                        (options.csv_path == "-") + (options.extras.row_newick == "-") +
+                        (options.extras.col_newick == "-");
   if (to_stdout > 1) throw InputError(Usage("only one output can go to standard output"));
   if (!options.row_cut.height && !options.row_cut.clusters) {
     options.row_cut.clusters = kDefaultRowClusters;
@@ -315,6 +316,7 @@ std::unique_ptr<CLI::App> MakeApp(Options& options, std::vector<std::string>& in
   app->allow_extras();  // unknown options are reported below, in our words
   OptionTable table(*app, options);
   DeclareOptions(table);
+  AddExtrasOptions(*app, options.extras);
   app->add_option("INPUT", inputs, "the table to read; \"-\" for standard input")->type_name("");
   // Each pair gives the same tree's cut; which one applies must not depend
   // on the order the options are declared in.

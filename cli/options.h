@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/csv_reader.h"
+#include "cli/extras_options.h"
 
 namespace heatclust::cli {
 
@@ -33,6 +34,7 @@ struct Options {
   ReadOptions read;
   Cut row_cut;
   Cut col_cut;
+  ExtrasOptions extras;
 };
 
 inline constexpr int kDefaultRowClusters = 3;

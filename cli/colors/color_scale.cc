@@ -47,8 +47,8 @@ ColorScale FitColorScale(const std::vector<double>& values, const ScaleOptions& 
   scale.vmax = options.vmax.value_or(options.robust ? Percentile(sorted, 98) : sorted.back());
   const bool both_found = !options.vmin && !options.vmax;
   if (!both_found && !(scale.vmin < scale.vmax)) {
-    throw InputError("the colour scale needs vmin below vmax, but they are " + ShortestText(scale.vmin) +
-                     " and " + ShortestText(scale.vmax) +
+    throw InputError("the colour scale needs vmin below vmax, but they are " +
+                     ShortestText(scale.vmin) + " and " + ShortestText(scale.vmax) +
                      (options.vmin && options.vmax ? "" : " (one of them from the data)"));
   }
   scale.center = options.center;
