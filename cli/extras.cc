@@ -33,7 +33,6 @@ std::string UndrawnNote(const ExtrasOptions& extras) {
   };
   add(!extras.row_annotations.empty(), "--row-annotations");
   add(!extras.col_annotations.empty(), "--col-annotations");
-  add(!extras.label_cols.empty(), "--label-cols");
   add(extras.gaps.rows || extras.gaps.columns, "--gaps");
   add(extras.numbers, "--numbers");
   return given.empty() ? "" : "checked but not drawn in the SVG yet: " + given;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/clustering.h"
@@ -59,7 +60,7 @@ int Run(int argc, const char* const* argv) {
   const std::string name = options.input == "-" ? "<stdin>" : options.input;
   HandleMissing(table, name, options.impute_row_mean);
   Scale(table, options.scaling);
-  const PictureExtras extras = PrepareExtras(options, table);
+  PictureExtras extras = PrepareExtras(options, table);
 
   progress.Phase("clustering");
   const Clustering clustering = ClusterTable(table, options);
@@ -74,6 +75,7 @@ int Run(int argc, const char* const* argv) {
   drawing.notes.push_back(CutNote("rows", clustering.rows));
   drawing.notes.push_back(CutNote("columns", clustering.cols));
   drawing.notes.insert(drawing.notes.end(), extras.notes.begin(), extras.notes.end());
+  drawing.extras = std::move(extras);
 
   // Every output is complete in its temporary file before any is renamed.
   std::vector<std::unique_ptr<OutputFile>> outputs;

@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "cli/colors/rgb.h"
+#include "cli/label_selection.h"
 
 namespace heatclust::cli {
 namespace {
@@ -15,9 +20,11 @@ constexpr double kColumnTreeHeight = 110;
 constexpr double kRowTreeWidth = 140;
 constexpr double kGap = 6;
 constexpr double kMaxFont = 12;
-constexpr double kMinFont = 6;      // smaller labels are not drawn
-constexpr double kCharWidth = 0.6;  // average glyph width, in font sizes
-constexpr std::size_t kMaxLabelChars = 32;
+constexpr double kMinFont = 6;         // smaller labels are not drawn
+constexpr double kCharWidth = 0.6;     // average glyph width, in font sizes
+constexpr double kLeader = 16;         // room for leader lines beside chosen labels
+constexpr double kChosenFont = 9;      // chosen labels are never smaller by default
+constexpr double kLabelSpacing = 1.2;  // a label's extent along its axis, in font sizes
 constexpr double kNoteHeight = 15;
 
 std::string Num(double value) {
@@ -45,55 +52,154 @@ std::string Colour(double red, double green, double blue) {
   return buffer;
 }
 
-// Blue through white to red, for t from -1 to 1.
-std::string Diverging(double t) {
-  if (!(t > -1)) t = -1;
-  if (t > 1) t = 1;
-  const double white[3] = {0.97, 0.97, 0.97};
-  const double red[3] = {0.70, 0.09, 0.17};
-  const double blue[3] = {0.13, 0.40, 0.67};
-  const double* end = t >= 0 ? red : blue;
-  const double f = std::fabs(t);
-  return Colour(white[0] + (end[0] - white[0]) * f, white[1] + (end[1] - white[1]) * f,
-                white[2] + (end[2] - white[2]) * f);
-}
-
 std::size_t Utf8Length(const std::string& text) {
   std::size_t count = 0;
   for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
 }
 
-std::string Shorten(const std::string& label) {
-  if (Utf8Length(label) <= kMaxLabelChars) return label;
-  std::string cut;
-  std::size_t chars = 0;
-  for (const char c : label) {
-    const bool starts_char = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (starts_char && ++chars > kMaxLabelChars - 1) break;
-    cut += c;
+// The labels one side of the map shows: every label, the chosen ones, or
+// none when they would be too small to read.
+struct AxisLabels {
+  std::vector<int> slots;          // leaf slots labelled, ascending
+  std::vector<std::string> texts;  // the label of each, shortened
+  double font = 0;
+  bool leaders = false;  // chosen labels, placed off their rows with leader lines
+
+  double Depth() const {
+    std::size_t longest = 0;
+    for (const auto& text : texts) longest = std::max(longest, Utf8Length(text));
+    if (texts.empty()) return 0;
+    return static_cast<double>(longest) * kCharWidth * font + kGap + (leaders ? kLeader : 0);
   }
-  return cut + "\xE2\x80\xA6";  // an ellipsis
-}
+};
 
-double LongestLabel(const std::vector<std::string>& labels) {
-  std::size_t longest = 1;
-  for (const auto& label : labels) longest = std::max(longest, Utf8Length(Shorten(label)));
-  return static_cast<double>(longest);
-}
-
-// The centre and half-width of the colour scale: symmetric about 0 for
-// z-scores, about the middle of the range otherwise.
-void ColourScale(const Table& table, Scaling scaling, double& centre, double& half) {
-  const auto [low, high] = std::minmax_element(table.values.begin(), table.values.end());
-  if (scaling == Scaling::kNone) {
-    centre = *low + (*high - *low) / 2;
-    half = (*high - *low) / 2;
+AxisLabels ChooseAxisLabels(const std::vector<std::string>& names, const Hierarchy& tree,
+                            const std::optional<LabelSelection>& chosen, double cell,
+                            const ExtrasOptions& extras, const char* what, Drawing& drawing) {
+  AxisLabels labels;
+  const double automatic = std::min(kMaxFont, 0.8 * cell);
+  if (chosen) {
+    labels.slots = SlotsOfPositions(chosen->positions, tree.order);
+    labels.font = extras.label_font > 0 ? extras.label_font : std::max(automatic, kChosenFont);
+    labels.leaders = true;
+  } else if (extras.label_font > 0 || automatic >= kMinFont) {
+    for (int slot = 0; slot < tree.leaves; ++slot) labels.slots.push_back(slot);
+    labels.font = extras.label_font > 0 ? extras.label_font : automatic;
   } else {
-    centre = 0;
-    half = std::max(std::fabs(*low), std::fabs(*high));
+    drawing.notes.push_back(std::string(what) + " labels left out: " + std::to_string(tree.leaves) +
+                            " " + what + "s are too many to label legibly");
+    return labels;
   }
-  if (!(half > 0) || !std::isfinite(half)) half = 1;
+  std::vector<std::string> full;
+  for (const int slot : labels.slots) {
+    full.push_back(names[static_cast<std::size_t>(tree.order[static_cast<std::size_t>(slot)] - 1)]);
+  }
+  labels.texts = ShortenDistinct(full, extras.label_chars);
+  return labels;
+}
+
+// Where each label's centre goes along its axis: at its row or column, or
+// for chosen labels spread apart so that none overlaps another.
+std::vector<PlacedLabel> PlaceAxisLabels(AxisLabels& labels, double start, double cell,
+                                         double length, Drawing& drawing, const char* what) {
+  std::vector<double> anchors;
+  for (const int slot : labels.slots) anchors.push_back(start + (slot + 0.5) * cell);
+  if (!labels.leaders) {
+    std::vector<PlacedLabel> placed;
+    for (const double anchor : anchors) placed.push_back({anchor, anchor, false});
+    return placed;
+  }
+  const LabelLayout layout =
+      PlaceLabels(anchors, labels.font * kLabelSpacing, start, start + length);
+  if (!layout.fits) {
+    labels.font = layout.spacing / kLabelSpacing;
+    drawing.notes.push_back(std::string("chosen ") + what + " labels shrunk to fit: " +
+                            std::to_string(labels.slots.size()) + " labels on the map's side");
+  }
+  return layout.labels;
+}
+
+void WriteAxisLabels(std::ostream& out, const AxisLabels& labels,
+                     const std::vector<PlacedLabel>& placed, bool rows, double edge,
+                     const char* id) {
+  if (labels.texts.empty()) return;
+  const double offset = labels.leaders ? kLeader : 0;
+  if (labels.leaders) {
+    out << "<g id=\"" << id
+        << "-leaders\" fill=\"none\" stroke=\"#777777\" stroke-width=\"0.6\">\n";
+    for (const PlacedLabel& label : placed) {
+      // From the map's edge outwards, then across to where the label went.
+      const double a = label.anchor;
+      const double p = label.position;
+      out << "<path class=\"leader\" d=\"";
+      if (rows) {
+        out << 'M' << Num(edge) << ' ' << Num(a) << 'L' << Num(edge - 0.3 * kLeader) << ' '
+            << Num(a) << 'L' << Num(edge - kLeader + 2) << ' ' << Num(p);
+      } else {
+        out << 'M' << Num(a) << ' ' << Num(edge) << 'L' << Num(a) << ' '
+            << Num(edge + 0.3 * kLeader) << 'L' << Num(p) << ' ' << Num(edge + kLeader - 2);
+      }
+      out << "\"/>\n";
+    }
+    out << "</g>\n";
+  }
+  out << "<g id=\"" << id << "\" font-size=\"" << Num(labels.font) << "\" text-anchor=\"end\">\n";
+  for (std::size_t k = 0; k < placed.size(); ++k) {
+    const std::string text = XmlEscape(labels.texts[k]);
+    if (rows) {
+      out << "<text x=\"" << Num(edge - 3 - offset) << "\" y=\""
+          << Num(placed[k].position + 0.35 * labels.font) << "\">" << text << "</text>\n";
+    } else {
+      const double x = placed[k].position + 0.35 * labels.font;
+      const double y = edge + kGap - 3 + offset;
+      out << "<text x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" transform=\"rotate(-90 " << Num(x)
+          << ' ' << Num(y) << ")\">" << text << "</text>\n";
+    }
+  }
+  out << "</g>\n";
+}
+
+// The colour bar: the map between the limits, ticks at the limits and the
+// centre, and a triangle at each end where values were clipped.
+void WriteColourLegend(std::ostream& out, const PictureExtras& extras, double x, double y,
+                       double width) {
+  const ColorMap& map = extras.colormap;
+  const ColorScale& scale = extras.scale;
+  const double low = scale.Position(scale.vmin);
+  const double high = scale.Position(scale.vmax);
+  out << "<defs><linearGradient id=\"scale\" x1=\"0\" x2=\"1\" y1=\"0\" y2=\"0\">";
+  constexpr int kStops = 16;
+  for (int k = 0; k <= kStops; ++k) {
+    const double f = static_cast<double>(k) / kStops;
+    out << "<stop offset=\"" << Num(f) << "\" stop-color=\""
+        << HexColour(map.At(low + (high - low) * f)) << "\"/>";
+  }
+  out << "</linearGradient></defs>\n";
+  constexpr double kTriangle = 8;
+  const double bar_x = x + kTriangle;
+  const double bar_w = width - 2 * kTriangle;
+  out << "<rect x=\"" << Num(bar_x) << "\" y=\"" << Num(y) << "\" width=\"" << Num(bar_w)
+      << "\" height=\"12\" fill=\"url(#scale)\" stroke=\"#666666\" stroke-width=\"0.5\"/>\n";
+  if (scale.clipped_below) {
+    out << "<polygon class=\"clipped-below\" points=\"" << Num(x) << ',' << Num(y + 6) << ' '
+        << Num(bar_x) << ',' << Num(y) << ' ' << Num(bar_x) << ',' << Num(y + 12) << "\" fill=\""
+        << HexColour(map.At(low)) << "\"/>\n";
+  }
+  if (scale.clipped_above) {
+    out << "<polygon class=\"clipped-above\" points=\"" << Num(bar_x + bar_w + kTriangle) << ','
+        << Num(y + 6) << ' ' << Num(bar_x + bar_w) << ',' << Num(y) << ' ' << Num(bar_x + bar_w)
+        << ',' << Num(y + 12) << "\" fill=\"" << HexColour(map.At(high)) << "\"/>\n";
+  }
+  const bool centred = scale.center && *scale.center > scale.vmin && *scale.center < scale.vmax;
+  const double middle = centred ? *scale.center : scale.vmin + (scale.vmax - scale.vmin) / 2;
+  const double ticks[3] = {scale.vmin, middle, scale.vmax};
+  const char* anchors[3] = {"start", "middle", "end"};
+  for (int k = 0; k < 3; ++k) {
+    const double f = high > low ? (scale.Position(ticks[k]) - low) / (high - low) : k / 2.0;
+    out << "<text x=\"" << Num(bar_x + bar_w * f) << "\" y=\"" << Num(y + 24) << "\" text-anchor=\""
+        << anchors[k] << "\">" << Value(ticks[k]) << "</text>\n";
+  }
 }
 
 void WriteTree(std::ostream& out, const Hierarchy& tree, const char* id, bool row_side, double x0,
@@ -202,22 +308,19 @@ void WriteSvg(std::ostream& out, const Table& table, const Clustering& clusterin
   const double map_w = m * cell_w;
   const double map_h = n * cell_h;
 
-  const double row_font = std::min(kMaxFont, 0.8 * cell_h);
-  const double col_font = std::min(kMaxFont, 0.8 * cell_w);
-  const bool row_labels = row_font >= kMinFont;
-  const bool col_labels = col_font >= kMinFont;
-  if (!row_labels) {
-    drawing.notes.push_back("row labels left out: " + std::to_string(n) +
-                            " rows are too many to label legibly");
-  }
-  if (!col_labels) {
-    drawing.notes.push_back("column labels left out: " + std::to_string(m) +
-                            " columns are too many to label legibly");
-  }
-  const double row_label_w =
-      row_labels ? LongestLabel(table.row_names) * kCharWidth * row_font + kGap : 0;
-  const double col_label_h =
-      col_labels ? LongestLabel(table.col_names) * kCharWidth * col_font + kGap : 0;
+  const ExtrasOptions& extras = options.extras;
+  AxisLabels row_labels = ChooseAxisLabels(
+      table.row_names, clustering.rows, drawing.extras.row_labels, cell_h, extras, "row", drawing);
+  AxisLabels col_labels =
+      ChooseAxisLabels(table.col_names, clustering.cols, drawing.extras.col_labels, cell_w, extras,
+                       "column", drawing);
+  const double top = kMargin + kTitleHeight + kColumnTreeHeight + kGap;
+  const std::vector<PlacedLabel> row_places =
+      PlaceAxisLabels(row_labels, top, cell_h, map_h, drawing, "row");
+  const double row_label_w = row_labels.Depth();
+  const std::vector<PlacedLabel> col_places =
+      PlaceAxisLabels(col_labels, kMargin + row_label_w, cell_w, map_w, drawing, "column");
+  const double col_label_h = col_labels.Depth();
 
   const double map_x = kMargin + row_label_w;
   const double tree_top = kMargin + kTitleHeight;
@@ -238,9 +341,8 @@ void WriteSvg(std::ostream& out, const Table& table, const Clustering& clusterin
       << "<text x=\"" << Num(kMargin) << "\" y=\"" << Num(kMargin + 16)
       << "\" font-size=\"14\" font-weight=\"bold\">" << XmlEscape(drawing.title) << "</text>\n";
 
-  double centre = 0;
-  double half = 1;
-  ColourScale(table, options.scaling, centre, half);
+  const ColorMap& colours = drawing.extras.colormap;
+  const ColorScale& scale = drawing.extras.scale;
   out << "<g id=\"cells\" shape-rendering=\"crispEdges\">\n";
   for (int j = 0; j < m; ++j) {
     const int column = clustering.cols.order[static_cast<std::size_t>(j)] - 1;
@@ -248,7 +350,7 @@ void WriteSvg(std::ostream& out, const Table& table, const Clustering& clusterin
       const int row = clustering.rows.order[static_cast<std::size_t>(i)] - 1;
       out << "<rect x=\"" << Num(map_x + j * cell_w) << "\" y=\"" << Num(map_y + i * cell_h)
           << "\" width=\"" << Num(cell_w) << "\" height=\"" << Num(cell_h) << "\" fill=\""
-          << Diverging((table.at(row, column) - centre) / half) << "\"/>\n";
+          << HexColour(colours.At(scale.Position(table.at(row, column)))) << "\"/>\n";
     }
   }
   out << "</g>\n";
@@ -265,54 +367,20 @@ void WriteSvg(std::ostream& out, const Table& table, const Clustering& clusterin
             kColumnTreeHeight);
   WriteTree(out, clustering.rows, "row-dendrogram", true, row_tree_x, map_y, kRowTreeWidth, map_h);
 
-  if (row_labels) {
-    out << "<g id=\"row-labels\" font-size=\"" << Num(row_font) << "\" text-anchor=\"end\">\n";
-    for (int i = 0; i < n; ++i) {
-      const auto row =
-          static_cast<std::size_t>(clustering.rows.order[static_cast<std::size_t>(i)] - 1);
-      out << "<text x=\"" << Num(map_x - 3) << "\" y=\""
-          << Num(map_y + (i + 0.5) * cell_h + 0.35 * row_font) << "\">"
-          << XmlEscape(Shorten(table.row_names[row])) << "</text>\n";
-    }
-    out << "</g>\n";
-  }
-  if (col_labels) {
-    out << "<g id=\"column-labels\" font-size=\"" << Num(col_font) << "\" text-anchor=\"end\">\n";
-    for (int j = 0; j < m; ++j) {
-      const auto column =
-          static_cast<std::size_t>(clustering.cols.order[static_cast<std::size_t>(j)] - 1);
-      const double x = map_x + (j + 0.5) * cell_w + 0.35 * col_font;
-      const double y = labels_y - 3;
-      out << "<text x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" transform=\"rotate(-90 " << Num(x)
-          << ' ' << Num(y) << ")\">" << XmlEscape(Shorten(table.col_names[column])) << "</text>\n";
-    }
-    out << "</g>\n";
-  }
+  WriteAxisLabels(out, row_labels, row_places, true, map_x, "row-labels");
+  WriteAxisLabels(out, col_labels, col_places, false, map_y + map_h, "column-labels");
 
   // The legend sits in the corner above the row dendrogram.
   const double legend_x = row_tree_x;
   const double legend_y = tree_top + 18;
   const double bar_w = kRowTreeWidth - 10;
   out << "<g id=\"legend\" font-size=\"10\">\n"
-      << "<defs><linearGradient id=\"scale\" x1=\"0\" x2=\"1\" y1=\"0\" y2=\"0\">"
-      << "<stop offset=\"0\" stop-color=\"" << Diverging(-1) << "\"/>"
-      << "<stop offset=\"0.5\" stop-color=\"" << Diverging(0) << "\"/>"
-      << "<stop offset=\"1\" stop-color=\"" << Diverging(1) << "\"/>"
-      << "</linearGradient></defs>\n"
       << "<text x=\"" << Num(legend_x) << "\" y=\"" << Num(legend_y - 6) << "\">"
       << (options.scaling == Scaling::kNone
               ? "value"
               : std::string("z-score by ") + ScalingName(options.scaling))
-      << "</text>\n"
-      << "<rect x=\"" << Num(legend_x) << "\" y=\"" << Num(legend_y) << "\" width=\"" << Num(bar_w)
-      << "\" height=\"12\" fill=\"url(#scale)\" stroke=\"#666666\""
-      << " stroke-width=\"0.5\"/>\n";
-  const double ticks[3] = {centre - half, centre, centre + half};
-  const char* anchors[3] = {"start", "middle", "end"};
-  for (int k = 0; k < 3; ++k) {
-    out << "<text x=\"" << Num(legend_x + bar_w * k / 2) << "\" y=\"" << Num(legend_y + 24)
-        << "\" text-anchor=\"" << anchors[k] << "\">" << Value(ticks[k]) << "</text>\n";
-  }
+      << "</text>\n";
+  WriteColourLegend(out, drawing.extras, legend_x, legend_y, bar_w);
   out << "<text x=\"" << Num(legend_x) << "\" y=\"" << Num(legend_y + 44) << "\">"
       << XmlEscape(std::to_string(clustering.rows.clusters) + " row x " +
                    std::to_string(clustering.cols.clusters) + " column clusters")

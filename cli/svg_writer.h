@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/clustering.h"
+#include "cli/extras.h"
 #include "cli/options.h"
 #include "cli/table.h"
 
@@ -18,6 +19,7 @@ namespace heatclust::cli {
 struct Drawing {
   std::string title;
   std::vector<std::string> notes;  // shown under the picture
+  PictureExtras extras;            // the colour scale and the chosen labels
 };
 
 // Writes the document; appends to `drawing.notes` what it leaves out (labels

@@ -14,12 +14,19 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 BINARY = os.path.abspath(sys.argv[1])
 PROJECT = os.path.abspath(sys.argv[2])
 USARRESTS = os.path.join(PROJECT, "data", "usarrests.csv")
 IRIS_ANNOTATIONS = os.path.join(PROJECT, "tests", "cli", "data", "iris_annotations.csv")
 IRIS_PETALS = os.path.join(PROJECT, "tests", "cli", "data", "iris_petals.csv")
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def group(root, name):
+    found = [g for g in root.iter(SVG + "g") if g.get("id") == name]
+    return found[0] if found else None
 
 
 def run(args):
@@ -223,6 +230,78 @@ class CdtTest(Workspace):
                 else:
                     order.append(node)
             self.assertEqual(order, [f"{leaf}{k - 1}X" for k in tree["order"]])
+
+
+class PictureTest(Workspace):
+    def test_cells_take_the_colour_map_with_robust_limits(self):
+        try:
+            import numpy
+            from matplotlib import _cm, _cm_listed
+        except ImportError as error:
+            self.skipTest(f"{error.name} missing (Debian packages python3-numpy, python3-matplotlib)")
+        # Two outliers among the USArrests values: the default robust limits
+        # clip them instead of washing the rest out.
+        with open(USARRESTS) as f:
+            text = f.read()
+        for row in ("Maine,2.1,", "Iowa,2.2,"):
+            self.assertIn(row, text)
+        text = text.replace("Maine,2.1,", "Maine,900,").replace("Iowa,2.2,", "Iowa,-900,")
+        source = self.write("outliers.csv", text)
+        maps = {"viridis": numpy.array(_cm_listed._viridis_data),
+                "rdbu_r": numpy.array(_cm._RdBu_data)[::-1]}
+        for name, stops in maps.items():
+            for full_range in ([], ["--no-robust"]):
+                with self.subTest(colormap=name, full_range=full_range):
+                    self.cluster(["-q", "--colormap", name] + full_range, source=source)
+                    with open(self.path("map.csv")) as f:
+                        table = list(csv.reader(f))
+                    values = numpy.array([[float(x) for x in line[1:]] for line in table[1:]])
+                    if full_range:
+                        low, high = values.min(), values.max()
+                    else:
+                        low, high = numpy.percentile(values, [2, 98])
+                    t = (numpy.clip(values, low, high) - low) / (high - low)
+                    # Linear between the published stops.
+                    scaled = t * (len(stops) - 1)
+                    k = numpy.minimum(numpy.floor(scaled).astype(int), len(stops) - 2)
+                    f = (scaled - k)[..., None]
+                    rgb = stops[k] * (1 - f) + stops[k + 1] * f
+                    expected = [["#%02x%02x%02x" % tuple(int(c) for c in numpy.floor(v * 255 + 0.5))
+                                 for v in row] for row in rgb]
+                    root = ElementTree.parse(self.path("map.svg")).getroot()
+                    cells = group(root, "cells").findall(SVG + "rect")
+                    rows, cols = values.shape
+                    fills = [[cells[j * rows + i].get("fill") for j in range(cols)]
+                             for i in range(rows)]
+                    self.assertEqual(fills, expected)
+                    legend = group(root, "legend")
+                    clipped = {p.get("class") for p in legend.findall(SVG + "polygon")}
+                    self.assertEqual(clipped, set() if full_range else {"clipped-below", "clipped-above"})
+
+    def test_chosen_labels_on_a_map_of_5000_rows(self):
+        lines = ["name," + ",".join(f"c{j}" for j in range(8))]
+        for i in range(5000):
+            lines.append(f"g{i}," + ",".join(str((i * 7919 + j * 104729) % 1000 / 100 + (i % 3) * 5)
+                                              for j in range(8)))
+        source = self.write("big.csv", "\n".join(lines) + "\n")
+        chosen = ["g0", "g1", "g2", "g3", "g3000", "g4999", "g17", "g18"]
+        names = self.write("chosen.txt", "\n".join(chosen) + "\n")
+        for given in (",".join(chosen), "@" + names):
+            with self.subTest(given=given[:10]):
+                _, result = self.cluster(["--label-rows", given, "--label-cols", "c1,c5"],
+                                         source=source)
+                root = ElementTree.parse(self.path("map.svg")).getroot()
+                rows = [t.text for t in group(root, "row-labels").findall(SVG + "text")]
+                self.assertEqual(sorted(rows), sorted(chosen))
+                cols = [t.text for t in group(root, "column-labels").findall(SVG + "text")]
+                self.assertEqual(sorted(cols), ["c1", "c5"])
+                # Each label at least a font size from the next: none overlaps.
+                ys = sorted(float(t.get("y")) for t in group(root, "row-labels").findall(SVG + "text"))
+                font = float(group(root, "row-labels").get("font-size"))
+                self.assertTrue(all(b - a >= font for a, b in zip(ys, ys[1:])), ys)
+                leaders = group(root, "row-labels-leaders").findall(SVG + "path")
+                self.assertEqual(len(leaders), len(chosen))
+                self.assertNotIn("labels left out", result.stderr)
 
 
 class CheckedOptionsTest(Workspace):
