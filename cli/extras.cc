@@ -31,8 +31,6 @@ std::string UndrawnNote(const ExtrasOptions& extras) {
   const auto add = [&given](bool asked, const char* option) {
     if (asked) given += (given.empty() ? "" : ", ") + std::string(option);
   };
-  add(!extras.row_annotations.empty(), "--row-annotations");
-  add(!extras.col_annotations.empty(), "--col-annotations");
   add(extras.gaps.rows || extras.gaps.columns, "--gaps");
   add(extras.numbers, "--numbers");
   return given.empty() ? "" : "checked but not drawn in the SVG yet: " + given;

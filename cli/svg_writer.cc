@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/colors/rgb.h"
 #include "cli/label_selection.h"
+#include "cli/svg_annotations.h"
 
 namespace heatclust::cli {
 namespace {
@@ -314,24 +316,35 @@ void WriteSvg(std::ostream& out, const Table& table, const Clustering& clusterin
   AxisLabels col_labels =
       ChooseAxisLabels(table.col_names, clustering.cols, drawing.extras.col_labels, cell_w, extras,
                        "column", drawing);
-  const double top = kMargin + kTitleHeight + kColumnTreeHeight + kGap;
+  const Annotations& row_tracks = drawing.extras.row_annotations;
+  const Annotations& col_tracks = drawing.extras.col_annotations;
+  const double row_band = TrackBandDepth(row_tracks);
+  const double col_band = TrackBandDepth(col_tracks);
+  const double top = kMargin + kTitleHeight + kColumnTreeHeight + kGap + col_band;
   const std::vector<PlacedLabel> row_places =
       PlaceAxisLabels(row_labels, top, cell_h, map_h, drawing, "row");
   const double row_label_w = row_labels.Depth();
-  const std::vector<PlacedLabel> col_places =
-      PlaceAxisLabels(col_labels, kMargin + row_label_w, cell_w, map_w, drawing, "column");
+  const std::vector<PlacedLabel> col_places = PlaceAxisLabels(
+      col_labels, kMargin + row_label_w + row_band, cell_w, map_w, drawing, "column");
   const double col_label_h = col_labels.Depth();
 
-  const double map_x = kMargin + row_label_w;
+  const double map_x = kMargin + row_label_w + row_band;
   const double tree_top = kMargin + kTitleHeight;
-  const double map_y = tree_top + kColumnTreeHeight + kGap;
+  const double map_y = top;
   const double row_tree_x = map_x + map_w + kGap;
   const double labels_y = map_y + map_h + kGap;
   const double notes_y = labels_y + col_label_h + kNoteHeight;
+  const double legend_column_x = row_tree_x + kRowTreeWidth + kGap;
+  const bool tracks = row_band > 0 || col_band > 0;
   const double width =
-      std::max(row_tree_x + kRowTreeWidth + kMargin,
+      std::max(row_tree_x + kRowTreeWidth + kMargin + (tracks ? kAnnotationLegendWidth : 0),
                2 * kMargin + kCharWidth * 14 * static_cast<double>(Utf8Length(drawing.title)));
-  const double height = notes_y + kNoteHeight * static_cast<double>(drawing.notes.size()) + kMargin;
+  std::ostringstream track_legend;
+  const double legend_bottom =
+      WriteAnnotationLegend(track_legend, {&row_tracks, &col_tracks}, legend_column_x, tree_top);
+  const double height =
+      std::max(notes_y + kNoteHeight * static_cast<double>(drawing.notes.size()), legend_bottom) +
+      kMargin;
 
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << Num(width)
@@ -367,7 +380,12 @@ void WriteSvg(std::ostream& out, const Table& table, const Clustering& clusterin
             kColumnTreeHeight);
   WriteTree(out, clustering.rows, "row-dendrogram", true, row_tree_x, map_y, kRowTreeWidth, map_h);
 
-  WriteAxisLabels(out, row_labels, row_places, true, map_x, "row-labels");
+  WriteTrackBand(out, row_tracks, clustering.rows.order,
+                 {true, map_y, cell_h, map_x - row_band + kTrackGap, map_h});
+  WriteTrackBand(out, col_tracks, clustering.cols.order,
+                 {false, map_x, cell_w, map_y - col_band + kTrackGap, map_w});
+  out << track_legend.str();
+  WriteAxisLabels(out, row_labels, row_places, true, map_x - row_band, "row-labels");
   WriteAxisLabels(out, col_labels, col_places, false, map_y + map_h, "column-labels");
 
   // The legend sits in the corner above the row dendrogram.

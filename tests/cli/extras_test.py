@@ -278,6 +278,52 @@ class PictureTest(Workspace):
                     clipped = {p.get("class") for p in legend.findall(SVG + "polygon")}
                     self.assertEqual(clipped, set() if full_range else {"clipped-below", "clipped-above"})
 
+    def test_iris_tracks_in_leaf_order_with_legends(self):
+        # The iris petals, plus one flower the annotation file does not know.
+        with open(IRIS_PETALS) as f:
+            source = self.write("petals.csv", f.read() + "f151,5,2\n")
+        columns = self.write("columns.csv", "measure,part\nPetal.Length,length\nPetal.Width,width\n")
+        doc, result = self.cluster(["-q", "--row-annotations", IRIS_ANNOTATIONS,
+                                    "--col-annotations", columns], source=source)
+        with open(IRIS_ANNOTATIONS) as f:
+            flowers = {line["flower"]: line for line in csv.DictReader(f)}
+        okabe_ito = {"setosa": "#e69f00", "versicolor": "#56b4e9", "virginica": "#009e73"}
+        rows = doc["row_tree"]
+        leaf_names = [rows["labels"][k - 1] for k in rows["order"]]
+        root = ElementTree.parse(self.path("map.svg")).getroot()
+        tracks = group(root, "row-annotations").findall(SVG + "g")
+        self.assertEqual([t.get("data-track") for t in tracks], ["Species", "Sepal.Length"])
+        species = [r.get("fill") for r in tracks[0].findall(SVG + "rect")]
+        self.assertEqual(species, [okabe_ito[flowers[name]["Species"]] if name in flowers
+                                   else "#cccccc" for name in leaf_names])
+        lengths = [r.get("fill") for r in tracks[1].findall(SVG + "rect")]
+        self.assertEqual(lengths[leaf_names.index("f151")], "#cccccc")
+        self.assertEqual(lengths[leaf_names.index("f14")], "#440154")  # shortest sepal: viridis' start
+        self.assertEqual(lengths[leaf_names.index("f132")], "#fde725")  # longest: its end
+        entries = [t.text for t in group(root, "annotation-legend").findall(SVG + "text")]
+        self.assertEqual(entries, ["Species", "setosa", "versicolor", "virginica", "missing",
+                                   "Sepal.Length", "4.3 to 7.9", "missing",
+                                   "part", "length", "width"])
+        cols = doc["column_tree"]
+        parts = [r.get("fill") for r in group(root, "column-annotations").findall(SVG + "g")[0]
+                 .findall(SVG + "rect")]
+        self.assertEqual(parts, [{"Petal.Length": "#e69f00", "Petal.Width": "#56b4e9"}[
+            cols["labels"][k - 1]] for k in cols["order"]])
+
+        # Drawn, the bars show those colours.
+        if shutil.which("rsvg-convert") is None:
+            return
+        try:
+            from PIL import Image
+        except ImportError:
+            return
+        subprocess.run(["rsvg-convert", self.path("map.svg"), "-o", self.path("map.png")], check=True)
+        image = Image.open(self.path("map.png")).convert("RGB")
+        for rect in tracks[0].findall(SVG + "rect")[::25]:
+            x = float(rect.get("x")) + float(rect.get("width")) / 2
+            y = float(rect.get("y")) + float(rect.get("height")) / 2
+            self.assertEqual("#%02x%02x%02x" % image.getpixel((int(x), int(y))), rect.get("fill"))
+
     def test_chosen_labels_on_a_map_of_5000_rows(self):
         lines = ["name," + ",".join(f"c{j}" for j in range(8))]
         for i in range(5000):
