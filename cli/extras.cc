@@ -32,7 +32,6 @@ std::string UndrawnNote(const ExtrasOptions& extras) {
     if (asked) given += (given.empty() ? "" : ", ") + std::string(option);
   };
   add(extras.gaps.rows || extras.gaps.columns, "--gaps");
-  add(extras.numbers, "--numbers");
   return given.empty() ? "" : "checked but not drawn in the SVG yet: " + given;
 }
 

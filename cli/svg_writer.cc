@@ -11,6 +11,7 @@
 
 #include "cli/colors/rgb.h"
 #include "cli/label_selection.h"
+#include "cli/number_format.h"
 #include "cli/svg_annotations.h"
 
 namespace heatclust::cli {
@@ -157,6 +158,56 @@ void WriteAxisLabels(std::ostream& out, const AxisLabels& labels,
       const double y = edge + kGap - 3 + offset;
       out << "<text x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" transform=\"rotate(-90 " << Num(x)
           << ' ' << Num(y) << ")\">" << text << "</text>\n";
+    }
+  }
+  out << "</g>\n";
+}
+
+// The numbers for --numbers, by matrix element, and the font that fits the
+// longest of them into a cell; empty when not asked for or too small to read.
+struct CellNumbers {
+  std::vector<std::string> texts;
+  double font = 0;
+};
+
+CellNumbers LayCellNumbers(const Table& table, const ExtrasOptions& extras, double cell_w,
+                           double cell_h, Drawing& drawing) {
+  CellNumbers numbers;
+  if (!extras.numbers) return numbers;
+  const NumberFormat format = NumberFormat::Parse(extras.number_format);
+  std::size_t longest = 1;
+  for (const double value : table.values) {
+    numbers.texts.push_back(format.Format(value));
+    longest = std::max(longest, Utf8Length(numbers.texts.back()));
+  }
+  numbers.font = std::min(
+      {kMaxFont, 0.6 * cell_h, 0.9 * cell_w / (kCharWidth * static_cast<double>(longest))});
+  if (numbers.font < kMinFont) {
+    drawing.notes.push_back("numbers in cells left out: the cells are too small for them");
+    numbers.texts.clear();
+  }
+  return numbers;
+}
+
+// Each cell's value written in it, black or white after the cell's lightness.
+void WriteCellNumbers(std::ostream& out, const CellNumbers& numbers, const Table& table,
+                      const Clustering& clustering, const PictureExtras& extras, double map_x,
+                      double map_y, double cell_w, double cell_h) {
+  if (numbers.texts.empty()) return;
+  out << "<g id=\"cell-numbers\" font-size=\"" << Num(numbers.font)
+      << "\" text-anchor=\"middle\">\n";
+  for (int j = 0; j < table.cols; ++j) {
+    const int column = clustering.cols.order[static_cast<std::size_t>(j)] - 1;
+    for (int i = 0; i < table.rows; ++i) {
+      const int row = clustering.rows.order[static_cast<std::size_t>(i)] - 1;
+      const Rgb cell = extras.colormap.At(extras.scale.Position(table.at(row, column)));
+      const double lightness = 0.2126 * cell.red + 0.7152 * cell.green + 0.0722 * cell.blue;
+      const std::size_t index =
+          static_cast<std::size_t>(row) + static_cast<std::size_t>(column) * table.rows;
+      out << "<text x=\"" << Num(map_x + (j + 0.5) * cell_w) << "\" y=\""
+          << Num(map_y + (i + 0.5) * cell_h + 0.35 * numbers.font) << "\" fill=\""
+          << (lightness < 0.45 ? "#ffffff" : "#000000") << "\">" << XmlEscape(numbers.texts[index])
+          << "</text>\n";
     }
   }
   out << "</g>\n";
@@ -316,6 +367,7 @@ void WriteSvg(std::ostream& out, const Table& table, const Clustering& clusterin
   AxisLabels col_labels =
       ChooseAxisLabels(table.col_names, clustering.cols, drawing.extras.col_labels, cell_w, extras,
                        "column", drawing);
+  const CellNumbers numbers = LayCellNumbers(table, extras, cell_w, cell_h, drawing);
   const Annotations& row_tracks = drawing.extras.row_annotations;
   const Annotations& col_tracks = drawing.extras.col_annotations;
   const double row_band = TrackBandDepth(row_tracks);
@@ -368,6 +420,7 @@ void WriteSvg(std::ostream& out, const Table& table, const Clustering& clusterin
   }
   out << "</g>\n";
 
+  WriteCellNumbers(out, numbers, table, clustering, drawing.extras, map_x, map_y, cell_w, cell_h);
   out << "<g id=\"clusters\" fill=\"none\" stroke-width=\"2\">\n";
   for (const Rectangle& r : ClusterRectangles(clustering, map_x, map_y, map_w, map_h)) {
     out << "<rect x=\"" << Num(r.x0) << "\" y=\"" << Num(r.y0) << "\" width=\"" << Num(r.x1 - r.x0)

@@ -324,6 +324,24 @@ class PictureTest(Workspace):
             y = float(rect.get("y")) + float(rect.get("height")) / 2
             self.assertEqual("#%02x%02x%02x" % image.getpixel((int(x), int(y))), rect.get("fill"))
 
+    def test_numbers_in_cells_follow_the_leaf_order(self):
+        self.cluster(["-q", "--scale", "column", "--numbers", "--number-format", "%+.1e|"])
+        with open(self.path("map.csv")) as f:
+            table = list(csv.reader(f))
+        root = ElementTree.parse(self.path("map.svg")).getroot()
+        texts = [t.text for t in group(root, "cell-numbers").findall(SVG + "text")]
+        rows, cols = len(table) - 1, len(table[0]) - 1
+        # Cells go column by column, each from the top row down.
+        self.assertEqual(texts, ["%+.1e|" % float(table[1 + i][1 + j])
+                                 for j in range(cols) for i in range(rows)])
+        # Cells too small for numbers: left out, and said so.
+        lines = ["name," + ",".join(f"c{j}" for j in range(30))]
+        lines += [f"r{i}," + ",".join(str((i * j) % 7) for j in range(30)) for i in range(400)]
+        _, result = self.cluster(["--numbers"], source=self.write("many.csv", "\n".join(lines)))
+        self.assertIn("numbers in cells left out", result.stderr)
+        root = ElementTree.parse(self.path("map.svg")).getroot()
+        self.assertIsNone(group(root, "cell-numbers"))
+
     def test_chosen_labels_on_a_map_of_5000_rows(self):
         lines = ["name," + ",".join(f"c{j}" for j in range(8))]
         for i in range(5000):
