@@ -4,7 +4,6 @@
 #include <string>
 
 #include "cli/colors/colormap.h"
-#include "cli/number_format.h"
 #include "cli/svg_writer.h"
 
 namespace heatclust::cli {
@@ -13,14 +12,9 @@ namespace {
 constexpr double kEntryHeight = 14;
 constexpr double kSwatch = 10;
 
-std::string Num(double value) {
-  static const NumberFormat kTwoDecimals = NumberFormat::Parse("%.2f");
-  return kTwoDecimals.Format(value);
-}
-
 void WriteRect(std::ostream& out, double x, double y, double w, double h, const Rgb& fill) {
-  out << "<rect x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" width=\"" << Num(w) << "\" height=\""
-      << Num(h) << "\" fill=\"" << HexColour(fill) << "\"/>\n";
+  out << "<rect x=\"" << SvgNumber(x) << "\" y=\"" << SvgNumber(y) << "\" width=\"" << SvgNumber(w)
+      << "\" height=\"" << SvgNumber(h) << "\" fill=\"" << HexColour(fill) << "\"/>\n";
 }
 
 }  // namespace
@@ -52,11 +46,11 @@ void WriteTrackBand(std::ostream& out, const Annotations& annotations,
     const double middle = across + kTrackWidth / 2 + 3.5;
     if (band.rows) {
       const double y = band.along - 3;
-      out << "<text font-size=\"10\" x=\"" << Num(middle) << "\" y=\"" << Num(y)
-          << "\" transform=\"rotate(-90 " << Num(middle) << ' ' << Num(y) << ")\">";
+      out << "<text font-size=\"10\" x=\"" << SvgNumber(middle) << "\" y=\"" << SvgNumber(y)
+          << "\" transform=\"rotate(-90 " << SvgNumber(middle) << ' ' << SvgNumber(y) << ")\">";
     } else {
-      out << "<text font-size=\"10\" x=\"" << Num(band.along + band.length + 3) << "\" y=\""
-          << Num(middle) << "\">";
+      out << "<text font-size=\"10\" x=\"" << SvgNumber(band.along + band.length + 3) << "\" y=\""
+          << SvgNumber(middle) << "\">";
     }
     out << XmlEscape(track.name) << "</text>\n</g>\n";
   }
@@ -72,30 +66,32 @@ double WriteAnnotationLegend(std::ostream& out, const std::vector<const Annotati
   out << "<g id=\"annotation-legend\" font-size=\"10\">\n"
       << "<defs><linearGradient id=\"track-gradient\" x1=\"0\" x2=\"1\" y1=\"0\" y2=\"0\">";
   for (int k = 0; k <= 8; ++k) {
-    out << "<stop offset=\"" << Num(k / 8.0) << "\" stop-color=\"" << HexColour(viridis.At(k / 8.0))
-        << "\"/>";
+    out << "<stop offset=\"" << SvgNumber(k / 8.0) << "\" stop-color=\""
+        << HexColour(viridis.At(k / 8.0)) << "\"/>";
   }
   out << "</linearGradient></defs>\n";
   for (const Annotations* set : sets) {
     for (const AnnotationTrack& track : set->tracks) {
-      out << "<text class=\"track-name\" x=\"" << Num(x) << "\" y=\"" << Num(y + 10)
+      out << "<text class=\"track-name\" x=\"" << SvgNumber(x) << "\" y=\"" << SvgNumber(y + 10)
           << "\" font-weight=\"bold\">" << XmlEscape(track.name) << "</text>\n";
       y += kEntryHeight;
       std::size_t first = 0;
       if (track.kind == TrackKind::kNumeric) {
         // A bar from the lowest value to the highest, then any missing entry.
         const double bar = kAnnotationLegendWidth - 70;
-        out << "<rect x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" width=\"" << Num(bar)
-            << "\" height=\"" << Num(kSwatch) << "\" fill=\"url(#track-gradient)\"/>\n";
-        out << "<text class=\"entry\" x=\"" << Num(x + bar + 4) << "\" y=\"" << Num(y + 9) << "\">"
+        out << "<rect x=\"" << SvgNumber(x) << "\" y=\"" << SvgNumber(y) << "\" width=\""
+            << SvgNumber(bar) << "\" height=\"" << SvgNumber(kSwatch)
+            << "\" fill=\"url(#track-gradient)\"/>\n";
+        out << "<text class=\"entry\" x=\"" << SvgNumber(x + bar + 4) << "\" y=\""
+            << SvgNumber(y + 9) << "\">"
             << XmlEscape(track.legend[0].label + " to " + track.legend[1].label) << "</text>\n";
         y += kEntryHeight;
         first = 2;
       }
       for (std::size_t k = first; k < track.legend.size(); ++k) {
         WriteRect(out, x, y, kSwatch, kSwatch, track.legend[k].colour);
-        out << "<text class=\"entry\" x=\"" << Num(x + kSwatch + 4) << "\" y=\"" << Num(y + 9)
-            << "\">" << XmlEscape(track.legend[k].label) << "</text>\n";
+        out << "<text class=\"entry\" x=\"" << SvgNumber(x + kSwatch + 4) << "\" y=\""
+            << SvgNumber(y + 9) << "\">" << XmlEscape(track.legend[k].label) << "</text>\n";
         y += kEntryHeight;
       }
       y += kEntryHeight / 2;

@@ -5,6 +5,7 @@
 #ifndef HEATCLUST_CLI_SVG_WRITER_H_
 #define HEATCLUST_CLI_SVG_WRITER_H_
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,18 @@
 #include "cli/table.h"
 
 namespace heatclust::cli {
+
+// Layout shared by the SVG's parts, in px.
+inline constexpr double kGap = 6;
+inline constexpr double kMaxFont = 12;
+inline constexpr double kMinFont = 6;      // smaller labels are not drawn
+inline constexpr double kCharWidth = 0.6;  // average glyph width, in font sizes
+
+// A coordinate with two decimals.
+std::string SvgNumber(double value);
+
+// Characters (UTF-8 code points) in `text`.
+std::size_t Utf8Length(const std::string& text);
 
 struct Drawing {
   std::string title;
