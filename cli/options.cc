@@ -16,11 +16,23 @@ const char kUsage[] =
     R"(usage: heatclust [OPTIONS] INPUT
 
 Clusters the rows and columns of the numeric matrix in INPUT (CSV or TSV,
-"-" for standard input) and draws it as a clustered heat map in SVG.
+"-" for standard input) and draws it as a clustered heat map in SVG, PNG
+or PDF.
 
 output:
-  -o, --output FILE       the SVG (default: INPUT with .svg; "-" for
-                          standard output; required when INPUT is "-")
+  -o, --output FILE       the picture, its format by the extension: .svg,
+                          .png, .pdf (default: INPUT with .svg; "-" for
+                          standard output, as SVG unless --format says;
+                          required when INPUT is "-")
+      --format FORMAT     svg, png, pdf or html, whatever the extension
+      --width PIXELS      the whole picture's width (default: from the cells)
+      --height PIXELS     the whole picture's height
+      --dpi DPI           PNG pixels per inch, and the cell image's
+                          resolution in every format (default 96: one PNG
+                          pixel per picture pixel)
+      --cells HOW         cells as one element each (vector), as one
+                          embedded image (image), or auto (default: image
+                          above 10000 cells)
       --json FILE         also write the clustering as JSON: merges, heights,
                           leaf orders, cluster memberships at the cuts
       --csv FILE          also write the matrix in leaf order as CSV
@@ -89,13 +101,50 @@ char ParseDelimiter(const std::string& text) {
       Usage("--delimiter takes one character, tab, comma or semicolon, not '" + text + "'"));
 }
 
-std::string DefaultSvgPath(const std::string& input) {
+std::string DefaultPicturePath(const std::string& input, Format format) {
+  const std::string extension = std::string(".") + FormatName(format);
   const auto slash = input.find_last_of('/');
   const auto dot = input.find_last_of('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
-    return input.substr(0, dot) + ".svg";
+    return input.substr(0, dot) + extension;
   }
-  return input + ".svg";
+  return input + extension;
+}
+
+double ParseRange(const std::string& option, const std::string& text, double low, double high) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !(value >= low) ||
+      !(value <= high)) {
+    throw InputError(Usage(option + " needs a number from " + std::to_string(int(low)) + " to " +
+                           std::to_string(int(high)) + ", not '" + text + "'"));
+  }
+  return value;
+}
+
+CellMode ParseCells(const std::string& text) {
+  if (text == "auto") return CellMode::kAuto;
+  if (text == "vector") return CellMode::kVector;
+  if (text == "image") return CellMode::kImage;
+  throw InputError(Usage("--cells takes auto, vector or image, not '" + text + "'"));
+}
+
+// The format from --format, else from the output's extension; refused
+// when neither tells it.
+void ResolveFormat(Options& options, const std::optional<Format>& asked) {
+  if (options.picture_path.empty()) {
+    if (options.input == "-") throw InputError(Usage("reading standard input needs -o FILE"));
+    options.picture.format = asked.value_or(Format::kSvg);
+    options.picture_path = DefaultPicturePath(options.input, options.picture.format);
+    return;
+  }
+  const std::optional<Format> by_name =
+      options.picture_path == "-" ? Format::kSvg : FormatOfPath(options.picture_path);
+  if (!asked && !by_name) {
+    throw InputError(Usage("cannot tell the picture's format from '" + options.picture_path +
+                           "': name it .svg, .png, .pdf or .html, or give --format"));
+  }
+  options.picture.format = asked ? *asked : *by_name;
 }
 
 }  // namespace
@@ -119,6 +168,7 @@ Options ParseOptions(int argc, const char* const* argv) {
       {"ward", 0}, {"average", 1}, {"centroid", 2}, {"single", 4}, {"complete", 5}};
   Options options;
   std::vector<std::string> inputs;
+  std::optional<Format> format;
   bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -146,7 +196,20 @@ Options ParseOptions(int argc, const char* const* argv) {
     } else if (arg == "-q" || arg == "--quiet") {
       options.quiet = true;
     } else if (arg == "-o" || arg == "--output") {
-      options.svg_path = take_value();
+      options.picture_path = take_value();
+    } else if (arg == "--format") {
+      const std::string name = take_value();
+      format = FormatNamed(name);
+      if (!format)
+        throw InputError(Usage("--format takes svg, png, pdf or html, not '" + name + "'"));
+    } else if (arg == "--cells") {
+      options.picture.cells = ParseCells(take_value());
+    } else if (arg == "--width") {
+      options.picture.width = ParseRange(arg, take_value(), kMinPictureSize, kMaxPictureSize);
+    } else if (arg == "--height") {
+      options.picture.height = ParseRange(arg, take_value(), kMinPictureSize, kMaxPictureSize);
+    } else if (arg == "--dpi") {
+      options.picture.dpi = ParseRange(arg, take_value(), kMinDpi, kMaxDpi);
     } else if (arg == "--json") {
       options.json_path = take_value();
     } else if (arg == "--csv") {
@@ -198,12 +261,9 @@ Options ParseOptions(int argc, const char* const* argv) {
   if (inputs.empty()) throw InputError(Usage("no INPUT file given"));
   if (inputs.size() > 1) throw InputError(Usage("more than one INPUT given: '" + inputs[1] + "'"));
   options.input = inputs.front();
-  if (options.svg_path.empty()) {
-    if (options.input == "-") throw InputError(Usage("reading standard input needs -o FILE"));
-    options.svg_path = DefaultSvgPath(options.input);
-  }
+  ResolveFormat(options, format);
   const int to_stdout =
-      (options.svg_path == "-") + (options.json_path == "-") + (options.csv_path == "-");
+      (options.picture_path == "-") + (options.json_path == "-") + (options.csv_path == "-");
   if (to_stdout > 1) throw InputError(Usage("only one output can go to standard output"));
   if (!options.row_cut.height && !options.row_cut.clusters) {
     options.row_cut.clusters = kDefaultRowClusters;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/csv_reader.h"
+#include "cli/picture/picture_options.h"
 
 namespace heatclust::cli {
 
@@ -22,7 +23,7 @@ struct Options {
   bool help = false;
   bool quiet = false;
   std::string input;
-  std::string svg_path;  // "-" writes to standard output
+  std::string picture_path;  // "-" writes to standard output
   std::string json_path;
   std::string csv_path;
   std::string method_name = "average";
@@ -32,6 +33,7 @@ struct Options {
   ReadOptions read;
   Cut row_cut;
   Cut col_cut;
+  PictureOptions picture;
 };
 
 inline constexpr int kDefaultRowClusters = 3;
