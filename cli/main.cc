@@ -60,6 +60,10 @@ int Run(int argc, const char* const* argv) {
     std::cout << UsageText();
     return kExitDone;
   }
+  if (options.version) {
+    std::cout << "heatclust " << HEATCLUST_VERSION << '\n';
+    return kExitDone;
+  }
   if (options.picture.format == Format::kHtml) throw InputError(kPageNotBuilt);
   Table table = ReadTableFile(options.input, options.read);
   progress.Enable(options.quiet, table.rows, table.cols);

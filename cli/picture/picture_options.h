@@ -22,7 +22,8 @@ inline constexpr double kMaxPictureSize = 30000;  // px
 inline constexpr double kMaxPngSide = 32767;      // device pixels, cairo's limit
 
 struct PictureOptions {
-  Format format = Format::kSvg;  // from --format, else from the output's extension
+  std::optional<Format> asked_format;  // --format
+  Format format = Format::kSvg;        // --format, else the output's extension
   CellMode cells = CellMode::kAuto;
   std::optional<double> width;   // px, the whole picture
   std::optional<double> height;  // px
