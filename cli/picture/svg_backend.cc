@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -22,6 +24,28 @@ std::string Hex(const Rgb& c) {
   char buffer[8];
   (void)std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", c.red, c.green, c.blue);
   return buffer;
+}
+
+// The raster with each pixel repeated `across` x `down` times.
+Raster Enlarged(const Raster& raster, int across, int down) {
+  Raster big = raster;
+  big.columns = raster.columns * across;
+  big.rows = raster.rows * down;
+  big.pixels.clear();
+  big.pixels.reserve(static_cast<std::size_t>(big.columns) * static_cast<std::size_t>(big.rows));
+  for (int y = 0; y < big.rows; ++y) {
+    const Rgb* row =
+        &raster
+             .pixels[static_cast<std::size_t>(y / down) * static_cast<std::size_t>(raster.columns)];
+    for (int x = 0; x < big.columns; ++x) big.pixels.push_back(row[x / across]);
+  }
+  return big;
+}
+
+// How many times a pixel can repeat along a side without exceeding one
+// image pixel per picture unit.
+int Repeats(double extent, int pixels) {
+  return std::max(1, static_cast<int>(std::floor(extent / pixels)));
 }
 
 class SvgWriter {
@@ -68,9 +92,12 @@ class SvgWriter {
   }
 
   // optimizeSpeed is SVG 1.1's name for unsmoothed scaling, pixelated
-  // the CSS one; a renderer keeps the last it knows.
+  // the CSS one; a renderer keeps the last it knows. Some renderers (librsvg)
+  // smooth whatever the attribute says, so large cells are stored as
+  // repeated pixels: smoothing then only blurs a pixel at each cell's edge.
   void operator()(const Raster& raster) {
-    const std::string png = EncodePng(raster);
+    const std::string png = EncodePng(Enlarged(raster, Repeats(raster.width, raster.columns),
+                                               Repeats(raster.height, raster.rows)));
     const std::unique_ptr<gchar, decltype(&g_free)> base64(
         g_base64_encode(reinterpret_cast<const guchar*>(png.data()), png.size()), g_free);
     out_ << "<image x=\"" << Num(raster.x) << "\" y=\"" << Num(raster.y) << "\" width=\""

@@ -33,7 +33,7 @@ std::vector<Tick> Place(const std::vector<double>& values, const std::vector<std
   for (std::size_t k = 0; k < values.size(); ++k) {
     const double w = width(texts[k]);
     if (w > span) return {};
-    const double position = (values[k] - low) / (high - low) * span;
+    const double position = std::clamp((values[k] - low) / (high - low), 0.0, 1.0) * span;
     const double centre = std::clamp(position, w / 2, span - w / 2);
     if (centre - w / 2 < previous_end + gap) return {};
     previous_end = centre + w / 2;
@@ -42,11 +42,12 @@ std::vector<Tick> Place(const std::vector<double>& values, const std::vector<std
   return ticks;
 }
 
-// Multiples of `step` (1, 2 or 5 times 10^exponent) within [low, high].
+// Multiples of `step` (1, 2 or 5 times 10^exponent) within [low, high],
+// the ends included despite rounding in the divisions.
 std::vector<double> Multiples(double low, double high, double step) {
   std::vector<double> values;
-  const double first = std::ceil(low / step);
-  const double last = std::floor(high / step);
+  const double first = std::ceil(low / step - 1e-9);
+  const double last = std::floor(high / step + 1e-9);
   for (double k = first; k <= last && values.size() < 64; ++k) values.push_back(k * step);
   return values;
 }
