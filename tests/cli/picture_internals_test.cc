@@ -1,6 +1,7 @@
 // The picture's rules that a rendered file hides: legend ticks that never
-// collide, labels that stay apart after shortening, and the pixel each
-// leaf slot falls in when the cell image is reduced.
+// collide, labels that stay apart after shortening, the pixel each leaf
+// slot falls in when the cell image is reduced, and the room the layout
+// gives every layer, side bars and legend entries included.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/input_error.h"
 #include "cli/picture/internal/cell_image.h"
+#include "cli/picture/internal/geometry.h"
 #include "cli/picture/internal/legend_ticks.h"
 #include "cli/picture/internal/text.h"
 
@@ -102,6 +105,91 @@ TEST(PixelOfSlot, EachPixelCoversAContiguousNearEqualRun) {
       EXPECT_LE(count, (c.cells + pixels - 1) / pixels);
     }
   }
+}
+
+bool Inside(const Region& inner, double width, double height) {
+  return inner.x >= 0 && inner.y >= 0 && inner.x + inner.width <= width + 1e-9 &&
+         inner.y + inner.height <= height + 1e-9;
+}
+
+bool Apart(const Region& a, const Region& b) {
+  return a.x + a.width <= b.x + 1e-9 || b.x + b.width <= a.x + 1e-9 ||
+         a.y + a.height <= b.y + 1e-9 || b.y + b.height <= a.y + 1e-9;
+}
+
+struct Shape {
+  int rows, cols;
+  std::vector<std::string> row_labels, col_labels;
+};
+
+Shape Labelled(int rows, int cols) {
+  Shape shape{rows, cols, {}, {}};
+  for (int i = 0; i < rows; ++i) shape.row_labels.push_back("row number " + std::to_string(i));
+  for (int j = 0; j < cols; ++j) shape.col_labels.push_back("c" + std::to_string(j));
+  return shape;
+}
+
+Geometry Fit(const Shape& shape, const Drawing& drawing, const PictureOptions& options) {
+  const TextMeasure measure;
+  const GeometryInput input{shape.rows, shape.cols, &shape.row_labels, &shape.col_labels,
+                            "a title",  2,          &drawing};
+  return FitGeometry(input, options, measure);
+}
+
+TEST(FitGeometry, EveryLayerHasItsOwnRoomInsideThePicture) {
+  Drawing drawing;
+  drawing.row_bars.push_back({"row-track", 14, nullptr});
+  drawing.column_bars.push_back({"column-track", 9, nullptr});
+  drawing.column_bars.push_back({"column-track-2", 5, nullptr});
+  drawing.legend_entries.push_back({"track-legend", 120, 300, nullptr});
+  PictureOptions sized;
+  sized.width = 1500;
+  sized.height = 1000;
+  const struct {
+    Shape shape;
+    PictureOptions options;
+  } cases[] = {{Labelled(4, 4), {}},       {Labelled(50, 4), {}},    {Labelled(20000, 20), {}},
+               {Labelled(2000, 2000), {}}, {Labelled(50, 4), sized}, {Labelled(20000, 20), sized}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.shape.rows) + " x " + std::to_string(c.shape.cols));
+    const Geometry g = Fit(c.shape, drawing, c.options);
+    EXPECT_EQ(g.width, c.options.width.value_or(g.width));
+    EXPECT_EQ(g.height, c.options.height.value_or(g.height));
+    const Region& map = g.map;
+    EXPECT_NEAR(map.width, g.cell_width * c.shape.cols, 1e-6);
+    EXPECT_NEAR(map.height, g.cell_height * c.shape.rows, 1e-6);
+    std::vector<Region> regions = {map, g.column_tree, g.row_tree, g.row_label_area,
+                                   g.col_label_area};
+    for (const auto* bars : {&g.row_bars, &g.column_bars, &g.legend_entries}) {
+      regions.insert(regions.end(), bars->begin(), bars->end());
+    }
+    for (std::size_t a = 0; a < regions.size(); ++a) {
+      EXPECT_TRUE(Inside(regions[a], g.width, g.height)) << "region " << a;
+      for (std::size_t b = a + 1; b < regions.size(); ++b) {
+        EXPECT_TRUE(Apart(regions[a], regions[b])) << "regions " << a << " and " << b;
+      }
+    }
+    // Bars run the map's full length, between it and its dendrogram.
+    ASSERT_EQ(g.row_bars.size(), 1u);
+    EXPECT_EQ(g.row_bars[0].height, map.height);
+    EXPECT_GT(g.row_bars[0].x, map.x + map.width);
+    EXPECT_LT(g.row_bars[0].x, g.row_tree.x);
+    ASSERT_EQ(g.column_bars.size(), 2u);
+    EXPECT_EQ(g.column_bars[1].width, map.width);
+    EXPECT_GT(g.column_bars[0].y, g.column_tree.y + g.column_tree.height);
+    EXPECT_LT(g.column_bars[1].y + g.column_bars[1].height, map.y);
+    const int notes = 2 + !g.row_labels + !g.col_labels;
+    EXPECT_LE(g.notes_y + kNoteHeight * (notes - 1), g.height);
+  }
+}
+
+TEST(FitGeometry, ASizeWithNoRoomForTheMapIsRefused) {
+  PictureOptions narrow;
+  narrow.width = 250;  // the labels and the row dendrogram alone take more
+  EXPECT_THROW(Fit(Labelled(50, 4), Drawing{}, narrow), InputError);
+  PictureOptions low;
+  low.height = 200;
+  EXPECT_THROW(Fit(Labelled(50, 4), Drawing{}, low), InputError);
 }
 
 }  // namespace

@@ -68,10 +68,11 @@ Geometry Arrange(const GeometryInput& in, double cell_width, double cell_height,
     y += entry.height + kGap;
   }
 
+  // The notes go under everything, across the whole width.
   const std::size_t notes = in.notes + !g.row_labels + !g.col_labels;
-  g.notes_y = g.col_label_area.y + col_label_h + kNoteHeight;
+  g.notes_y = std::max(g.col_label_area.y + col_label_h, bottom) + kNoteHeight;
   g.width = right + kMargin;
-  g.height = std::max(g.notes_y + kNoteHeight * static_cast<double>(notes), bottom) + kMargin;
+  g.height = g.notes_y + kNoteHeight * static_cast<double>(notes) + kMargin;
   return g;
 }
 
