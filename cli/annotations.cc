@@ -88,11 +88,11 @@ void ColourNumeric(AnnotationTrack& track) {
   const ColorScale scale = FitColorScale(numbers, full_range, ColorMapKind::kSequential, false);
   const ColorMap viridis = *ColorMap::Find("viridis");
   for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (!std::isnan(numbers[i])) track.colour[i] = viridis.At(scale.Position(numbers[i]));
+    if (!std::isnan(numbers[i])) track.colour[i] = ToRgb(viridis.At(scale.Position(numbers[i])));
   }
   const NumberFormat six_digits = NumberFormat::Parse("%.6g");
-  track.legend.push_back({six_digits.Format(scale.vmin), viridis.At(0)});
-  track.legend.push_back({six_digits.Format(scale.vmax), viridis.At(1)});
+  track.legend.push_back({six_digits.Format(scale.vmin), ToRgb(viridis.At(0))});
+  track.legend.push_back({six_digits.Format(scale.vmax), ToRgb(viridis.At(1))});
 }
 
 void ColourCategories(AnnotationTrack& track, const CategoryColours& given) {
@@ -107,10 +107,10 @@ void ColourCategories(AnnotationTrack& track, const CategoryColours& given) {
   const ColorMap viridis = *ColorMap::Find("viridis");
   std::map<std::string, Rgb> colour_of;
   for (std::size_t k = 0; k < unassigned.size(); ++k) {
-    colour_of[*unassigned[k]] =
-        unassigned.size() <= kOkabeIto.size()
-            ? kOkabeIto[k]
-            : viridis.At(static_cast<double>(k) / static_cast<double>(unassigned.size() - 1));
+    colour_of[*unassigned[k]] = unassigned.size() <= kOkabeIto.size()
+                                    ? kOkabeIto[k]
+                                    : ToRgb(viridis.At(static_cast<double>(k) /
+                                                       static_cast<double>(unassigned.size() - 1)));
   }
   for (const auto& category : categories) {
     const auto found = given.find({track.name, category});

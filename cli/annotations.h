@@ -16,7 +16,7 @@ namespace heatclust::cli {
 
 enum class TrackKind { kCategorical, kNumeric };
 
-struct LegendEntry {
+struct KeyEntry {  // one swatch of a track's key
   std::string label;
   Rgb colour;
 };
@@ -32,7 +32,7 @@ struct AnnotationTrack {
   // Categorical: one entry per category, in ascending byte order; numeric:
   // the lowest and the highest value (the gradient between them is
   // viridis). Either way a "missing" entry last when a position has none.
-  std::vector<LegendEntry> legend;
+  std::vector<KeyEntry> legend;
 };
 
 struct Annotations {

@@ -7,16 +7,12 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <map>
-#include <set>
 
 #include "cli/input_error.h"
 #include "cli/name_match.h"
 
 namespace heatclust::cli {
 namespace {
-
-const char kEllipsis[] = "\xE2\x80\xA6";
 
 std::vector<std::string> ReadNameLines(std::istream& in, const std::string& option,
                                        const std::string& path) {
@@ -29,41 +25,6 @@ std::vector<std::string> ReadNameLines(std::istream& in, const std::string& opti
   if (in.bad()) throw InputError(option + ": cannot read " + path);
   if (names.empty()) throw InputError(option + ": " + path + " holds no name");
   return names;
-}
-
-bool StartsCodePoint(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
-
-// Byte offsets where each code point of `text` starts, and the size at the end.
-std::vector<std::size_t> CodePointStarts(const std::string& text) {
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (StartsCodePoint(text[i]) || i == 0) starts.push_back(i);
-  }
-  starts.push_back(text.size());
-  return starts;
-}
-
-std::string Head(const std::string& text, const std::vector<std::size_t>& starts, int chars) {
-  return text.substr(0, starts[static_cast<std::size_t>(chars)]);
-}
-
-std::string Tail(const std::string& text, const std::vector<std::size_t>& starts, int chars) {
-  return text.substr(starts[starts.size() - 1 - static_cast<std::size_t>(chars)]);
-}
-
-// Indices of `labels` grouped by their shortened text, for groups holding
-// more than one different label.
-std::vector<std::vector<std::size_t>> Collisions(const std::vector<std::string>& labels,
-                                                 const std::vector<std::string>& shortened) {
-  std::map<std::string, std::vector<std::size_t>> groups;
-  for (std::size_t i = 0; i < labels.size(); ++i) groups[shortened[i]].push_back(i);
-  std::vector<std::vector<std::size_t>> collisions;
-  for (auto& [text, members] : groups) {
-    std::set<std::string> originals;
-    for (const std::size_t i : members) originals.insert(labels[i]);
-    if (originals.size() > 1) collisions.push_back(members);
-  }
-  return collisions;
 }
 
 }  // namespace
@@ -167,42 +128,6 @@ LabelLayout PlaceLabels(const std::vector<double>& anchors, double extent, doubl
     }
   }
   return layout;
-}
-
-std::vector<std::string> ShortenDistinct(const std::vector<std::string>& labels, int max_chars) {
-  max_chars = std::max(max_chars, 1);
-  std::vector<std::string> shortened(labels.size());
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    const auto starts = CodePointStarts(labels[i]);
-    const int chars = static_cast<int>(starts.size()) - 1;
-    shortened[i] =
-        chars <= max_chars ? labels[i] : Head(labels[i], starts, max_chars - 1) + kEllipsis;
-  }
-  for (const auto& group : Collisions(labels, shortened)) {
-    const int head = max_chars / 2;
-    const int tail = max_chars - 1 - head;
-    for (const std::size_t i : group) {
-      const auto starts = CodePointStarts(labels[i]);
-      if (static_cast<int>(starts.size()) - 1 <= max_chars) continue;
-      shortened[i] = Head(labels[i], starts, head) + kEllipsis + Tail(labels[i], starts, tail);
-    }
-  }
-  for (const auto& group : Collisions(labels, shortened)) {
-    std::vector<std::string> originals;
-    for (const std::size_t i : group) originals.push_back(labels[i]);
-    std::sort(originals.begin(), originals.end());
-    originals.erase(std::unique(originals.begin(), originals.end()), originals.end());
-    for (const std::size_t i : group) {
-      const auto rank =
-          std::lower_bound(originals.begin(), originals.end(), labels[i]) - originals.begin();
-      const std::string number = "#" + std::to_string(rank + 1);
-      const auto starts = CodePointStarts(labels[i]);
-      const int chars = static_cast<int>(starts.size()) - 1;
-      const int head = std::clamp(max_chars - 1 - static_cast<int>(number.size()), 1, chars);
-      shortened[i] = Head(labels[i], starts, head) + kEllipsis + number;
-    }
-  }
-  return shortened;
 }
 
 }  // namespace heatclust::cli

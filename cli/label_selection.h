@@ -1,6 +1,5 @@
 // Labels for chosen rows or columns only (--label-rows, --label-cols): the
-// names asked for, where their labels go along the axis, and how long
-// labels are shortened without two becoming the same.
+// names asked for, and where their labels go along the axis.
 #ifndef HEATCLUST_CLI_LABEL_SELECTION_H_
 #define HEATCLUST_CLI_LABEL_SELECTION_H_
 
@@ -50,14 +49,6 @@ struct LabelLayout {
 // extent the axis allows.
 LabelLayout PlaceLabels(const std::vector<double>& anchors, double extent, double start,
                         double end);
-
-// Labels of more than `max_chars` characters (UTF-8 code points) end in an
-// ellipsis after max_chars - 1 characters. When two different labels come
-// out the same, their group is shortened in the middle instead (head,
-// ellipsis, tail), and if they still collide they are numbered in
-// ascending order of the full labels ("head…#2"), so different labels stay
-// different. Equal labels stay equal. `max_chars` is at least 1.
-std::vector<std::string> ShortenDistinct(const std::vector<std::string>& labels, int max_chars);
 
 }  // namespace heatclust::cli
 

@@ -1,5 +1,5 @@
-// heatclust: draws the clustered heat map of a numeric table as SVG, and
-// writes the clustering behind it on request.
+// heatclust: draws the clustered heat map of a numeric table as SVG, PNG or
+// PDF, and writes the clustering behind it on request.
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -14,10 +14,11 @@
 #include "cli/input_error.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
+#include "cli/picture/layout.h"
+#include "cli/picture/write_picture.h"
 #include "cli/preprocess.h"
 #include "cli/progress.h"
 #include "cli/result_writers.h"
-#include "cli/svg_writer.h"
 
 namespace heatclust::cli {
 namespace {
@@ -42,6 +43,18 @@ std::string CutNote(const char* what, const Hierarchy& h) {
   return note;
 }
 
+constexpr char kPageNotBuilt[] = "the interactive page (.html) is not built in this version";
+
+// The heat map in the format asked for, complete in `out`.
+void WriteMap(std::ostream& out, const Table& table, const Clustering& clustering,
+              const Options& options, Drawing& drawing) {
+  if (options.picture.format == Format::kHtml) {
+    // The interactive page's writer is called here, from the clustering.
+    throw InputError(kPageNotBuilt);
+  }
+  WritePicture(out, LayOut(table, clustering, options, drawing), options.picture);
+}
+
 int Run(int argc, const char* const* argv) {
   Progress progress;
   const Options options = ParseOptions(argc, argv);
@@ -53,6 +66,7 @@ int Run(int argc, const char* const* argv) {
     std::cout << "heatclust " << HEATCLUST_VERSION << '\n';
     return kExitDone;
   }
+  if (options.picture.format == Format::kHtml) throw InputError(kPageNotBuilt);
   Table table = ReadTableFile(options.input, options.read);
   progress.Enable(options.quiet, table.rows, table.cols);
   progress.Phase("read " + std::to_string(table.rows) + " x " + std::to_string(table.cols) +
@@ -79,8 +93,8 @@ int Run(int argc, const char* const* argv) {
 
   // Every output is complete in its temporary file before any is renamed.
   std::vector<std::unique_ptr<OutputFile>> outputs;
-  outputs.push_back(std::make_unique<OutputFile>(options.svg_path));
-  WriteSvg(outputs.back()->stream(), table, clustering, options, drawing);
+  outputs.push_back(std::make_unique<OutputFile>(options.picture_path));
+  WriteMap(outputs.back()->stream(), table, clustering, options, drawing);
   if (!options.json_path.empty()) {
     outputs.push_back(std::make_unique<OutputFile>(options.json_path));
     WriteJson(outputs.back()->stream(), table, clustering, options);

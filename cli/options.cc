@@ -19,7 +19,8 @@ namespace {
 
 const char kDescription[] =
     "Clusters the rows and columns of the numeric matrix in INPUT (CSV or TSV,\n"
-    "\"-\" for standard input) and draws it as a clustered heat map in SVG.";
+    "\"-\" for standard input) and draws it as a clustered heat map in SVG, PNG\n"
+    "or PDF.";
 
 const char kFooter[] =
     "methods: ward is Ward's rule on unsquared Euclidean distances (R's\n"
@@ -92,13 +93,44 @@ void SetMethod(Options& options, const std::string& name) {
   options.method_code = found->second;
 }
 
-std::string DefaultSvgPath(const std::string& input) {
+std::string DefaultPicturePath(const std::string& input, Format format) {
+  const std::string extension = std::string(".") + FormatName(format);
   const auto slash = input.find_last_of('/');
   const auto dot = input.find_last_of('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
-    return input.substr(0, dot) + ".svg";
+    return input.substr(0, dot) + extension;
   }
-  return input + ".svg";
+  return input + extension;
+}
+
+double ParseRange(const std::string& option, const std::string& text, double low, double high) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !(value >= low) ||
+      !(value <= high)) {
+    throw InputError(Usage(option + " needs a number from " + std::to_string(int(low)) + " to " +
+                           std::to_string(int(high)) + ", not '" + text + "'"));
+  }
+  return value;
+}
+
+// The format from --format, else from the output's extension (standard
+// output: SVG); refused when neither tells it.
+void ResolveFormat(Options& options) {
+  PictureOptions& picture = options.picture;
+  if (options.picture_path.empty()) {
+    if (options.input == "-") throw InputError(Usage("reading standard input needs -o FILE"));
+    picture.format = picture.asked_format.value_or(Format::kSvg);
+    options.picture_path = DefaultPicturePath(options.input, picture.format);
+    return;
+  }
+  const std::optional<Format> by_name =
+      options.picture_path == "-" ? Format::kSvg : FormatOfPath(options.picture_path);
+  if (!picture.asked_format && !by_name) {
+    throw InputError(Usage("cannot tell the picture's format from '" + options.picture_path +
+                           "': name it .svg, .png, .pdf or .html, or give --format"));
+  }
+  picture.format = picture.asked_format ? *picture.asked_format : *by_name;
 }
 
 // --help in the tool's own layout: a plain usage line first, each option's
@@ -192,9 +224,45 @@ class OptionTable {
 void DeclareOptions(OptionTable& table) {
   table.Group("output");
   table.Value("-o,--output", "FILE",
-              "the SVG (default: INPUT with .svg; \"-\" for standard output; required when "
-              "INPUT is \"-\")",
-              "", [](Options& o, const std::string&, const std::string& v) { o.svg_path = v; });
+              "the picture, its format by the extension: .svg, .png, .pdf, .html (default: "
+              "INPUT with .svg; \"-\" for standard output, as SVG unless --format says; "
+              "required when INPUT is \"-\")",
+              "", [](Options& o, const std::string&, const std::string& v) { o.picture_path = v; });
+  table.Value("--format", "FORMAT", "svg, png, pdf or html, whatever the extension says", "",
+              [](Options& o, const std::string& name, const std::string& v) {
+                o.picture.asked_format = ParseChoice<Format>(name, v,
+                                                             {{"svg", Format::kSvg},
+                                                              {"png", Format::kPng},
+                                                              {"pdf", Format::kPdf},
+                                                              {"html", Format::kHtml}});
+              });
+  table.Value("--width", "PIXELS",
+              "the whole picture's width, 200 to 30000 (default: from the cells, up to 48 "
+              "wide)",
+              "", [](Options& o, const std::string& name, const std::string& v) {
+                o.picture.width = ParseRange(name, v, kMinPictureSize, kMaxPictureSize);
+              });
+  table.Value("--height", "PIXELS",
+              "the whole picture's height, 200 to 30000 (default: from the cells, up to 18 "
+              "high)",
+              "", [](Options& o, const std::string& name, const std::string& v) {
+                o.picture.height = ParseRange(name, v, kMinPictureSize, kMaxPictureSize);
+              });
+  table.Value("--dpi", "DPI",
+              "PNG pixels per inch, 10 to 1200, at 96 picture pixels to the inch; also the "
+              "cell image's resolution in SVG and PDF",
+              "96", [](Options& o, const std::string& name, const std::string& v) {
+                o.picture.dpi = ParseRange(name, v, kMinDpi, kMaxDpi);
+              });
+  table.Value("--cells", "HOW",
+              "auto, vector (one element per cell) or image (one embedded image); auto is "
+              "image above 10000 cells",
+              "auto", [](Options& o, const std::string& name, const std::string& v) {
+                o.picture.cells = ParseChoice<CellMode>(name, v,
+                                                        {{"auto", CellMode::kAuto},
+                                                         {"vector", CellMode::kVector},
+                                                         {"image", CellMode::kImage}});
+              });
   table.Value("--json", "FILE",
               "also write the clustering as JSON: merges, heights, leaf orders, cluster "
               "memberships at the cuts",
@@ -294,11 +362,8 @@ void Finish(Options& options, const std::vector<std::string>& inputs) {
   if (inputs.empty()) throw InputError(Usage("no INPUT file given"));
   if (inputs.size() > 1) throw InputError(Usage("more than one INPUT given: '" + inputs[1] + "'"));
   options.input = inputs.front();
-  if (options.svg_path.empty()) {
-    if (options.input == "-") throw InputError(Usage("reading standard input needs -o FILE"));
-    options.svg_path = DefaultSvgPath(options.input);
-  }
-  const int to_stdout = (options.svg_path == "-") + (options.json_path == "-") +
+  ResolveFormat(options);
+  const int to_stdout = (options.picture_path == "-") + (options.json_path == "-") +
                         (options.csv_path == "-") + (options.extras.row_newick == "-") +
                         (options.extras.col_newick == "-");
   if (to_stdout > 1) throw InputError(Usage("only one output can go to standard output"));

@@ -7,6 +7,7 @@
 
 #include "cli/csv_reader.h"
 #include "cli/extras_options.h"
+#include "cli/picture/picture_options.h"
 
 namespace heatclust::cli {
 
@@ -24,7 +25,7 @@ struct Options {
   bool version = false;
   bool quiet = false;
   std::string input;
-  std::string svg_path;  // "-" writes to standard output
+  std::string picture_path;  // "-" writes to standard output
   std::string json_path;
   std::string csv_path;
   std::string method_name = "average";
@@ -35,6 +36,7 @@ struct Options {
   Cut row_cut;
   Cut col_cut;
   ExtrasOptions extras;
+  PictureOptions picture;
 };
 
 inline constexpr int kDefaultRowClusters = 3;

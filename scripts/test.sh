@@ -21,6 +21,8 @@ ensure_packages cmake g++ make libgtest-dev libbenchmark-dev clang clang-tidy cl
   libclang-rt-14-dev valgrind python3-numpy python3-scipy r-base-core
 # The command-line tool, its picture test, and the installation test.
 ensure_packages nlohmann-json3-dev libcli11-dev librsvg2-bin pkg-config python3-setuptools python3-pip
+# The tool's PNG and PDF backends, and the picture tests that open them.
+ensure_packages libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils python3-pil
 # The tool's tree exports read back by R's ape; its colour tables checked against matplotlib's.
 ensure_packages r-cran-ape python3-matplotlib
 

@@ -14,7 +14,7 @@ std::string Lowercase(std::string_view text) {
   return lower;
 }
 
-Rgb Mix(const Rgb& a, const Rgb& b, double fraction) {
+UnitRgb Mix(const UnitRgb& a, const UnitRgb& b, double fraction) {
   return {a.red + (b.red - a.red) * fraction, a.green + (b.green - a.green) * fraction,
           a.blue + (b.blue - a.blue) * fraction};
 }
@@ -40,12 +40,12 @@ std::vector<std::string> ColorMap::Names() {
   return names;
 }
 
-Rgb ColorMap::stop(int i) const {
+UnitRgb ColorMap::stop(int i) const {
   const double* c = table_->stops[reversed_ ? table_->count - 1 - i : i];
   return {c[0], c[1], c[2]};
 }
 
-Rgb ColorMap::At(double position) const {
+UnitRgb ColorMap::At(double position) const {
   const int last = table_->count - 1;
   if (!(position > 0)) return stop(0);
   if (position >= 1) return stop(last);

@@ -28,11 +28,11 @@ class ColorMap {
   ColorMapKind kind() const { return table_->kind; }
   int stop_count() const { return table_->count; }
   // Stop i of the map as used: the published table, reversed for "_r".
-  Rgb stop(int i) const;
+  UnitRgb stop(int i) const;
   // Linear between neighbouring stops, stop 0 at 0 and the last at 1;
   // positions outside [0, 1] take the end colours, and so does NaN (the
   // first): callers draw missing values in their own colour.
-  Rgb At(double position) const;
+  UnitRgb At(double position) const;
 
  private:
   ColorMap(const internal::ColorMapTable* table, bool reversed, std::string name)

@@ -12,13 +12,12 @@ namespace heatclust::cli {
 
 // Orange, sky blue, bluish green, yellow, blue, vermillion, reddish purple,
 // black: black last, since it reads as "no colour" next to dark cells.
-inline const std::array<Rgb, 8> kOkabeIto = {
-    RgbFromBytes(230, 159, 0),   RgbFromBytes(86, 180, 233), RgbFromBytes(0, 158, 115),
-    RgbFromBytes(240, 228, 66),  RgbFromBytes(0, 114, 178),  RgbFromBytes(213, 94, 0),
-    RgbFromBytes(204, 121, 167), RgbFromBytes(0, 0, 0)};
+inline constexpr std::array<Rgb, 8> kOkabeIto = {
+    Rgb{230, 159, 0}, Rgb{86, 180, 233}, Rgb{0, 158, 115},   Rgb{240, 228, 66},
+    Rgb{0, 114, 178}, Rgb{213, 94, 0},   Rgb{204, 121, 167}, Rgb{0, 0, 0}};
 
 // Rows or columns without an annotation.
-inline const Rgb kMissingColour = RgbFromBytes(204, 204, 204);
+inline constexpr Rgb kMissingColour = Rgb{204, 204, 204};
 
 }  // namespace heatclust::cli
 

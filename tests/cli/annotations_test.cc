@@ -60,9 +60,9 @@ TEST(AnnotationsTest, IrisTracksColourEveryFlower) {
   EXPECT_EQ(length.kind, TrackKind::kNumeric);
   const ColorMap viridis = *ColorMap::Find("viridis");
   // Sepal lengths run from 4.3 (flower 14) to 7.9 (flower 132).
-  EXPECT_EQ(length.colour[13], viridis.At(0));
-  EXPECT_EQ(length.colour[131], viridis.At(1));
-  EXPECT_EQ(length.colour[0], viridis.At((5.1 - 4.3) / (7.9 - 4.3)));  // 5.1
+  EXPECT_EQ(length.colour[13], ToRgb(viridis.At(0)));
+  EXPECT_EQ(length.colour[131], ToRgb(viridis.At(1)));
+  EXPECT_EQ(length.colour[0], ToRgb(viridis.At((5.1 - 4.3) / (7.9 - 4.3))));  // 5.1
   EXPECT_EQ(length.colour[151], kMissingColour);
   ASSERT_EQ(length.legend.size(), 3u);
   EXPECT_EQ(length.legend[0].label, "4.3");

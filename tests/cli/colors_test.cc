@@ -35,7 +35,7 @@ TEST(ColorMapTest, BrewerMapsHoldThePublishedStops) {
     ASSERT_TRUE(map) << c.name;
     ASSERT_EQ(map->stop_count(), static_cast<int>(c.hex.size())) << c.name;
     for (int i = 0; i < map->stop_count(); ++i) {
-      EXPECT_EQ(HexColour(map->stop(i)), c.hex[static_cast<std::size_t>(i)]) << c.name << i;
+      EXPECT_EQ(HexColour(ToRgb(map->stop(i))), c.hex[static_cast<std::size_t>(i)]) << c.name << i;
       // Stops sit at i / (n - 1) along the map.
       EXPECT_EQ(map->At(static_cast<double>(i) / (map->stop_count() - 1)), map->stop(i));
     }
@@ -47,7 +47,7 @@ TEST(ColorMapTest, BrewerMapsHoldThePublishedStops) {
 TEST(ColorMapTest, ListedMapsHoldThePublishedStops) {
   const struct {
     const char* name;
-    Rgb first, middle, last;
+    UnitRgb first, middle, last;
   } kCases[] = {
       {"viridis",
        {0.267004, 0.004874, 0.329415},
@@ -81,13 +81,13 @@ TEST(ColorMapTest, NamesReversalAndInterpolation) {
   ASSERT_TRUE(rdbu && reversed);
   EXPECT_EQ(reversed->name(), "rdbu_r");
   EXPECT_EQ(reversed->kind(), ColorMapKind::kDiverging);
-  EXPECT_EQ(HexColour(reversed->At(0)), "#053061");  // blue for low values
-  EXPECT_EQ(HexColour(reversed->At(1)), "#67001f");
+  EXPECT_EQ(HexColour(ToRgb(reversed->At(0))), "#053061");  // blue for low values
+  EXPECT_EQ(HexColour(ToRgb(reversed->At(1))), "#67001f");
   for (const double t : {0.0, 0.13, 0.5, 0.77, 1.0}) {
-    EXPECT_EQ(HexColour(rdbu->At(t)), HexColour(reversed->At(1 - t))) << t;
+    EXPECT_EQ(HexColour(ToRgb(rdbu->At(t))), HexColour(ToRgb(reversed->At(1 - t)))) << t;
   }
   // Halfway between greys' stops 0 (255) and 1 (240).
-  const Rgb mid = ColorMap::Find("greys")->At(0.5 / 8);
+  const UnitRgb mid = ColorMap::Find("greys")->At(0.5 / 8);
   EXPECT_DOUBLE_EQ(mid.red, 247.5 / 255);
   // Outside [0, 1] and NaN: the end colours.
   EXPECT_EQ(rdbu->At(-3), rdbu->stop(0));

@@ -274,9 +274,10 @@ class PictureTest(Workspace):
                     fills = [[cells[j * rows + i].get("fill") for j in range(cols)]
                              for i in range(rows)]
                     self.assertEqual(fills, expected)
-                    legend = group(root, "legend")
-                    clipped = {p.get("class") for p in legend.findall(SVG + "polygon")}
-                    self.assertEqual(clipped, set() if full_range else {"clipped-below", "clipped-above"})
+                    # Triangles at the colour bar's ends say values were clipped.
+                    marks = {t.text for t in group(root, "legend").findall(SVG + "text")} & {
+                        "\u25c0", "\u25b6"}
+                    self.assertEqual(marks, set() if full_range else {"\u25c0", "\u25b6"})
 
     def test_iris_tracks_in_leaf_order_with_legends(self):
         # The iris petals, plus one flower the annotation file does not know.
@@ -291,8 +292,7 @@ class PictureTest(Workspace):
         rows = doc["row_tree"]
         leaf_names = [rows["labels"][k - 1] for k in rows["order"]]
         root = ElementTree.parse(self.path("map.svg")).getroot()
-        tracks = group(root, "row-annotations").findall(SVG + "g")
-        self.assertEqual([t.get("data-track") for t in tracks], ["Species", "Sepal.Length"])
+        tracks = [group(root, "row-annotation-" + name) for name in ("Species", "Sepal.Length")]
         species = [r.get("fill") for r in tracks[0].findall(SVG + "rect")]
         self.assertEqual(species, [okabe_ito[flowers[name]["Species"]] if name in flowers
                                    else "#cccccc" for name in leaf_names])
@@ -300,13 +300,15 @@ class PictureTest(Workspace):
         self.assertEqual(lengths[leaf_names.index("f151")], "#cccccc")
         self.assertEqual(lengths[leaf_names.index("f14")], "#440154")  # shortest sepal: viridis' start
         self.assertEqual(lengths[leaf_names.index("f132")], "#fde725")  # longest: its end
-        entries = [t.text for t in group(root, "annotation-legend").findall(SVG + "text")]
+        entries = [t.text for name in ("row-annotation-legend-Species",
+                                       "row-annotation-legend-Sepal.Length",
+                                       "column-annotation-legend-part")
+                   for t in group(root, name).findall(SVG + "text")]
         self.assertEqual(entries, ["Species", "setosa", "versicolor", "virginica", "missing",
                                    "Sepal.Length", "4.3 to 7.9", "missing",
                                    "part", "length", "width"])
         cols = doc["column_tree"]
-        parts = [r.get("fill") for r in group(root, "column-annotations").findall(SVG + "g")[0]
-                 .findall(SVG + "rect")]
+        parts = [r.get("fill") for r in group(root, "column-annotation-part").findall(SVG + "rect")]
         self.assertEqual(parts, [{"Petal.Length": "#e69f00", "Petal.Width": "#56b4e9"}[
             cols["labels"][k - 1]] for k in cols["order"]])
 
@@ -360,11 +362,14 @@ class PictureTest(Workspace):
                 cols = [t.text for t in group(root, "column-labels").findall(SVG + "text")]
                 self.assertEqual(sorted(cols), ["c1", "c5"])
                 # Each label at least a font size from the next: none overlaps.
-                ys = sorted(float(t.get("y")) for t in group(root, "row-labels").findall(SVG + "text"))
-                font = float(group(root, "row-labels").get("font-size"))
+                texts = group(root, "row-labels").findall(SVG + "text")
+                ys = sorted(float(t.get("y")) for t in texts)
+                font = float(texts[0].get("font-size"))
                 self.assertTrue(all(b - a >= font for a, b in zip(ys, ys[1:])), ys)
+                # g0 to g3 are neighbours: some of them had to move, with a
+                # leader line each; labels left at their rows need none.
                 leaders = group(root, "row-labels-leaders").findall(SVG + "path")
-                self.assertEqual(len(leaders), len(chosen))
+                self.assertTrue(2 <= len(leaders) <= len(chosen), len(leaders))
                 self.assertNotIn("labels left out", result.stderr)
 
 

@@ -1,5 +1,5 @@
-// Chosen labels: the names asked for, their placement along an axis with
-// leader lines, and shortening that keeps different labels different.
+// Chosen labels: the names asked for and their placement along an axis
+// with leader lines.
 #include "cli/label_selection.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -101,32 +100,6 @@ TEST(LabelPlacementTest, NeverOverlapsAndKeepsTheOrderOnRandomAxes) {
       }
     }
   }
-}
-
-TEST(ShortenDistinctTest, DifferentLabelsStayDifferent) {
-  const struct {
-    Names labels;
-    int chars;
-    Names expected;
-  } kCases[] = {
-      {{"short", "exactly8", "longer label"}, 8, {"short", "exactly8", "longer \u2026"}},
-      // Same start: shortened in the middle instead, keeping the tails.
-      {{"sample_0001_control", "sample_0001_treated", "other"},
-       10,
-       {"sampl\u2026trol", "sampl\u2026ated", "other"}},
-      // Same start and end: numbered by their full labels' order.
-      {{"abcdX12", "abcdY12", "abcdX12"}, 5, {"ab\u2026#1", "ab\u2026#2", "ab\u2026#1"}},
-      // Characters, not bytes: no code point is cut.
-      {{"\xC3\xA9t\xC3\xA9 2026"}, 3, {"\xC3\xA9t\u2026"}},
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(ShortenDistinct(c.labels, c.chars), c.expected) << c.labels[0];
-  }
-  // Many labels sharing a long prefix and suffix, cut hard.
-  Names many;
-  for (int i = 0; i < 300; ++i) many.push_back("GENE-" + std::to_string(i) + "-isoform-long-tail");
-  const Names cut = ShortenDistinct(many, 6);
-  EXPECT_EQ(std::set<std::string>(cut.begin(), cut.end()).size(), many.size());
 }
 
 }  // namespace
