@@ -32,7 +32,7 @@ std::string UndrawnNote(const ExtrasOptions& extras) {
     if (asked) given += (given.empty() ? "" : ", ") + std::string(option);
   };
   add(extras.gaps.rows || extras.gaps.columns, "--gaps");
-  return given.empty() ? "" : "checked but not drawn in the SVG yet: " + given;
+  return given.empty() ? "" : "checked but not drawn in the picture yet: " + given;
 }
 
 }  // namespace
