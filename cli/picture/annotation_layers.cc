@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -36,12 +37,28 @@ Box Swatch(double x, double y, double width, double height, Rgb fill) {
   return box;
 }
 
+// An SVG id from a track's name: letters, digits, '.', '-' and '_' kept,
+// anything else '_', and a number after it when that id is taken.
+std::string GroupId(const std::string& prefix, const std::string& name,
+                    std::set<std::string>& taken) {
+  std::string id = prefix;
+  for (const char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '.' || c == '-' || c == '_';
+    id += plain ? c : '_';
+  }
+  std::string unique = id;
+  for (int k = 2; !taken.insert(unique).second; ++k) unique = id + "-" + std::to_string(k);
+  return unique;
+}
+
 // One bar: a box per leaf slot, and the track's name at the bar's end
 // beyond the map (above a row bar, to the right of a column bar).
-SideBar TrackBar(const AnnotationTrack& track, const std::vector<int>& order, bool rows) {
+SideBar TrackBar(const AnnotationTrack& track, const std::vector<int>& order, bool rows,
+                 std::string id) {
   std::vector<Rgb> colours = ColoursInLeafOrder(track, order);
   SideBar bar;
-  bar.id = std::string(rows ? "row" : "column") + "-annotation-" + track.name;
+  bar.id = std::move(id);
   bar.thickness = kTrackThickness;
   bar.draw = [colours = std::move(colours), name = track.name, rows](const Region& r, Group& g) {
     g.crisp_edges = true;
@@ -62,7 +79,7 @@ SideBar TrackBar(const AnnotationTrack& track, const std::vector<int>& order, bo
 
 // The track's name, then a swatch and a label per entry; for a numeric
 // track a ramp from its lowest to its highest value first.
-LegendEntry TrackLegend(const AnnotationTrack& track, bool rows, const TextMeasure& measure) {
+LegendEntry TrackLegend(const AnnotationTrack& track, std::string id, const TextMeasure& measure) {
   const bool numeric = track.kind == TrackKind::kNumeric;
   const std::size_t first = numeric ? 2 : 0;
   const std::string range = numeric ? track.legend[0].label + " to " + track.legend[1].label : "";
@@ -72,7 +89,7 @@ LegendEntry TrackLegend(const AnnotationTrack& track, bool rows, const TextMeasu
     width = std::max(width, kSwatch + 4 + measure.Width(DisplayText(track.legend[k].label), kFont));
   }
   LegendEntry entry;
-  entry.id = std::string(rows ? "row" : "column") + "-annotation-legend-" + track.name;
+  entry.id = std::move(id);
   entry.width = width;
   const std::size_t lines = 1 + (numeric ? 1 : 0) + track.legend.size() - first;
   entry.height = kEntryHeight * static_cast<double>(lines);
@@ -101,13 +118,18 @@ LegendEntry TrackLegend(const AnnotationTrack& track, bool rows, const TextMeasu
 
 void AddAnnotationLayers(Drawing& drawing, const std::vector<int>& row_order,
                          const std::vector<int>& col_order, const TextMeasure& measure) {
+  std::set<std::string> taken;
   for (const AnnotationTrack& track : drawing.extras.row_annotations.tracks) {
-    drawing.row_bars.push_back(TrackBar(track, row_order, true));
-    drawing.legend_entries.push_back(TrackLegend(track, true, measure));
+    drawing.row_bars.push_back(
+        TrackBar(track, row_order, true, GroupId("row-annotation-", track.name, taken)));
+    drawing.legend_entries.push_back(
+        TrackLegend(track, GroupId("row-annotation-legend-", track.name, taken), measure));
   }
   for (const AnnotationTrack& track : drawing.extras.col_annotations.tracks) {
-    drawing.column_bars.push_back(TrackBar(track, col_order, false));
-    drawing.legend_entries.push_back(TrackLegend(track, false, measure));
+    drawing.column_bars.push_back(
+        TrackBar(track, col_order, false, GroupId("column-annotation-", track.name, taken)));
+    drawing.legend_entries.push_back(
+        TrackLegend(track, GroupId("column-annotation-legend-", track.name, taken), measure));
   }
 }
 

@@ -12,8 +12,10 @@ namespace heatclust::cli {
 
 inline constexpr double kTrackThickness = 12;
 
-// Adds the bars and legend blocks of `drawing.extras`' tracks to `drawing`.
-// The bars need the leaf orders, which they read from `rows` and `cols`.
+// Adds the bars and legend blocks of `drawing.extras`' tracks to `drawing`,
+// each bar in the leaf order given (1-based leaf numbers). Their groups are
+// row-annotation-NAME, row-annotation-legend-NAME (column- likewise), the
+// name reduced to letters, digits, '.', '-' and '_'.
 void AddAnnotationLayers(Drawing& drawing, const std::vector<int>& row_order,
                          const std::vector<int>& col_order, const TextMeasure& measure);
 
