@@ -143,19 +143,18 @@ class Workspace(unittest.TestCase):
         return path
 
     def draw_all(self, source, extra=(), stem="map"):
-        """SVG, PNG and PDF of one input, run side by side; the --csv of
-        the SVG run gives the matrix as drawn."""
+        """SVG, PNG and PDF of one input, two runs at a time (a 20,000-row
+        clustering holds 1.6 GB); the --csv of the SVG run gives the matrix
+        as drawn."""
         paths = {ext: os.path.join(self.out, f"{stem}.{ext}") for ext in ("svg", "png", "pdf")}
         csv = os.path.join(self.out, f"{stem}.csv")
-        runs = []
-        for ext, path in paths.items():
-            args = [BINARY, "-q", *extra, "-o", path, source]
-            if ext == "svg":
-                args[1:1] = ["--csv", csv]
-            runs.append(subprocess.Popen(args, stderr=subprocess.PIPE))
-        for process in runs:
-            _, stderr = process.communicate(timeout=300)
-            self.assertEqual(process.returncode, 0, stderr.decode())
+        commands = [[BINARY, "-q", *extra, "-o", path, source] for path in paths.values()]
+        commands[0][1:1] = ["--csv", csv]
+        for batch in (commands[:2], commands[2:]):
+            runs = [subprocess.Popen(command, stderr=subprocess.PIPE) for command in batch]
+            for process in runs:
+                _, stderr = process.communicate(timeout=300)
+                self.assertEqual(process.returncode, 0, stderr.decode())
         return paths, csv
 
     def check_renders(self, paths):
