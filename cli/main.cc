@@ -12,6 +12,8 @@
 #include "cli/input_error.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
+#include "cli/page/page_input_from_clustering.h"
+#include "cli/page/page_writer.h"
 #include "cli/preprocess.h"
 #include "cli/progress.h"
 #include "cli/result_writers.h"
@@ -38,6 +40,13 @@ std::string CutNote(const char* what, const Hierarchy& h) {
             " asked for; tied heights do not allow that many)";
   }
   return note;
+}
+
+// An output named *.html gets the interactive page.
+bool IsPagePath(const std::string& path) {
+  const std::string suffix = ".html";
+  return path.size() > suffix.size() &&
+         path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 int Run(int argc, const char* const* argv) {
@@ -71,7 +80,12 @@ int Run(int argc, const char* const* argv) {
   // Every output is complete in its temporary file before any is renamed.
   std::vector<std::unique_ptr<OutputFile>> outputs;
   outputs.push_back(std::make_unique<OutputFile>(options.svg_path));
-  WriteSvg(outputs.back()->stream(), table, clustering, options, drawing);
+  if (IsPagePath(options.svg_path)) {
+    WriteHtmlPage(PageInputFromClustering(table, clustering, options, drawing.title, drawing.notes),
+                  outputs.back()->stream());
+  } else {
+    WriteSvg(outputs.back()->stream(), table, clustering, options, drawing);
+  }
   if (!options.json_path.empty()) {
     outputs.push_back(std::make_unique<OutputFile>(options.json_path));
     WriteJson(outputs.back()->stream(), table, clustering, options);
