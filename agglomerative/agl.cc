@@ -1,6 +1,6 @@
 // The plain-named entries of the two-way agglomeration.
-#include "agglomerative/agl_fast.h"
-#include "interface/entry_guard.h"
+#include "agglomerative/internal/agl_fast.h"
+#include "interface/internal/entry_guard.h"
 #include "interface/heatclust.h"
 
 extern "C" void Agl(int* dimension, const int* method, int* merge, double* height, const int* dims,

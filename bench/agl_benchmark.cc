@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "agglomerative/agl_fast.h"
-#include "agglomerative/agl_literal.h"
+#include "agglomerative/internal/agl_fast.h"
+#include "agglomerative/internal/agl_literal.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <random>
 #include <vector>
 
-#include "biclust/biclust_fast.h"
-#include "biclust/biclust_literal.h"
+#include "biclust/internal/biclust_fast.h"
+#include "biclust/internal/biclust_literal.h"
 #include "views/matrix2d.h"
 
 // Every allocation of the program is counted, so that the peak working

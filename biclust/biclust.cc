@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "biclust/biclust_fast.h"
+#include "biclust/internal/biclust_fast.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "agglomerative/extract.h"
 #include "biclust/biclust.h"
-#include "biclust/biclust_fast.h"
-#include "interface/entry_guard.h"
+#include "biclust/internal/biclust_fast.h"
+#include "interface/internal/entry_guard.h"
 #include "interface/heatclust.h"
 #include "views/matrix2d.h"
 

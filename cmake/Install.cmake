@@ -14,9 +14,12 @@ install(TARGETS heatclust EXPORT heatclustTargets
 
 foreach(folder interface views agglomerative dendrogram palette rectangles biclust)
   if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder})
+    # Only the public headers: what sits in a folder's internal/ is the
+    # implementation, which a consumer cannot link against.
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/
       DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/heatclust/${folder}
-      FILES_MATCHING PATTERN "*.h")
+      FILES_MATCHING PATTERN "*.h"
+      PATTERN "internal" EXCLUDE)
   endif()
 endforeach()
 

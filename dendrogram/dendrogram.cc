@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "dendrogram/member_key.h"
+#include "dendrogram/internal/member_key.h"
 #include "palette/palette.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "dendrogram/column_dendrogram.h"
 #include "dendrogram/row_dendrogram.h"
-#include "interface/entry_guard.h"
+#include "interface/internal/entry_guard.h"
 #include "interface/heatclust.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "agglomerative/agl_literal.h"
+#include "agglomerative/internal/agl_literal.h"
 #include "fuzz/fuzz_input.h"
 #include "interface/heatclust.h"
 

@@ -10,8 +10,8 @@
 #include <numeric>
 #include <vector>
 
-#include "biclust/biclust_fast.h"
-#include "biclust/biclust_literal.h"
+#include "biclust/internal/biclust_fast.h"
+#include "biclust/internal/biclust_literal.h"
 #include "fuzz/fuzz_input.h"
 #include "interface/heatclust.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "interface/entry_guard.h"
+#include "interface/internal/entry_guard.h"
 #include "interface/heatclust.h"
 #include "palette/palette.h"
 

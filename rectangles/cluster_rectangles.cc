@@ -1,9 +1,9 @@
-#include "rectangles/cluster_rectangles.h"
+#include "rectangles/internal/cluster_rectangles.h"
 
 #include <cstdint>
 #include <limits>
 
-#include "interface/entry_guard.h"
+#include "interface/internal/entry_guard.h"
 #include "interface/heatclust.h"
 #include "palette/palette.h"
 #include "views/matrix2d.h"

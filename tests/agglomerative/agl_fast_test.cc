@@ -1,6 +1,6 @@
 // The fast agglomeration against the literal one, output bit for output bit,
 // over matrices chosen to provoke every tie and every special value.
-#include "agglomerative/agl_fast.h"
+#include "agglomerative/internal/agl_fast.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "agglomerative/agl_literal.h"
+#include "agglomerative/internal/agl_literal.h"
 #include "agglomerative/agl_result.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Every vector path of the distance kernels against the portable one and
 // against the literal one-pair loop, bit for bit.
-#include "agglomerative/simd/pair_sums.h"
+#include "agglomerative/internal/simd/pair_sums.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "agglomerative/condensed_triangle.h"
+#include "agglomerative/internal/condensed_triangle.h"
 #include "agglomerative/distance.h"
-#include "agglomerative/simd/running_sums.h"
-#include "agglomerative/simd/square_roots.h"
+#include "agglomerative/internal/simd/running_sums.h"
+#include "agglomerative/internal/simd/square_roots.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The running sums' bound never proves what the literal distances deny,
 // in the regimes where floating point is least kind to it.
-#include "agglomerative/recompute_bound.h"
+#include "agglomerative/internal/recompute_bound.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "agglomerative/condensed_triangle.h"
+#include "agglomerative/internal/condensed_triangle.h"
 #include "agglomerative/distance.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "biclust/biclust_fast.h"
-#include "biclust/biclust_literal.h"
+#include "biclust/internal/biclust_fast.h"
+#include "biclust/internal/biclust_literal.h"
 #include "biclust/biclust_test_matrices.h"
 
 namespace {

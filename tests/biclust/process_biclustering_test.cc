@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "agglomerative/extract.h"
-#include "biclust/biclust_literal.h"
+#include "biclust/internal/biclust_literal.h"
 #include "biclust/biclust_test_matrices.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dendrogram/inspectable.h"
-#include "dendrogram/member_key.h"
+#include "dendrogram/internal/member_key.h"
 #include "palette/palette.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "rectangles/cluster_rectangles.h"
+#include "rectangles/internal/cluster_rectangles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,23 @@
+#include "agglomerative/internal/simd/pair_sums.h"
+
+namespace heatclust::simd {
+
+void AccumulatePairSums(const double* const* coord, int count, int k, double* sums) {
+  // Asked on every call rather than cached: the library keeps no state,
+  // and the query is a load of a word the runtime filled at start-up.
+  if (HasAvx2()) {
+    AccumulatePairSumsAvx2(coord, count, k, sums);
+  } else {
+    AccumulatePairSumsPortable(coord, count, k, sums);
+  }
+}
+
+void StorePairSums(const double* const* coord, int count, int k, double* sums) {
+  if (HasAvx2()) {
+    StorePairSumsAvx2(coord, count, k, sums);
+  } else {
+    StorePairSumsPortable(coord, count, k, sums);
+  }
+}
+
+}  // namespace heatclust::simd
