@@ -56,6 +56,10 @@ int Run(int argc, const char* const* argv) {
     std::cout << UsageText();
     return kExitDone;
   }
+  if (options.version) {
+    std::cout << "heatclust " << HEATCLUST_VERSION << '\n';
+    return kExitDone;
+  }
   Table table = ReadTableFile(options.input, options.read);
   progress.Enable(options.quiet, table.rows, table.cols);
   progress.Phase("read " + std::to_string(table.rows) + " x " + std::to_string(table.cols) +

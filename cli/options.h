@@ -20,6 +20,7 @@ struct Cut {
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool quiet = false;
   std::string input;
   std::string svg_path;  // "-" writes to standard output
@@ -40,7 +41,8 @@ inline constexpr int kDefaultColumnClusters = 2;
 // Throws InputError with a usage message for anything it cannot take.
 Options ParseOptions(int argc, const char* const* argv);
 
-const char* UsageText();
+// The --help text.
+std::string UsageText();
 
 const char* ScalingName(Scaling scaling);
 

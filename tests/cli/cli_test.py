@@ -7,6 +7,7 @@ usage gives one clear message, exit status 2 and no output file at all.
 import json
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -207,6 +208,11 @@ class GoodInputTest(Workspace):
         result = run(["--help"])
         self.assertEqual(result.returncode, 0)
         self.assertIn(b"usage: heatclust", result.stdout)
+        self.assertIn(b"ward.D", result.stdout)
+        with open(os.path.join(PROJECT, "CMakeLists.txt")) as f:
+            version = re.search(r"project\(heatclust VERSION ([0-9.]+)", f.read()).group(1)
+        result = run(["--version"])
+        self.assertEqual((result.returncode, result.stdout), (0, f"heatclust {version}\n".encode()))
 
 
 # (name, file content or None for no file, extra arguments, expected message part)
@@ -254,6 +260,19 @@ BAD_USAGE = [
     ("bad imputation", ["--impute", "zero", USARRESTS], "--impute takes row-mean"),
     ("stdin without output", ["-"], "reading standard input needs -o FILE"),
     ("two outputs to stdout", ["-o", "-", "--json", "-", USARRESTS], "only one output"),
+    # Empty values and values given to flags would otherwise change what is written.
+    ("empty -o", ["-o", "", USARRESTS], "--output needs a value, not an empty one"),
+    ("empty --output=", ["--output=", USARRESTS], "--output needs a value, not an empty one"),
+    ("empty --json=", ["--json=", USARRESTS], "--json needs a value, not an empty one"),
+    ("empty --csv", ["--csv", "", USARRESTS], "--csv needs a value, not an empty one"),
+    ("empty method", ["-m", "", USARRESTS], "--method needs a value, not an empty one"),
+    ("empty cut", ["--row-cut=", USARRESTS], "--row-cut needs a value, not an empty one"),
+    ("value given to a flag", ["--quiet=no", USARRESTS], "--quiet takes no value"),
+    ("true given to a flag", ["--quiet=true", USARRESTS], "--quiet takes no value"),
+    ("option without a name", ["--=x", USARRESTS], "unknown option '--=x'"),
+    ("k and cut for one tree", ["--row-k", "3", "--row-cut", "1", USARRESTS],
+     "--row-k excludes --row-cut"),
+    ("option given twice", ["-o", "a.svg", "-o", "b.svg", USARRESTS], "--output"),
 ]
 
 
