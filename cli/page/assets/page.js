@@ -37,18 +37,20 @@ async function decodeValues(base64, count) {
   return values;
 }
 
-// Six significant digits, trailing zeros dropped, as C's %.6g writes them.
+// Six significant digits as C's %.6g writes them: fixed notation for
+// decimal exponents from -4 to 5, else d.ddddde±XX, trailing zeros dropped.
 function formatValue(v) {
-  if (!Number.isFinite(v)) return String(v);
-  let text = v.toPrecision(6);
-  let exponent = '';
-  const at = text.indexOf('e');
-  if (at >= 0) {
-    exponent = text.slice(at);
-    text = text.slice(0, at);
+  if (Number.isNaN(v)) return 'nan';
+  if (!Number.isFinite(v)) return v > 0 ? 'inf' : '-inf';
+  if (v === 0) return Object.is(v, -0) ? '-0' : '0';
+  const trim = (text) => (text.includes('.') ? text.replace(/0+$/, '').replace(/\.$/, '') : text);
+  const [mantissa, power] = v.toExponential(5).split('e');
+  const exponent = Number(power);
+  if (exponent < -4 || exponent >= 6) {
+    const digits = String(Math.abs(exponent)).padStart(2, '0');
+    return `${trim(mantissa)}e${exponent < 0 ? '-' : '+'}${digits}`;
   }
-  if (text.includes('.')) text = text.replace(/0+$/, '').replace(/\.$/, '');
-  return text + exponent;
+  return trim(v.toFixed(5 - exponent));
 }
 
 // --------------------------------------------------------------- palette
@@ -929,7 +931,7 @@ function bindPointer(page) {
     const [x, y] = canvasPoint(page, event);
     if (drag) {
       drag.moved = drag.moved || Math.abs(x - drag.startX) + Math.abs(y - drag.startY) > 3;
-      if (drag.mode === 'cut') {
+      if (drag.mode === 'cut' && drag.moved) {
         page.setCut(drag.which, page.cutFromPosition(drag.which, x, y));
       } else if (drag.moved) {
         const onRows = drag.which !== 'cols', onCols = drag.which !== 'rows';
@@ -948,7 +950,8 @@ function bindPointer(page) {
   });
   canvas.addEventListener('pointerup', (event) => {
     const [x, y] = canvasPoint(page, event);
-    if (drag && !drag.moved && drag.mode === 'pan') {
+    // A press that does not move is a click, on the cut line too.
+    if (drag && !drag.moved) {
       const hit = page.hit(x, y);
       if (hit.kind === 'tree') {
         const merge = page.branchAt(hit.which, x, y);
@@ -1040,14 +1043,15 @@ function automation(page) {
       const box = page.layout[which === 'cols' ? 'colTree' : 'rowTree'];
       return {...client(box.x, box.y), w: box.w, h: box.h};
     },
-    // The middle of merge r's bar.
+    // A point a quarter along merge r's bar (its middle is also where the
+    // parent's branch starts).
     branchPoint: (which, r) => {
       const {lines} = page.cuts[which];
       const m = page.trees[which].m;
       const t = r - 1;
       const [x0, y0] = page.treePoint(which, lines[t + 8 * m], lines[t + 9 * m]);
       const [x1, y1] = page.treePoint(which, lines[t + 10 * m], lines[t + 11 * m]);
-      return client((x0 + x1) / 2, (y0 + y1) / 2);
+      return client(x0 + (x1 - x0) / 4, y0 + (y1 - y0) / 4);
     },
     tree: (which) => {
       const state = page.cuts[which];
