@@ -4,7 +4,11 @@ find_package(ZLIB REQUIRED)
 set(HEATCLUST_PAGE_ASSETS
   ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/page.html
   ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/page.css
-  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/page.js)
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/values.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/trees.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/drawing.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/page.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/interaction.js)
 string(REPLACE ";" "|" HEATCLUST_PAGE_ASSET_LIST "${HEATCLUST_PAGE_ASSETS}")
 set(HEATCLUST_PAGE_ASSETS_CC ${CMAKE_CURRENT_BINARY_DIR}/page_assets.cc)
 add_custom_command(

@@ -7,7 +7,13 @@ namespace heatclust::cli {
 
 extern const char kPageHtml[];
 extern const char kPageCss[];
+// The script in the order the page runs it: values, trees, drawing, page,
+// interaction (the last one starts the page).
+extern const char kValuesJs[];
+extern const char kTreesJs[];
+extern const char kDrawingJs[];
 extern const char kPageJs[];
+extern const char kInteractionJs[];
 
 }  // namespace heatclust::cli
 

@@ -75,7 +75,12 @@ std::string PageDataJson(const PageInput& input) {
 }
 
 void WriteHtmlPage(const PageInput& input, std::ostream& out) {
-  WriteTemplate(out, kPageCss, kPageJs, PageDataJson(input), EncodeValues(input.values));
+  std::string script;
+  for (const char* part : {kValuesJs, kTreesJs, kDrawingJs, kPageJs, kInteractionJs}) {
+    script += part;
+    script += '\n';
+  }
+  WriteTemplate(out, kPageCss, script, PageDataJson(input), EncodeValues(input.values));
 }
 
 }  // namespace heatclust::cli
