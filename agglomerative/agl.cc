@@ -1,7 +1,7 @@
 // The plain-named entries of the two-way agglomeration.
 #include "agglomerative/internal/agl_fast.h"
-#include "interface/internal/entry_guard.h"
 #include "interface/heatclust.h"
+#include "interface/internal/entry_guard.h"
 
 extern "C" void Agl(int* dimension, const int* method, int* merge, double* height, const int* dims,
                     int* row_order, int* col_order, double* data) {

@@ -9,8 +9,14 @@
 
 #include "agglomerative/internal/agl_fast.h"
 #include "agglomerative/internal/agl_literal.h"
+#include "agglomerative/internal/linkage.h"
 
 namespace {
+
+// The library's own codes, in the order the speed tables list them.
+constexpr heatclust::LinkageMethod kMethods[] = {heatclust::kAverage, heatclust::kComplete,
+                                                 heatclust::kSingle, heatclust::kCentroid,
+                                                 heatclust::kWard};
 
 std::vector<double> NormalMatrix(int n, int m, int zero_rows) {
   std::mt19937_64 gen(12345);
@@ -49,7 +55,7 @@ void BM_Agl(benchmark::State& state) {
 }
 
 void FastShapes(benchmark::internal::Benchmark* b) {
-  for (int method : {1, 5, 4, 2, 0}) {
+  for (int method : kMethods) {
     b->Args({1000, 50, method, 0});
     b->Args({5000, 50, method, 0});
     b->Args({5000, 50, method, 2000});
@@ -60,7 +66,7 @@ void FastShapes(benchmark::internal::Benchmark* b) {
 }
 
 void LiteralShapes(benchmark::internal::Benchmark* b) {
-  for (int method : {1, 5, 4, 2, 0}) {
+  for (int method : kMethods) {
     for (int n : {500, 1000, 2000}) b->Args({n, 50, method, 0});
     for (int k : {200, 400, 800}) b->Args({k, k, method, 0});
   }

@@ -30,6 +30,8 @@ BENCHMARK = os.path.join(ROOT, "build", "bench", "agl_benchmark")
 SHAPES = [(1000, 50, 0), (5000, 50, 0), (10000, 50, 0), (20000, 20, 0), (2000, 2000, 0),
           (5000, 50, 2000)]
 QUICK_SHAPES = [(1000, 50, 0), (400, 400, 0), (2000, 50, 500)]
+# The library's method codes (agglomerative/internal/linkage.h), copied as in
+# cli/, python/ and r/; tests/interface/copies_agree_test.py checks them.
 METHODS = [(1, "average"), (5, "complete"), (4, "single"), (2, "centroid"), (0, "ward")]
 VECTOR_METHODS = {"single", "centroid", "ward"}
 R_METHOD = {"average": "average", "complete": "complete", "single": "single",

@@ -5,8 +5,8 @@
 #include "agglomerative/extract.h"
 #include "biclust/biclust.h"
 #include "biclust/internal/biclust_fast.h"
-#include "interface/internal/entry_guard.h"
 #include "interface/heatclust.h"
+#include "interface/internal/entry_guard.h"
 #include "views/matrix2d.h"
 
 namespace {

@@ -79,6 +79,8 @@ char ParseDelimiter(const std::string& text) {
 }
 
 void SetMethod(Options& options, const std::string& name) {
+  // A copy of agglomerative/internal/linkage.h's codes, checked with the
+  // others by tests/interface/copies_agree_test.py.
   static const std::map<std::string, int> kMethods = {
       {"ward", 0}, {"average", 1}, {"centroid", 2}, {"single", 4}, {"complete", 5}};
   const auto found = kMethods.find(name);

@@ -12,7 +12,7 @@ install(TARGETS heatclust EXPORT heatclustTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-foreach(folder interface views agglomerative dendrogram palette rectangles biclust)
+foreach(folder IN LISTS HEATCLUST_LIBRARY_FOLDERS)
   if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${folder})
     # Only the public headers: what sits in a folder's internal/ is the
     # implementation, which a consumer cannot link against.
@@ -31,16 +31,16 @@ endif()
 
 install(EXPORT heatclustTargets NAMESPACE heatclust:: DESTINATION ${HEATCLUST_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/heatclustConfig.cmake.in
-  ${CMAKE_BINARY_DIR}/heatclustConfig.cmake
+  ${PROJECT_BINARY_DIR}/heatclustConfig.cmake
   INSTALL_DESTINATION ${HEATCLUST_INSTALL_CMAKEDIR})
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/heatclustConfigVersion.cmake
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/heatclustConfigVersion.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-install(FILES ${CMAKE_BINARY_DIR}/heatclustConfig.cmake
-              ${CMAKE_BINARY_DIR}/heatclustConfigVersion.cmake
+install(FILES ${PROJECT_BINARY_DIR}/heatclustConfig.cmake
+              ${PROJECT_BINARY_DIR}/heatclustConfigVersion.cmake
   DESTINATION ${HEATCLUST_INSTALL_CMAKEDIR})
 
 # The .pc file finds its prefix from where it lies, so the tree may be
 # installed under any --prefix.
 file(RELATIVE_PATH HEATCLUST_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/heatclust.pc.in ${CMAKE_BINARY_DIR}/heatclust.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/heatclust.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/heatclust.pc.in ${PROJECT_BINARY_DIR}/heatclust.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/heatclust.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -4,8 +4,8 @@
 
 #include "dendrogram/column_dendrogram.h"
 #include "dendrogram/row_dendrogram.h"
-#include "interface/internal/entry_guard.h"
 #include "interface/heatclust.h"
+#include "interface/internal/entry_guard.h"
 
 namespace {
 

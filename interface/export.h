@@ -1,5 +1,6 @@
 // Marks the declarations that the shared library exports. The library is
 // compiled with hidden visibility, so anything not marked stays internal.
+// interface/README.md says which namespaces are exported.
 #ifndef HEATCLUST_INTERFACE_EXPORT_H_
 #define HEATCLUST_INTERFACE_EXPORT_H_
 

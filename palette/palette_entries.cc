@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "interface/internal/entry_guard.h"
 #include "interface/heatclust.h"
+#include "interface/internal/entry_guard.h"
 #include "palette/palette.h"
 
 namespace {

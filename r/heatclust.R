@@ -11,6 +11,8 @@
 # environment variable HEATCLUST_LIBRARY, else in the build tree next to
 # this file (../build/libheatclust.so), else on the system's library path.
 
+# The library's method codes (agglomerative/internal/linkage.h), copied as in
+# cli/, python/ and bench/; tests/interface/copies_agree_test.py checks them.
 heatclust_methods <- c(ward = 0L, average = 1L, centroid = 2L, single = 4L, complete = 5L)
 
 .heatclust <- new.env(parent = emptyenv())

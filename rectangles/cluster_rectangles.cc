@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "interface/internal/entry_guard.h"
 #include "interface/heatclust.h"
+#include "interface/internal/entry_guard.h"
 #include "palette/palette.h"
 #include "views/matrix2d.h"
 #include "views/records.h"

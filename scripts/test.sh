@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: formatting, clang-tidy on
 # the library's sources, every unit and host test under CTest (the C hosts
-# also under valgrind), then the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the concurrency test under ThreadSanitizer,
-# and every fuzz target for a bounded time.
+# and the fuzz corpus also under valgrind), the Agl differential test and
+# the corpus with the portable vector kernels, then the suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency test
+# under ThreadSanitizer, and every fuzz target for a bounded time.
 #
 #   bash scripts/test.sh          everything (what CI runs)
 #   bash scripts/test.sh quick    the plain build and its tests only
@@ -31,10 +32,6 @@ if command -v npm >/dev/null && [ ! -d tests/page/node_modules/playwright-core ]
 fi
 
 jobs=$(nproc)
-library_dirs=()
-for dir in interface views agglomerative dendrogram palette rectangles biclust; do
-  [ -d "$dir" ] && library_dirs+=("$dir")
-done
 
 stage() { printf '\n== %s\n' "$*"; }
 
@@ -48,8 +45,15 @@ stage "clang-format"
 git ls-files -- '*.cc' '*.h' '*.c' | xargs clang-format --dry-run --Werror
 
 stage "clang-tidy"
+# The library's folders come from CMake; the header filter matches them by
+# absolute path, which is how clang-tidy names the headers. Its own errors
+# stay visible; only its per-file "N warnings generated." count is dropped.
+mapfile -t library_dirs <build/library_folders.txt
+root=$(printf '%s' "$PWD" | sed 's/[][\\.*^$+?(){}|]/\\&/g')
+header_filter="^$root/($(IFS='|'; echo "${library_dirs[*]}"))/"
 find "${library_dirs[@]}" -name '*.cc' -print0 |
-  xargs -0 -n 1 -P "$jobs" clang-tidy -p build --quiet 2>/dev/null
+  xargs -0 -n 1 -P "$jobs" clang-tidy -p build --quiet --header-filter="$header_filter" \
+    2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
 
 stage "tests"
 (cd build && ctest --output-on-failure -j "$jobs")
@@ -60,17 +64,26 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export TSAN_OPTIONS=halt_on_error=1
 
+stage "portable kernels"
+# This machine's vector kernels are what the other stages run; here the
+# portable ones run end to end: the fast Agl against the literal one, and
+# the fuzz corpus.
+cmake -S . -B build-portable -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_WERROR=ON \
+  -DHEATCLUST_PORTABLE_KERNELS=ON >/dev/null
+cmake --build build-portable -j "$jobs" --target agl_fast_test corpus_replays >/dev/null
+(cd build-portable && ctest --output-on-failure -j "$jobs" -R '^(agl_fast_test|corpus_.*)$')
+
 stage "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 # GCC's undefined-behaviour set leaves out real-to-integer overflow; add it.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
   -DHEATCLUST_SANITIZE=address,undefined,float-cast-overflow >/dev/null
 cmake --build build-asan -j "$jobs" >/dev/null
-(cd build-asan && ctest --output-on-failure -j "$jobs" -E '^host_(ctypes|r)_')
+(cd build-asan && ctest --output-on-failure -j "$jobs" -LE '^interpreter$')
 # Python and R are not instrumented: the runtimes go first by preloading,
 # and their interpreters' own leaks at exit are not the library's.
 (cd build-asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 \
   LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
-  ctest --output-on-failure -j "$jobs" -R '^host_(ctypes|r)_')
+  ctest --output-on-failure -j "$jobs" -L '^interpreter$')
 
 stage "concurrency under ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHEATCLUST_SANITIZE=thread \

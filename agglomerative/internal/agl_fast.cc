@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "agglomerative/internal/condensed_triangle.h"
-#include "agglomerative/internal/data_update.h"
 #include "agglomerative/distance.h"
 #include "agglomerative/extract.h"
+#include "agglomerative/internal/condensed_triangle.h"
+#include "agglomerative/internal/data_update.h"
 #include "agglomerative/internal/height.h"
 #include "agglomerative/internal/linkage.h"
 #include "agglomerative/internal/nearest_pairs.h"

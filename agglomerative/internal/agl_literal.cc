@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "agglomerative/internal/data_update.h"
 #include "agglomerative/distance.h"
 #include "agglomerative/extract.h"
+#include "agglomerative/internal/data_update.h"
 #include "agglomerative/internal/height.h"
 #include "agglomerative/internal/linkage.h"
 

@@ -22,6 +22,9 @@ from . import _library
 __all__ = ["METHODS", "Hierarchy", "AglResult", "agl", "dendrogram", "cluster_rectangles",
            "rainbow", "heat", "biclust_tree", "to_linkage"]
 
+# The project's version (CMakeLists.txt) and the library's method codes
+# (agglomerative/internal/linkage.h), copied; tests/interface/copies_agree_test.py
+# checks these and the other copies (pyproject.toml, cli/, r/, bench/) agree.
 __version__ = "0.1.0"
 
 #: Linkage method names and the codes Agl takes.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "agglomerative/internal/agl_literal.h"
-#include "agglomerative/agl_result.h"
+#include "support/agl_result.h"
 
 namespace {
 

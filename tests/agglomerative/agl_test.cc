@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "agglomerative/agl_result.h"
 #include "interface/heatclust.h"
+#include "support/agl_result.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "agglomerative/internal/condensed_triangle.h"
 #include "agglomerative/distance.h"
+#include "agglomerative/internal/condensed_triangle.h"
 #include "agglomerative/internal/simd/running_sums.h"
 #include "agglomerative/internal/simd/square_roots.h"
 

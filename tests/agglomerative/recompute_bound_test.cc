@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "agglomerative/internal/condensed_triangle.h"
 #include "agglomerative/distance.h"
+#include "agglomerative/internal/condensed_triangle.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "biclust/internal/biclust_fast.h"
 #include "biclust/internal/biclust_literal.h"
-#include "biclust/biclust_test_matrices.h"
+#include "support/biclust_test_matrices.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "biclust/biclust.h"
-#include "biclust/biclust_test_matrices.h"
+#include "support/biclust_test_matrices.h"
 
 namespace {
 

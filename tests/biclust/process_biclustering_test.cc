@@ -10,7 +10,7 @@
 
 #include "agglomerative/extract.h"
 #include "biclust/internal/biclust_literal.h"
-#include "biclust/biclust_test_matrices.h"
+#include "support/biclust_test_matrices.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "dendrogram/dendrogram_run.h"
 #include "interface/heatclust.h"
+#include "support/dendrogram_run.h"
 
 namespace {
 

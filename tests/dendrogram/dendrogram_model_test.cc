@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "dendrogram/inspectable.h"
 #include "dendrogram/internal/member_key.h"
 #include "palette/palette.h"
+#include "support/inspectable.h"
 
 namespace {
 

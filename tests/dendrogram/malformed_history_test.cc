@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "dendrogram/dendrogram_run.h"
 #include "interface/heatclust.h"
 #include "palette/palette.h"
+#include "support/dendrogram_run.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "dendrogram/inspectable.h"
 #include "palette/palette.h"
+#include "support/inspectable.h"
 
 namespace {
 

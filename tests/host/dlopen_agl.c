@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 #include <stdio.h>
 
-#include "host_checks.h"
+#include "support/host_checks.h"
 
 typedef void (*AglFn)(int*, const int*, int*, double*, const int*, int*, int*, double*);
 

@@ -4,7 +4,7 @@
 #include <dlfcn.h>
 #include <stdio.h>
 
-#include "host_checks.h"
+#include "support/host_checks.h"
 
 typedef void (*DendrogramFn)(const int*, const double*, const double*, const int*, const double*,
                              double*, double*);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # install_test.sh BUILD_DIR SOURCE_DIR
-# Installs the built tree under a temporary prefix, then builds the tiny C
-# consumer against it twice, with find_package and with pkg-config, and
+# Installs the built tree under a temporary prefix, checks that only public
+# headers came along and that each compiles on its own, then builds the
+# tiny C consumer against it twice, with find_package and with pkg-config, and
 # runs both. The Python package is installed and imported as well when pip
 # is at hand.
 set -euo pipefail
@@ -21,6 +22,24 @@ done
 # The SONAME link is what the loader looks for.
 soname=$(objdump -p "$libdir/libheatclust.so" | awk '/SONAME/ {print $2}')
 [ -e "$libdir/$soname" ] || { echo "SONAME link $soname missing"; exit 1; }
+
+echo "== installed headers"
+# Only public headers: the internals cannot be linked against from outside.
+internal=$(find "$prefix/include/heatclust" -path '*/internal*')
+[ -z "$internal" ] || { printf 'internal headers installed:\n%s\n' "$internal"; exit 1; }
+# Each header compiles on its own with only the installed tree on the
+# include path: C++ for all, and C too for the plain interface.
+includedir=$prefix/include/heatclust
+headers=$(cd "$includedir" && find . -name '*.h' | sed 's|^\./||' | sort)
+for header in $headers; do
+  printf '#include "%s"\n' "$header" >"$work/header.cc"
+  c++ -std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Werror -I"$includedir" "$work/header.cc" ||
+    { echo "$header does not compile on its own as C++"; exit 1; }
+done
+printf '#include "interface/heatclust.h"\n' >"$work/header.c"
+cc -std=c99 -fsyntax-only -Wall -Wextra -Wpedantic -Werror -I"$includedir" "$work/header.c" ||
+  { echo "interface/heatclust.h does not compile on its own as C"; exit 1; }
+echo "$(echo "$headers" | wc -w) headers compile on their own"
 
 echo "== find_package(heatclust)"
 cmake -S "$source/tests/install/consumer" -B "$work/cmake-build" \

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "dendrogram/dendrogram_run.h"
 #include "interface/heatclust.h"
 #include "palette/palette.h"
+#include "support/dendrogram_run.h"
 
 namespace {
 

@@ -104,7 +104,13 @@ __attribute__((target("avx2"))) void Avx2RowPair(const double* xp, const double*
 
 }  // namespace
 
-bool HasAvx2() { return __builtin_cpu_supports("avx2") != 0; }
+bool HasAvx2() {
+#if defined(HEATCLUST_PORTABLE_KERNELS)
+  return false;  // a build that tests the portable kernels end to end
+#else
+  return __builtin_cpu_supports("avx2") != 0;
+#endif
+}
 
 void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, double* sums) {
   ForEachPairTileByTwoRows(coord, count, k, sums, Avx2Row, Avx2RowPair, false);

@@ -1,6 +1,6 @@
 // Matrices that stress the row clustering's tie and NaN rules.
-#ifndef HEATCLUST_TESTS_BICLUST_BICLUST_TEST_MATRICES_H_
-#define HEATCLUST_TESTS_BICLUST_BICLUST_TEST_MATRICES_H_
+#ifndef HEATCLUST_TESTS_SUPPORT_BICLUST_TEST_MATRICES_H_
+#define HEATCLUST_TESTS_SUPPORT_BICLUST_TEST_MATRICES_H_
 
 #include <cmath>
 #include <cstddef>
@@ -76,4 +76,4 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 }  // namespace heatclust::testing
 
-#endif  // HEATCLUST_TESTS_BICLUST_BICLUST_TEST_MATRICES_H_
+#endif  // HEATCLUST_TESTS_SUPPORT_BICLUST_TEST_MATRICES_H_

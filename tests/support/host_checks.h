@@ -1,7 +1,7 @@
 /* Checks shared by the C host tests: exact comparisons that count failures
  * and print what differed. */
-#ifndef HEATCLUST_TESTS_HOST_HOST_CHECKS_H_
-#define HEATCLUST_TESTS_HOST_HOST_CHECKS_H_
+#ifndef HEATCLUST_TESTS_SUPPORT_HOST_CHECKS_H_
+#define HEATCLUST_TESTS_SUPPORT_HOST_CHECKS_H_
 
 #include <dlfcn.h>
 #include <stdio.h>
@@ -48,4 +48,4 @@ static inline void* find(void* lib, const char* name) {
   return symbol;
 }
 
-#endif /* HEATCLUST_TESTS_HOST_HOST_CHECKS_H_ */
+#endif /* HEATCLUST_TESTS_SUPPORT_HOST_CHECKS_H_ */

@@ -1,7 +1,7 @@
 // Runs an implementation of the two-way agglomeration on a copy of a matrix
 // and checks that what it wrote is a complete pair of hierarchies.
-#ifndef HEATCLUST_TESTS_AGGLOMERATIVE_AGL_RESULT_H_
-#define HEATCLUST_TESTS_AGGLOMERATIVE_AGL_RESULT_H_
+#ifndef HEATCLUST_TESTS_SUPPORT_AGL_RESULT_H_
+#define HEATCLUST_TESTS_SUPPORT_AGL_RESULT_H_
 
 #include <gtest/gtest.h>
 
@@ -114,4 +114,4 @@ inline bool SameBits(const std::vector<double>& a, const std::vector<double>& b)
 
 }  // namespace heatclust::testing
 
-#endif  // HEATCLUST_TESTS_AGGLOMERATIVE_AGL_RESULT_H_
+#endif  // HEATCLUST_TESTS_SUPPORT_AGL_RESULT_H_

@@ -1,15 +1,15 @@
 // Runs a dendrogram entry on a merge history, with output buffers of
 // exactly the documented sizes (so AddressSanitizer sees any overrun), and
 // splits an agglomeration's merges into the histories of its dimensions.
-#ifndef HEATCLUST_TESTS_DENDROGRAM_DENDROGRAM_RUN_H_
-#define HEATCLUST_TESTS_DENDROGRAM_DENDROGRAM_RUN_H_
+#ifndef HEATCLUST_TESTS_SUPPORT_DENDROGRAM_RUN_H_
+#define HEATCLUST_TESTS_SUPPORT_DENDROGRAM_RUN_H_
 
 #include <array>
 #include <cmath>
 #include <vector>
 
-#include "agglomerative/agl_result.h"
 #include "interface/heatclust.h"
+#include "support/agl_result.h"
 
 namespace heatclust::testing {
 
@@ -111,4 +111,4 @@ inline void ExpectWellFormed(const Drawing& d) {
 
 }  // namespace heatclust::testing
 
-#endif  // HEATCLUST_TESTS_DENDROGRAM_DENDROGRAM_RUN_H_
+#endif  // HEATCLUST_TESTS_SUPPORT_DENDROGRAM_RUN_H_

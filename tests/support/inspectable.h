@@ -1,14 +1,14 @@
 // A dendrogram built over buffers of its own, with its working state open
 // to the tests.
-#ifndef HEATCLUST_TESTS_DENDROGRAM_INSPECTABLE_H_
-#define HEATCLUST_TESTS_DENDROGRAM_INSPECTABLE_H_
+#ifndef HEATCLUST_TESTS_SUPPORT_INSPECTABLE_H_
+#define HEATCLUST_TESTS_SUPPORT_INSPECTABLE_H_
 
 #include <utility>
 #include <vector>
 
 #include "dendrogram/column_dendrogram.h"
-#include "dendrogram/dendrogram_run.h"
 #include "dendrogram/row_dendrogram.h"
+#include "support/dendrogram_run.h"
 
 namespace heatclust::testing {
 
@@ -47,4 +47,4 @@ struct Direct {
 
 }  // namespace heatclust::testing
 
-#endif  // HEATCLUST_TESTS_DENDROGRAM_INSPECTABLE_H_
+#endif  // HEATCLUST_TESTS_SUPPORT_INSPECTABLE_H_
