@@ -38,8 +38,10 @@ def drive(plan, workdir):
     path = os.path.join(workdir, "plan.json")
     with open(path, "w") as f:
         json.dump(plan, f)
+    # Sanitizer runs preload their runtimes for Python; the browser gets none.
+    env = {key: value for key, value in os.environ.items() if key != "LD_PRELOAD"}
     result = subprocess.run(["node", os.path.join(HERE, "drive.mjs"), path],
-                            capture_output=True, text=True, timeout=300)
+                            capture_output=True, text=True, timeout=300, env=env)
     if result.returncode != 0:
         raise AssertionError(f"drive.mjs failed:\n{result.stderr}")
     return json.loads(result.stdout)
