@@ -90,9 +90,9 @@ class PageCase(unittest.TestCase):
         page, js, csv = (os.path.join(cls.dir, stem + ext) for ext in (".html", ".json", ".csv"))
         subprocess.run([BINARY, "-q", "-o", page, "--json", js, "--csv", csv] + args,
                        check=True, timeout=300)
-        with open(js) as f:
+        with open(js, errors="replace") as f:  # labels keep the input's bytes
             doc = json.load(f)
-        with open(csv) as f:
+        with open(csv, errors="replace") as f:
             table = [line.rstrip("\n").split(",") for line in f]
         return page, doc, table
 
@@ -229,24 +229,32 @@ class ColouringRulesTest(PageCase):
 
 
 class ValuesTest(PageCase):
-    """Values of every magnitude survive the page's compact encoding: the
-    hover shows each to 6 significant digits."""
+    """Values of every magnitude survive the page's compact encoding (the
+    hover shows each to 6 significant digits), and labels that are markup
+    or not UTF-8 cannot break the page."""
 
-    def test_extreme_values_read_back(self):
+    def test_extreme_values_and_hostile_labels_read_back(self):
         values = [[4.2e18, -2.5e-300, 0.0], [123456.7, 999999.5, -0.000123456789],
                   [13.2, -7.0, 3.0000004], [3e17, 1.5e-22, 2 ** 0.5]]
+        rows = [b"</script><script>bad()</script>", b"r1", b"<!--", b"r3"]
+        cols = [b"caf\xe9", b"b", b"c"]
         csv = os.path.join(self.dir, "extreme.csv")
-        with open(csv, "w") as f:
-            f.write("name,a,b,c\n")
-            for i, row in enumerate(values):
-                f.write(f"r{i}," + ",".join(repr(v) for v in row) + "\n")
-        page, _, table = self.make_page("extreme", [csv])
-        cells = [(i, j) for i in range(4) for j in range(3)]
+        with open(csv, "wb") as f:
+            f.write(b"name," + b",".join(cols) + b"\n")
+            for name, row in zip(rows, values):
+                f.write(name + b"," + ",".join(repr(v) for v in row).encode() + b"\n")
+        page, doc, _ = self.make_page("extreme", [csv])
+        row_slot = {leaf: k for k, leaf in enumerate(doc["row_tree"]["order"])}
+        col_slot = {leaf: k for k, leaf in enumerate(doc["column_tree"]["order"])}
+        cells = [(row_slot[i + 1], col_slot[j + 1]) for i in range(4) for j in range(3)]
         result = drive({"page": page, "hover": cells}, self.dir)
         self.assertEqual(result["errors"], [])
-        for (i, j), shown in zip(cells, result["hover"]):
-            with self.subTest(cell=table[1 + i][1 + j]):
-                self.assertEqual(shown["value"], "%.6g" % float(table[1 + i][1 + j]))
+        for k, shown in enumerate(result["hover"]):
+            i, j = divmod(k, 3)
+            with self.subTest(value=values[i][j]):
+                self.assertEqual(shown["value"], "%.6g" % values[i][j])
+                self.assertEqual(shown["row"], rows[i].decode())
+                self.assertEqual(shown["col"], cols[j].decode("utf-8", "replace"))
 
 
 class LargePageTest(PageCase):
