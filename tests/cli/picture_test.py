@@ -195,6 +195,7 @@ class FormatsTest(Workspace):
             ("MAP.PDF", [], b"%PDF-"),
             ("map.svg", ["--format", "png"], b"\x89PNG"),
             ("map.data", ["--format", "pdf"], b"%PDF-"),
+            ("map.html", [], b"<!DOCTYPE html>"),
         ]
         for name, extra, magic in cases:
             with self.subTest(name=name, extra=extra):
@@ -217,7 +218,6 @@ class FormatsTest(Workspace):
             (["-o", "map.txt"], 2, "cannot tell the picture's format from 'map.txt'"),
             (["-o", "map"], 2, "cannot tell the picture's format"),
             (["--format", "gif", "-o", "map.svg"], 2, "--format takes svg, png, pdf or html"),
-            (["-o", "map.html"], 2, "not built in this version"),
             (["--cells", "dots", "-o", "map.svg"], 2, "--cells takes auto, vector or image"),
             (["--width", "50", "-o", "map.png"], 2, "--width needs a number from 200 to 30000"),
             (["--dpi", "0", "-o", "map.png"], 2, "--dpi needs a number from 10 to 1200"),
