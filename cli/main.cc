@@ -14,6 +14,8 @@
 #include "cli/input_error.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
+#include "cli/page/page_input_from_clustering.h"
+#include "cli/page/page_writer.h"
 #include "cli/picture/layout.h"
 #include "cli/picture/write_picture.h"
 #include "cli/preprocess.h"
@@ -43,14 +45,16 @@ std::string CutNote(const char* what, const Hierarchy& h) {
   return note;
 }
 
-constexpr char kPageNotBuilt[] = "the interactive page (.html) is not built in this version";
-
-// The heat map in the format asked for, complete in `out`.
+// The heat map in the format asked for, complete in `out`: the interactive
+// page from the clustering itself, every other format from the one picture
+// model.
 void WriteMap(std::ostream& out, const Table& table, const Clustering& clustering,
               const Options& options, Drawing& drawing) {
   if (options.picture.format == Format::kHtml) {
-    // The interactive page's writer is called here, from the clustering.
-    throw InputError(kPageNotBuilt);
+    WriteHtmlPage(PageInputFromClustering(table, clustering, options, drawing.extras, drawing.title,
+                                          drawing.notes),
+                  out);
+    return;
   }
   WritePicture(out, LayOut(table, clustering, options, drawing), options.picture);
 }
@@ -66,7 +70,6 @@ int Run(int argc, const char* const* argv) {
     std::cout << "heatclust " << HEATCLUST_VERSION << '\n';
     return kExitDone;
   }
-  if (options.picture.format == Format::kHtml) throw InputError(kPageNotBuilt);
   Table table = ReadTableFile(options.input, options.read);
   progress.Enable(options.quiet, table.rows, table.cols);
   progress.Phase("read " + std::to_string(table.rows) + " x " + std::to_string(table.cols) +

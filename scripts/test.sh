@@ -26,6 +26,15 @@ ensure_packages nlohmann-json3-dev libcli11-dev librsvg2-bin pkg-config python3-
 ensure_packages libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils python3-pil
 # The tool's tree exports read back by R's ape; its colour tables checked against matplotlib's.
 ensure_packages r-cran-ape python3-matplotlib
+# The interactive page: zlib for its values, and its tests in headless
+# Chromium through playwright-core from npm (Debian's npm only where none is
+# installed: it conflicts with other Node.js packages).
+ensure_packages zlib1g-dev chromium python3-pil
+command -v npm >/dev/null || ensure_packages nodejs npm
+if command -v npm >/dev/null && [ ! -d tests/page/node_modules/playwright-core ]; then
+  (cd tests/page && npm ci --no-audit --no-fund --loglevel=error) ||
+    echo "npm ci failed in tests/page: the page tests will be skipped"
+fi
 
 jobs=${HEATCLUST_JOBS:-$(nproc)}
 

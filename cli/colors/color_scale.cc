@@ -73,4 +73,32 @@ double ColorScale::Position(double value) const {
   return std::clamp((v / 2 - vmin / 2) / range, 0.0, 1.0);
 }
 
+double ColorScale::ValueAt(double position) const {
+  if (center) {
+    const double c = *center / 2;
+    const double spread = std::max(vmax / 2 - c, c - vmin / 2);
+    return std::clamp(2 * (c + (position - 0.5) * 2 * spread), vmin, vmax);
+  }
+  return std::clamp(2 * (vmin / 2 + position * (vmax / 2 - vmin / 2)), vmin, vmax);
+}
+
+std::vector<ValueStop> ValueStops(const ColorMap& map, const ColorScale& scale) {
+  if (!(scale.vmin < scale.vmax)) {
+    const UnitRgb middle = map.At(0.5);
+    return {{scale.vmin - 0.5, middle}, {scale.vmin + 0.5, middle}};
+  }
+  const double first = scale.Position(scale.vmin);
+  const double last = scale.Position(scale.vmax);
+  std::vector<ValueStop> stops = {{scale.vmin, map.At(first)}};
+  const int steps = map.stop_count() - 1;
+  for (int k = 1; k < steps; ++k) {
+    const double position = static_cast<double>(k) / steps;
+    if (position > first && position < last) {
+      stops.push_back({scale.ValueAt(position), map.At(position)});
+    }
+  }
+  stops.push_back({scale.vmax, map.At(last)});
+  return stops;
+}
+
 }  // namespace heatclust::cli

@@ -30,7 +30,20 @@ struct ColorScale {
   // take the limit's place; with a centre, the farther limit from it sets
   // the spread on both sides. NaN stays NaN.
   double Position(double value) const;
+  // The value at `position` on the map, between the limits: Position's
+  // inverse there.
+  double ValueAt(double position) const;
 };
+
+// The scale as stops a viewer interpolates linearly in value: one at each
+// limit and one at each of the map's own stops between them, so that the
+// colours between stops are the ones At() gives (values beyond the limits
+// take the end stops). A scale without range gets two stops 1 apart.
+struct ValueStop {
+  double value;
+  UnitRgb colour;
+};
+std::vector<ValueStop> ValueStops(const ColorMap& map, const ColorScale& scale);
 
 // The scale for `values` (NaN ignored). A diverging map is centred at
 // `center`, else at 0 when the values are z-scores, else between the limits;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -19,7 +18,6 @@
 namespace heatclust::cli {
 namespace {
 
-constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kCutGrey{0x88, 0x88, 0x88};
 constexpr Rgb kOutline{0x20, 0x20, 0x20};
 constexpr Rgb kHalo{0xff, 0xff, 0xff};

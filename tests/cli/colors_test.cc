@@ -189,5 +189,49 @@ TEST(ColorScaleTest, RefusesLimitsThatDoNotMakeARange) {
   EXPECT_NO_THROW(fit(50, std::nullopt));
 }
 
+// A viewer interpolating the stops linearly in value (the page does) gets
+// the colours the picture gives, clipping included.
+TEST(ColorScaleTest, ValueStopsReproduceThePictureColours) {
+  const std::vector<double> values = {-3, -1, 0, 0.5, 2, 7};
+  ScaleOptions centred;
+  centred.robust = false;
+  const struct {
+    const char* map;
+    bool z_scores;
+  } kCases[] = {{"viridis", false}, {"rdbu_r", true}, {"greys_r", false}, {"rdylbu", true}};
+  for (const auto& c : kCases) {
+    const ColorMap map = *ColorMap::Find(c.map);
+    const ColorScale scale = FitColorScale(values, centred, map.kind(), c.z_scores);
+    const std::vector<ValueStop> stops = ValueStops(map, scale);
+    ASSERT_GE(stops.size(), 2u);
+    EXPECT_EQ(stops.front().value, scale.vmin);
+    EXPECT_EQ(stops.back().value, scale.vmax);
+    for (double v = -4; v <= 8; v += 0.0625) {
+      UnitRgb expected = map.At(scale.Position(v));
+      UnitRgb got = v <= stops.front().value ? stops.front().colour : stops.back().colour;
+      for (std::size_t k = 1; k < stops.size(); ++k) {
+        if (v > stops[k - 1].value && v <= stops[k].value) {
+          const double f = (v - stops[k - 1].value) / (stops[k].value - stops[k - 1].value);
+          const UnitRgb& a = stops[k - 1].colour;
+          const UnitRgb& b = stops[k].colour;
+          got = {a.red + (b.red - a.red) * f, a.green + (b.green - a.green) * f,
+                 a.blue + (b.blue - a.blue) * f};
+          break;
+        }
+      }
+      EXPECT_NEAR(got.red, expected.red, 1e-9) << c.map << " " << v;
+      EXPECT_NEAR(got.green, expected.green, 1e-9) << c.map << " " << v;
+      EXPECT_NEAR(got.blue, expected.blue, 1e-9) << c.map << " " << v;
+    }
+  }
+  // No range: two stops around the one value, in the map's middle colour.
+  const ColorMap viridis = *ColorMap::Find("viridis");
+  const auto flat =
+      ValueStops(viridis, FitColorScale({4, 4}, {}, ColorMapKind::kSequential, false));
+  ASSERT_EQ(flat.size(), 2u);
+  EXPECT_LT(flat[0].value, flat[1].value);
+  EXPECT_EQ(flat[0].colour, viridis.At(0.5));
+}
+
 }  // namespace
 }  // namespace heatclust::cli

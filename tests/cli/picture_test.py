@@ -162,19 +162,18 @@ class Workspace(unittest.TestCase):
         return path
 
     def draw_all(self, source, extra=(), stem="map"):
-        """SVG, PNG and PDF of one input, run side by side; the --csv of
-        the SVG run gives the matrix as drawn."""
+        """SVG, PNG and PDF of one input, two runs at a time (a 20,000-row
+        clustering holds 1.6 GB); the --csv of the SVG run gives the matrix
+        as drawn."""
         paths = {ext: os.path.join(self.out, f"{stem}.{ext}") for ext in ("svg", "png", "pdf")}
         csv = os.path.join(self.out, f"{stem}.csv")
-        runs = []
-        for ext, path in paths.items():
-            args = [BINARY, "-q", *extra, "-o", path, source]
-            if ext == "svg":
-                args[1:1] = ["--csv", csv]
-            runs.append(subprocess.Popen(args, stderr=subprocess.PIPE))
-        for process in runs:
-            _, stderr = process.communicate(timeout=300)
-            self.assertEqual(process.returncode, 0, stderr.decode())
+        commands = [[BINARY, "-q", *extra, "-o", path, source] for path in paths.values()]
+        commands[0][1:1] = ["--csv", csv]
+        for batch in (commands[:2], commands[2:]):
+            runs = [subprocess.Popen(command, stderr=subprocess.PIPE) for command in batch]
+            for process in runs:
+                _, stderr = process.communicate(timeout=300)
+                self.assertEqual(process.returncode, 0, stderr.decode())
         return paths, csv
 
     def check_renders(self, paths):
@@ -215,6 +214,7 @@ class FormatsTest(Workspace):
             ("MAP.PDF", [], b"%PDF-"),
             ("map.svg", ["--format", "png"], b"\x89PNG"),
             ("map.data", ["--format", "pdf"], b"%PDF-"),
+            ("map.html", [], b"<!DOCTYPE html>"),
         ]
         for name, extra, magic in cases:
             with self.subTest(name=name, extra=extra):
@@ -237,7 +237,6 @@ class FormatsTest(Workspace):
             (["-o", "map.txt"], 2, "cannot tell the picture's format from 'map.txt'"),
             (["-o", "map"], 2, "cannot tell the picture's format"),
             (["--format", "gif", "-o", "map.svg"], 2, "--format takes svg, png, pdf or html"),
-            (["-o", "map.html"], 2, "not built in this version"),
             (["--cells", "dots", "-o", "map.svg"], 2, "--cells takes auto, vector or image"),
             (["--width", "50", "-o", "map.png"], 2, "--width needs a number from 200 to 30000"),
             (["--dpi", "0", "-o", "map.png"], 2, "--dpi needs a number from 10 to 1200"),
