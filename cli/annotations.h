@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/colors/rgb.h"
-#include "cli/csv_reader.h"
+#include "cli/text_records.h"
 
 namespace heatclust::cli {
 

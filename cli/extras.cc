@@ -1,6 +1,6 @@
 #include "cli/extras.h"
 
-#include "cli/csv_reader.h"
+#include "cli/text_records.h"
 #include "cli/tree_export.h"
 
 namespace heatclust::cli {
@@ -66,24 +66,42 @@ PictureExtras PrepareExtras(const Options& options, const Table& table) {
   return prepared;
 }
 
-void WriteTreeExports(const ExtrasOptions& options, const Table& table,
-                      const Clustering& clustering,
-                      std::vector<std::unique_ptr<OutputFile>>& outputs) {
-  if (!options.row_newick.empty()) {
-    outputs.push_back(std::make_unique<OutputFile>(options.row_newick));
-    WriteNewick(outputs.back()->stream(), clustering.rows, table.row_names);
+std::vector<std::string> ExtrasInputs(const ExtrasOptions& options) {
+  std::vector<std::string> inputs;
+  for (const std::string* path :
+       {&options.row_annotations, &options.col_annotations, &options.annotation_colors}) {
+    if (!path->empty()) inputs.push_back(*path);
   }
-  if (!options.col_newick.empty()) {
-    outputs.push_back(std::make_unique<OutputFile>(options.col_newick));
-    WriteNewick(outputs.back()->stream(), clustering.cols, table.col_names);
+  for (const std::string* list : {&options.label_rows, &options.label_cols}) {
+    if (!list->empty() && (*list)[0] == '@') inputs.push_back(list->substr(1));
   }
+  return inputs;
+}
+
+TreeExportOutputs AddTreeExports(const ExtrasOptions& options, Outputs& outputs) {
+  TreeExportOutputs exports;
+  if (!options.row_newick.empty()) exports.row_newick = outputs.Add(options.row_newick);
+  if (!options.col_newick.empty()) exports.col_newick = outputs.Add(options.col_newick);
   if (!options.cdt_prefix.empty()) {
-    outputs.push_back(std::make_unique<OutputFile>(options.cdt_prefix + ".cdt"));
-    WriteCdt(outputs.back()->stream(), table, clustering);
-    outputs.push_back(std::make_unique<OutputFile>(options.cdt_prefix + ".gtr"));
-    WriteTreeFile(outputs.back()->stream(), clustering.rows, true);
-    outputs.push_back(std::make_unique<OutputFile>(options.cdt_prefix + ".atr"));
-    WriteTreeFile(outputs.back()->stream(), clustering.cols, false);
+    exports.cdt = outputs.Add(options.cdt_prefix + ".cdt");
+    exports.gtr = outputs.Add(options.cdt_prefix + ".gtr");
+    exports.atr = outputs.Add(options.cdt_prefix + ".atr");
+  }
+  return exports;
+}
+
+void WriteTreeExports(const TreeExportOutputs& exports, const Table& table,
+                      const Clustering& clustering, Outputs& outputs) {
+  if (exports.row_newick >= 0) {
+    WriteNewick(outputs.stream(exports.row_newick), clustering.rows, table.row_names);
+  }
+  if (exports.col_newick >= 0) {
+    WriteNewick(outputs.stream(exports.col_newick), clustering.cols, table.col_names);
+  }
+  if (exports.cdt >= 0) {
+    WriteCdt(outputs.stream(exports.cdt), table, clustering);
+    WriteTreeFile(outputs.stream(exports.gtr), clustering.rows, true);
+    WriteTreeFile(outputs.stream(exports.atr), clustering.cols, false);
   }
 }
 

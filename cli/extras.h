@@ -5,7 +5,6 @@
 #ifndef HEATCLUST_CLI_EXTRAS_H_
 #define HEATCLUST_CLI_EXTRAS_H_
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,11 +34,24 @@ struct PictureExtras {
 // colour limits that do not fit the data.
 PictureExtras PrepareExtras(const Options& options, const Table& table);
 
-// Writes the Newick and CDT/GTR/ATR files asked for, each through an
-// OutputFile appended to `outputs` (committed with the others).
-void WriteTreeExports(const ExtrasOptions& options, const Table& table,
-                      const Clustering& clustering,
-                      std::vector<std::unique_ptr<OutputFile>>& outputs);
+// The files the extras options read (annotations, colours, name lists),
+// so that no output may replace one of them.
+std::vector<std::string> ExtrasInputs(const ExtrasOptions& options);
+
+// The tree exports' outputs, registered with Outputs before the input is
+// read; -1 where none is asked for.
+struct TreeExportOutputs {
+  int row_newick = -1;
+  int col_newick = -1;
+  int cdt = -1;
+  int gtr = -1;
+  int atr = -1;
+};
+TreeExportOutputs AddTreeExports(const ExtrasOptions& options, Outputs& outputs);
+
+// Writes the Newick and CDT/GTR/ATR files registered by AddTreeExports.
+void WriteTreeExports(const TreeExportOutputs& exports, const Table& table,
+                      const Clustering& clustering, Outputs& outputs);
 
 }  // namespace heatclust::cli
 

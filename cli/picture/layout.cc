@@ -105,6 +105,7 @@ Point TreePoint(double x, double y, const Region& area, bool row_side) {
 
 void AddTree(Picture& picture, const Hierarchy& tree, const char* id, bool row_side,
              const Region& area) {
+  if (!tree.has_tree()) return;  // a dimension kept in input order
   Group& group = picture.Add(id);
   for (int t = 0; t < tree.merges(); ++t) {
     Path merge;

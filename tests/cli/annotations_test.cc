@@ -4,9 +4,8 @@
 #include "cli/annotations.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,15 +16,25 @@
 namespace heatclust::cli {
 namespace {
 
+// `text` through a pipe, as the tool reads standard input (a test's
+// fixtures are far below a pipe's capacity).
 std::vector<TextRecord> Records(const std::string& text) {
-  std::istringstream in(text);
-  return ReadTextRecords(in, "test.csv", 0);
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  EXPECT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  (void)close(ends[1]);
+  try {
+    auto records = ReadTextRecords(ends[0], "test.csv", 0);
+    (void)close(ends[0]);
+    return records;
+  } catch (...) {
+    (void)close(ends[0]);
+    throw;
+  }
 }
 
 std::vector<TextRecord> IrisFile() {
-  std::ifstream in(std::string(HEATCLUST_TEST_DATA) + "/iris_annotations.csv", std::ios::binary);
-  EXPECT_TRUE(in) << "iris_annotations.csv";
-  return ReadTextRecords(in, "iris_annotations.csv", 0);
+  return ReadTextRecordsFile(std::string(HEATCLUST_TEST_DATA) + "/iris_annotations.csv", 0);
 }
 
 // f1 ... f150, then two flowers the file does not know.

@@ -1,7 +1,9 @@
 #include "cli/picture/internal/cell_image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace heatclust::cli {
 namespace {
@@ -41,13 +43,17 @@ Raster CellImage(const Table& table, const std::vector<int>& row_order,
       const int row = row_order[static_cast<std::size_t>(i)] - 1;
       const auto y = static_cast<std::size_t>(row_pixel[static_cast<std::size_t>(i)]);
       const std::size_t pixel = y * static_cast<std::size_t>(image.columns) + x;
-      sum[pixel] += table.at(row, column);
+      const double value = table.at(row, column);
+      if (std::isnan(value)) continue;  // missing: left out of the mean
+      sum[pixel] += value;
       ++count[pixel];
     }
   }
   image.pixels.resize(pixel_count);
   for (std::size_t p = 0; p < pixel_count; ++p) {
-    image.pixels[p] = colours(sum[p] / count[p]);
+    // A pixel of missing cells alone gets the missing colour.
+    image.pixels[p] =
+        colours(count[p] > 0 ? sum[p] / count[p] : std::numeric_limits<double>::quiet_NaN());
   }
   return image;
 }
