@@ -233,6 +233,17 @@ class FormatsTest(Workspace):
                 self.assertEqual(os.listdir(self.out), [], "output left behind")
 
 
+    def test_a_failed_write_is_reported_in_every_format(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full")
+        for name in ("svg", "png", "pdf"):
+            with self.subTest(name), open("/dev/full", "wb") as full:
+                result = subprocess.run([BINARY, "-q", "--format", name, "-o", "-", USARRESTS],
+                                        stdout=full, stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(result.returncode, 1, result.stderr.decode())
+                self.assertRegex(result.stderr.decode(), r"^heatclust: cannot write")
+
+
 class ShapesTest(Workspace):
     """Every format at every shape the defaults must serve."""
 
