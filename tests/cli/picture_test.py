@@ -223,6 +223,8 @@ class FormatsTest(Workspace):
             (["--dpi", "0", "-o", "map.png"], 2, "--dpi needs a number from 10 to 1200"),
             (["--width", "200", "-o", "map.png"], 2, "--width 200 leaves no room for the heat map"),
             (["--width", "30000", "--dpi", "1200", "-o", "map.png"], 2, "more than 32767 a side"),
+            (["--width", "20000", "--height", "20000", "-o", "map.png"], 2,
+             "more than 268435456 in all"),
         ]
         for args, status, message in cases:
             with self.subTest(args=args):
