@@ -33,6 +33,9 @@ if command -v npm >/dev/null && [ ! -d tests/page/node_modules/playwright-core ]
   (cd tests/page && npm ci --no-audit --no-fund --loglevel=error) ||
     echo "npm ci failed in tests/page: the page tests will be skipped"
 fi
+# The Python package's cluster(), heatmap() and wheel; the R package's tests.
+ensure_packages python3-pandas python3-matplotlib python3-build python3-venv python3-wheel \
+  r-cran-testthat
 
 jobs=${HEATCLUST_JOBS:-$(nproc)}
 
