@@ -8,6 +8,7 @@
 
 #include "cli/picture/internal/cell_image.h"
 #include "cli/picture/internal/colour_scale.h"
+#include "cli/picture/internal/dendrogram_layer.h"
 #include "cli/picture/internal/geometry.h"
 #include "cli/picture/internal/legend_ticks.h"
 #include "cli/picture/internal/text.h"
@@ -15,7 +16,6 @@
 namespace heatclust::cli {
 namespace {
 
-constexpr Rgb kCutGrey{0x88, 0x88, 0x88};
 constexpr Rgb kOutline{0x20, 0x20, 0x20};
 constexpr Rgb kHalo{0xff, 0xff, 0xff};
 constexpr Rgb kNoteGrey{0x44, 0x44, 0x44};
@@ -91,45 +91,6 @@ void AddRectangles(Picture& picture, const Clustering& clustering, const Region&
   }
   picture.groups.push_back(std::move(halos));
   picture.groups.push_back(std::move(outlines));
-}
-
-// The dendrogram entry's lines are in unit coordinates: for rows, heights
-// grow to the right of the map; for columns, upwards from its top edge.
-Point TreePoint(double x, double y, const Region& area, bool row_side) {
-  return {area.x + x * area.width,
-          row_side ? area.y + y * area.height : area.y + area.height - y * area.height};
-}
-
-void AddTree(Picture& picture, const Hierarchy& tree, const char* id, bool row_side,
-             const Region& area) {
-  Group& group = picture.Add(id);
-  for (int t = 0; t < tree.merges(); ++t) {
-    Path merge;
-    merge.kind = "merge";
-    merge.stroke_width = 1.2;
-    merge.square_caps = true;
-    merge.stroke = FromUnit(tree.line(t, 12), tree.line(t, 13), tree.line(t, 14));
-    for (int segment = 0; segment < 3; ++segment) {
-      merge.from.push_back(
-          TreePoint(tree.line(t, segment * 4), tree.line(t, segment * 4 + 1), area, row_side));
-      merge.to.push_back(
-          TreePoint(tree.line(t, segment * 4 + 2), tree.line(t, segment * 4 + 3), area, row_side));
-    }
-    group.items.emplace_back(std::move(merge));
-  }
-  // The cut, at the height the dendrogram entry compares against: the cut
-  // divided by the last merge height.
-  const double top = tree.height.back();
-  const double level = tree.cut / (top > 0 && std::isfinite(top) ? top : 1.0);
-  if (level >= 0 && level <= 1) {
-    Path cut;
-    cut.kind = "cut";
-    cut.stroke = kCutGrey;
-    cut.dashed = true;
-    cut.from.push_back(TreePoint(row_side ? level : 0, row_side ? 0 : level, area, row_side));
-    cut.to.push_back(TreePoint(row_side ? level : 1, row_side ? 1 : level, area, row_side));
-    group.items.emplace_back(std::move(cut));
-  }
 }
 
 void AddLabels(Picture& picture, const Hierarchy& tree, const std::vector<std::string>& shown,
@@ -259,8 +220,9 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   const ColourScale colours(table.values, options.scaling);
   AddCells(picture, table, clustering, g, options.picture, colours);
   AddRectangles(picture, clustering, g.map);
-  AddTree(picture, clustering.cols, "column-dendrogram", false, g.column_tree);
-  AddTree(picture, clustering.rows, "row-dendrogram", true, g.row_tree);
+  picture.groups.push_back(
+      DendrogramLayer(clustering.cols, "column-dendrogram", false, g.column_tree));
+  picture.groups.push_back(DendrogramLayer(clustering.rows, "row-dendrogram", true, g.row_tree));
   if (g.row_labels) AddLabels(picture, clustering.rows, row_labels, g, true);
   if (g.col_labels) AddLabels(picture, clustering.cols, col_labels, g, false);
   AddLegend(picture, clustering, options, colours, g.legend, measure);
