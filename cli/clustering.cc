@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "cli/dimension_clustering.h"
 #include "cli/input_error.h"
 #include "interface/heatclust.h"
 
@@ -19,13 +20,19 @@ namespace {
 
 std::size_t Size(int count) { return static_cast<std::size_t>(count); }
 
+std::string Significant(double value) {
+  char text[32];
+  (void)std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 // A cut height that leaves exactly k clusters when the heights allow it:
 // above every one of the first leaves - k merges and below the next one.
 double HeightForClusters(const Hierarchy& h, int k) {
   const int merges = h.merges();
   const int below = merges - k + 1;  // merges that stay under the cut
   if (below <= 0) {
-    const double lowest = h.height.front();
+    const double lowest = *std::min_element(h.height.begin(), h.height.end());
     return lowest > 0 ? lowest / 2 : lowest - 1;
   }
   double top_below = h.height.front();
@@ -35,8 +42,22 @@ double HeightForClusters(const Hierarchy& h, int k) {
   return next > top_below ? top_below + (next - top_below) / 2 : top_below;
 }
 
+// R's cutree refuses a cut at a height for a tree whose heights decrease:
+// no height then separates the merges made before from those made after.
+void CheckCutByHeight(const Hierarchy& h, const char* what, const char* k_option) {
+  const int t = h.FirstInversion();
+  if (t < 0) return;
+  throw InputError("cannot cut the " + std::string(what) +
+                   " at a height: their merge heights decrease at merge " + std::to_string(t + 1) +
+                   " (" + Significant(h.height[Size(t)]) + " after " +
+                   Significant(*std::max_element(h.height.begin(), h.height.begin() + t)) +
+                   "), as centroid linkage can make them; cut into clusters with " + k_option +
+                   " instead");
+}
+
 void CutAndDraw(Hierarchy& h, const Cut& cut, const char* what, bool row_side) {
   if (cut.height) {
+    CheckCutByHeight(h, what, row_side ? "--row-k" : "--col-k");
     h.cut = *cut.height;
   } else {
     int k = *cut.clusters;
@@ -75,39 +96,25 @@ void CutAndDraw(Hierarchy& h, const Cut& cut, const char* what, bool row_side) {
   h.clusters = cluster;
 }
 
-bool IsPermutation(const std::vector<int>& order) {
-  std::vector<char> seen(order.size(), 0);
-  for (const int leaf : order) {
-    if (leaf < 1 || Size(leaf) > order.size() || seen[Size(leaf - 1)]) return false;
-    seen[Size(leaf - 1)] = 1;
-  }
-  return true;
+// Every number the user sees stays finite: the distances, and the literal
+// heights, which hold the previous height in a 32-bit float. Beyond the
+// largest float (or with distances that overflowed to infinity, making the
+// library force merges) the trees would show made-up heights.
+void CheckDistances(const std::vector<double>& distance) {
+  const auto beyond = [](double d) { return !(std::fabs(d) <= kLargestDistance); };
+  if (std::none_of(distance.begin(), distance.end(), beyond)) return;
+  throw InputError(
+      "the values are too large to cluster: a merge distance exceeds " +
+      Significant(kLargestDistance) +
+      ", the largest 32-bit float, in which the literal heights are held (try --scale column "
+      "or --scale row)");
 }
 
-// Euclidean distances square the differences of up to max(n, m)
-// coordinates; beyond this magnitude the sum can overflow to infinity, and
-// Agl would merge arbitrary pairs rather than the closest ones.
-void CheckMagnitude(const Table& table) {
-  double largest = 0;
-  for (const double value : table.values) largest = std::max(largest, std::fabs(value));
-  const double coordinates = std::max(table.rows, table.cols);
-  const double limit = std::sqrt(std::numeric_limits<double>::max() / coordinates) / 2;
-  if (largest > limit) {
-    char magnitude[32];
-    (void)std::snprintf(magnitude, sizeof magnitude, "%g", largest);
-    throw InputError(std::string("values up to ") + magnitude +
-                     " are too large to cluster: their distances overflow (try --scale column "
-                     "or --scale row)");
-  }
-}
-
-// Agl keeps a full distance matrix per dimension. Asking for more than the
-// machine has would not fail cleanly: the allocation succeeds on credit and
-// the process is killed once the pages are touched.
-void CheckMemory(const Table& table) {
-  const double n = table.rows;
-  const double m = table.cols;
-  const double needed = 8.0 * (n * n + m * m);
+// Asking for more memory than the machine has would not fail cleanly: the
+// allocation succeeds on credit and the process is killed once the pages
+// are touched.
+void CheckMemory(const Table& table, const Options& options) {
+  const double needed = ClusteringBytes(table.rows, table.cols, options);
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long page_size = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || page_size <= 0) return;
@@ -115,7 +122,7 @@ void CheckMemory(const Table& table) {
   if (needed > available) {
     char message[160];
     (void)std::snprintf(message, sizeof message,
-                        "clustering %d x %d needs %.1f GB for its distance matrices, more than "
+                        "clustering %d x %d needs %.1f GB for its distances, more than "
                         "the %.1f GB of this machine",
                         table.rows, table.cols, needed / 1e9, available / 1e9);
     throw std::runtime_error(message);
@@ -124,44 +131,90 @@ void CheckMemory(const Table& table) {
 
 }  // namespace
 
-Clustering ClusterTable(const Table& table, const Options& options) {
-  CheckMagnitude(table);
-  CheckMemory(table);
+int Hierarchy::FirstInversion() const {
+  for (std::size_t t = 1; t < height.size(); ++t) {
+    if (height[t] < height[t - 1]) return static_cast<int>(t);
+  }
+  return -1;
+}
+
+double ClusteringBytes(int rows, int cols, const Options& options) {
+  const double n = rows;
+  const double m = cols;
+  const double squares = n * n + m * m;
+  // Half of each square distance matrix, plus the matrix as read, the copy
+  // the library overwrites (or transposes), and the scaled values.
+  double bytes = 8.0 * (0.5 * squares + 3 * n * m);
+  if (options.optimal_order) bytes += 8.0 * (0.5 + 2.25) * squares;
+  return bytes;
+}
+
+namespace {
+
+// Both dimensions at once with AglDistances; the trees are the dimensions'
+// parts of its one merge sequence.
+void ClusterTwoWay(const Table& table, const Options& options, Clustering& result) {
   const int n = table.rows;
   const int m = table.cols;
   const int total = n + m - 2;
-  std::vector<double> data = table.values;  // Agl overwrites its matrix
+  std::vector<double> data = table.values;  // the library overwrites its matrix
   std::vector<int> dimension(Size(total)), merge(2 * Size(total));
   std::vector<int> row_order(Size(n), 0), col_order(Size(m), 0);
-  std::vector<double> height(Size(total));
+  std::vector<double> height(Size(total)), distance(Size(total));
   const int dims[2] = {n, m};
-  Agl(dimension.data(), &options.method_code, merge.data(), height.data(), dims, row_order.data(),
-      col_order.data(), data.data());
-  // Agl leaves every buffer as it was when its working memory cannot be had.
+  AglDistances(dimension.data(), &options.method_code, merge.data(), height.data(), distance.data(),
+               dims, row_order.data(), col_order.data(), data.data(), &options.threads);
+  // The entry leaves every buffer as it was when its working memory cannot be had.
   if (!IsPermutation(row_order) || !IsPermutation(col_order)) throw std::bad_alloc();
 
-  Clustering result;
   result.dimension = dimension;
   result.merge_first.assign(merge.begin(), merge.begin() + total);
   result.merge_second.assign(merge.begin() + total, merge.end());
+  CheckDistances(distance);
   result.height = height;
-  result.rows.leaves = n;
+  result.distance = distance;
+  const std::vector<double>& tree_height = options.heights == Heights::kLiteral ? height : distance;
   result.rows.order = row_order;
-  result.cols.leaves = m;
   result.cols.order = col_order;
   for (int t = 0; t < total; ++t) {
-    if (!std::isfinite(height[Size(t)])) {
-      throw InputError(
-          "the distances overflow: the values are too large to cluster "
-          "(try --scale column or --scale row)");
-    }
     Hierarchy& h = dimension[Size(t)] == 0 ? result.rows : result.cols;
     h.first.push_back(merge[Size(t)]);
     h.second.push_back(merge[Size(total + t)]);
-    h.height.push_back(height[Size(t)]);
+    h.height.push_back(tree_height[Size(t)]);
   }
-  CutAndDraw(result.rows, options.row_cut, "rows", true);
-  CutAndDraw(result.cols, options.col_cut, "columns", false);
+  if (!options.optimal_order) return;
+  // The two-way trees are ordered for the plain Euclidean distances of
+  // their dimension, the measure the two-way clustering starts from.
+  const DimensionOptions euclidean;
+  OrderOptimally(result.rows, DimensionDistances(table, true, euclidean, options.threads));
+  OrderOptimally(result.cols, DimensionDistances(table, false, euclidean, options.threads));
+}
+
+void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hierarchy& h) {
+  const DimensionOptions& d = rows ? options.row : options.col;
+  if (!d.tree) return KeepInputOrder(h);
+  std::vector<double> distances = DimensionDistances(table, rows, d, options.threads);
+  // The clustering consumes its array; the ordering needs it as it was.
+  const std::vector<double> kept = options.optimal_order ? distances : std::vector<double>();
+  ClusterDimension(h, distances, options, rows ? "rows" : "columns");
+  if (options.optimal_order) OrderOptimally(h, kept);
+}
+
+}  // namespace
+
+Clustering ClusterTable(const Table& table, const Options& options) {
+  CheckMemory(table, options);
+  Clustering result;
+  result.rows.leaves = table.rows;
+  result.cols.leaves = table.cols;
+  if (options.independent) {
+    ClusterOnItsOwn(table, options, true, result.rows);
+    ClusterOnItsOwn(table, options, false, result.cols);
+  } else {
+    ClusterTwoWay(table, options, result);
+  }
+  if (result.rows.has_tree()) CutAndDraw(result.rows, options.row_cut, "rows", true);
+  if (result.cols.has_tree()) CutAndDraw(result.cols, options.col_cut, "columns", false);
   return result;
 }
 

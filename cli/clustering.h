@@ -1,5 +1,5 @@
-// The clustering of a table through the library's public entries: Agl for
-// both hierarchies, the dendrograms cut at a height or into k clusters, and
+// The clustering of a table through the library's public entries:
+// AglDistances for both hierarchies, the dendrograms cut at a height or into k clusters, and
 // the cluster rectangles.
 #ifndef HEATCLUST_CLI_CLUSTERING_H_
 #define HEATCLUST_CLI_CLUSTERING_H_
@@ -17,7 +17,7 @@ struct Hierarchy {
   int leaves = 0;
   std::vector<int> first;  // first member of each merge
   std::vector<int> second;
-  std::vector<double> height;
+  std::vector<double> height;  // the tree's heights: distances or literal heights
   std::vector<int> order;      // 1-based leaf number at each leaf slot
   int requested_clusters = 0;  // 0 when cut by height
   double cut = 0;
@@ -26,7 +26,12 @@ struct Hierarchy {
   std::vector<int> membership;  // per leaf (by leaf number - 1): its cluster, 1-based
   int clusters = 0;             // clusters at the cut, numbered along the leaf order
 
-  int merges() const { return leaves - 1; }
+  // Also 0 for a dimension kept in input order (--no-row-tree).
+  int merges() const { return static_cast<int>(first.size()); }
+  bool has_tree() const { return !first.empty(); }
+  // The first merge whose height is below an earlier one (an inversion,
+  // as centroid linkage makes), or -1 when the heights never decrease.
+  int FirstInversion() const;
   double line(int merge, int column) const {
     return lines[static_cast<std::size_t>(merge) +
                  static_cast<std::size_t>(column) * static_cast<std::size_t>(merges())];
@@ -34,19 +39,34 @@ struct Hierarchy {
 };
 
 struct Clustering {
-  // The merges as Agl made them, rows and columns in one sequence.
+  // The two-way clustering's merges as the library made them, rows and
+  // columns in one sequence; empty when each dimension is clustered on its
+  // own.
   std::vector<int> dimension;
   std::vector<int> merge_first;
   std::vector<int> merge_second;
-  std::vector<double> height;
+  std::vector<double> height;    // the literal heights of the height rule
+  std::vector<double> distance;  // each merge's distance
   Hierarchy rows;
   Hierarchy cols;
 };
 
-// Clusters `table` (which must be at least 2 x 2 and finite). Throws
-// InputError when a cut asks for more clusters than there are leaves or
-// when the distances overflow; std::bad_alloc when memory runs out.
+// Clusters `table` (at least 2 x 2; NaN only where each dimension is
+// clustered on its own), two-way or one dimension at a time. Throws
+// InputError when a cut asks for more clusters than there are leaves, when
+// a cut at a height meets a tree whose heights decrease, or when a merge
+// distance is beyond kLargestDistance; std::bad_alloc when memory runs out.
 Clustering ClusterTable(const Table& table, const Options& options);
+
+// The literal heights remember the previous height in a 32-bit float; a
+// distance above the largest float would make them infinite.
+inline constexpr double kLargestDistance = 3.4028234663852886e38;
+
+// The memory a clustering of `rows` x `cols` needs, in bytes: the library's
+// two condensed distance triangles plus the tool's copies of the matrix, and
+// with --optimal-order a kept copy of each triangle and the ordering's
+// 2.25 n^2 reals.
+double ClusteringBytes(int rows, int cols, const Options& options);
 
 struct Rectangle {
   double x0, y0, x1, y1;

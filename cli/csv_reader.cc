@@ -1,241 +1,230 @@
 #include "cli/csv_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <limits>
-#include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "cli/csv_fields.h"
 #include "cli/input_error.h"
+#include "cli/line_reader.h"
+#include "cli/printable.h"
 
 namespace heatclust::cli {
 namespace {
 
 struct Record {
   int line;
-  std::vector<std::string> fields;
+  std::vector<Field> fields;
 };
 
-enum class CellKind { kNumber, kMissing, kText };
-
-struct ParsedCell {
-  CellKind kind;
-  double value;
-  std::string problem;  // why a kText cell is not a number
+// How the table is laid out, once its first lines are seen.
+struct Layout {
+  char delimiter = 0;
+  bool decimal_comma = false;
+  bool header = false;
+  bool row_names = false;
+  std::size_t width = 0;  // fields of a data line
 };
-
-std::string_view Trim(std::string_view text) {
-  const char* blanks = " \t";
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(blanks);
-  return text.substr(first, last - first + 1);
-}
-
-bool EqualsIgnoringCase(std::string_view text, std::string_view word) {
-  if (text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != word[i]) return false;
-  }
-  return true;
-}
-
-ParsedCell ParseCell(std::string_view raw) {
-  const std::string_view text = Trim(raw);
-  if (text.empty() || EqualsIgnoringCase(text, "na") || EqualsIgnoringCase(text, "nan")) {
-    return {CellKind::kMissing, std::numeric_limits<double>::quiet_NaN(), {}};
-  }
-  std::string_view digits = text;
-  // from_chars takes no leading plus, which spreadsheets sometimes write.
-  if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-' && digits[1] != '+') {
-    digits.remove_prefix(1);
-  }
-  double value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error == std::errc::result_out_of_range) return {CellKind::kText, 0, "number out of range"};
-  if (error != std::errc() || end != digits.data() + digits.size()) {
-    return {CellKind::kText, 0, "not a number"};
-  }
-  if (std::isnan(value)) return {CellKind::kMissing, value, {}};
-  if (!std::isfinite(value)) return {CellKind::kText, 0, "not a finite number"};
-  return {CellKind::kNumber, value, {}};
-}
 
 std::string Location(const std::string& name, int line) {
-  return name + ":" + std::to_string(line);
+  return Printable(name) + ":" + std::to_string(line);
 }
 
-// Splits one line at the delimiter; a field may be quoted with double
-// quotes, a doubled quote standing for one.
-std::vector<std::string> SplitFields(const std::string& line, char delimiter,
-                                     const std::string& name, int line_number) {
-  std::vector<std::string> fields;
-  std::string field;
-  bool quoted = false;
-  bool was_quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c != '"') {
-        field += c;
-      } else if (i + 1 < line.size() && line[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else {
-        quoted = false;
-      }
-    } else if (c == delimiter) {
-      fields.push_back(was_quoted ? field : std::string(Trim(field)));
-      field.clear();
-      was_quoted = false;
-    } else if (c == '"' && Trim(field).empty()) {
-      quoted = true;
-      was_quoted = true;
-      field.clear();
-    } else {
-      field += c;
-    }
+std::vector<Record> ReadRecords(LineReader& reader, const std::string& name, Layout& layout) {
+  std::vector<Record> records;
+  std::string line;
+  while (reader.Next(line)) {
+    // Until a line with content decides the delimiter, tabs are blanks too.
+    if (IsBlankLine(line, layout.delimiter != 0 ? layout.delimiter : ',')) continue;
+    const char delimiter = layout.delimiter != 0 ? layout.delimiter : DetectDelimiter(line);
+    layout.delimiter = delimiter;
+    records.push_back(
+        {reader.line_number(), SplitFields(line, delimiter, Location(name, reader.line_number()))});
   }
-  if (quoted) {
-    throw InputError(Location(name, line_number) + ": unterminated quoted field");
-  }
-  fields.push_back(was_quoted ? field : std::string(Trim(field)));
-  return fields;
+  return records;
 }
 
-char DetectDelimiter(const std::string& line) {
-  if (line.find('\t') != std::string::npos) return '\t';
-  if (line.find(',') != std::string::npos) return ',';
-  if (line.find(';') != std::string::npos) return ';';
-  return ',';
+// R's write.csv and write.table quote names and never numbers, and leave
+// the corner above the row names empty; a first line that differs from the
+// second in those ways is a header even when its names look like numbers
+// ("01005").
+bool LooksLikeHeader(const std::vector<Record>& records, bool decimal_comma) {
+  const auto& first = records.front().fields;
+  for (std::size_t i = 1; i < first.size(); ++i) {
+    if (IsText(first[i], decimal_comma)) return true;
+  }
+  if (records.size() < 2) return false;
+  const auto& second = records[1].fields;
+  const std::size_t shift = second.size() == first.size() + 1 ? 1 : 0;
+  for (std::size_t i = 0; i < first.size() && i + shift < second.size(); ++i) {
+    const Field& below = second[i + shift];
+    if (first[i].quoted && !below.quoted && !IsText(below, decimal_comma)) return true;
+  }
+  return first.front().text.empty() && IsText(second.front(), decimal_comma);
 }
 
-bool IsText(const std::string& field) { return ParseCell(field).kind == CellKind::kText; }
-
-bool HasTextAfterFirst(const Record& record) {
-  for (std::size_t i = 1; i < record.fields.size(); ++i) {
-    if (IsText(record.fields[i])) return true;
+bool LooksLikeRowNames(const std::vector<Record>& records, const Layout& layout) {
+  const std::size_t first_data = layout.header ? 1 : 0;
+  const auto& row = records[first_data].fields;
+  if (IsText(row.front(), layout.decimal_comma)) return true;
+  if (layout.header) {
+    const auto& names = records.front().fields;
+    if (names.size() + 1 == row.size()) return true;  // write.table leaves the corner out
+    if (names.size() == row.size() && names.front().text.empty()) return true;
   }
-  return false;
+  // R quotes row names, even "1", "2", ...; numbers stay unquoted.
+  return row.front().quoted &&
+         std::any_of(row.begin() + 1, row.end(), [](const Field& field) { return !field.quoted; });
+}
+
+Layout DecideLayout(const std::vector<Record>& records, const ReadOptions& options, Layout layout) {
+  layout.decimal_comma = options.decimal == Decimal::kComma ||
+                         (options.decimal == Decimal::kAuto && layout.delimiter == ';');
+  layout.header = options.header == Presence::kAuto ? LooksLikeHeader(records, layout.decimal_comma)
+                                                    : options.header == Presence::kYes;
+  const std::size_t first_data = layout.header ? 1 : 0;
+  if (records.size() <= first_data) return layout;
+  layout.width = records[first_data].fields.size();
+  layout.row_names = options.row_names == Presence::kAuto ? LooksLikeRowNames(records, layout)
+                                                          : options.row_names == Presence::kYes;
+  return layout;
 }
 
 int CheckedCount(std::size_t count, const std::string& name, const char* what) {
   if (count > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    throw InputError(name + ": too many " + what);
+    throw InputError(Printable(name) + ": too many " + what);
   }
   return static_cast<int>(count);
 }
 
-}  // namespace
-
-Table ReadTable(std::istream& in, const std::string& name, const ReadOptions& options) {
-  std::vector<Record> records;
-  char delimiter = options.delimiter;
-  std::string line;
-  int line_number = 0;
-  while (std::getline(in, line)) {
-    ++line_number;
-    if (line_number == std::numeric_limits<int>::max()) throw InputError(name + ": too many lines");
-    if (line_number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (Trim(line).empty()) continue;
-    if (delimiter == 0) delimiter = DetectDelimiter(line);
-    records.push_back({line_number, SplitFields(line, delimiter, name, line_number)});
-  }
-  if (in.bad()) throw InputError("cannot read " + name);
-  if (records.empty()) throw InputError(name + ": empty input, no table to read");
-
-  bool header = options.header == Presence::kYes;
-  if (options.header == Presence::kAuto) header = HasTextAfterFirst(records.front());
-  const std::size_t first_data = header ? 1 : 0;
-  if (records.size() <= first_data) {
-    throw InputError(name + ": a header line but no rows of numbers");
-  }
-  const Record& first_row = records[first_data];
-  const std::size_t width = first_row.fields.size();
-
-  bool row_names = options.row_names == Presence::kYes;
-  if (options.row_names == Presence::kAuto) {
-    row_names =
-        IsText(first_row.fields[0]) || (header && records.front().fields.size() + 1 == width);
-  }
-  if (header) {
+void CheckShape(const std::vector<Record>& records, const Layout& layout, const std::string& name) {
+  const std::size_t first_data = layout.header ? 1 : 0;
+  if (layout.header) {
     const std::size_t header_width = records.front().fields.size();
-    if (header_width != width && !(row_names && header_width + 1 == width)) {
+    if (header_width != layout.width && !(layout.row_names && header_width + 1 == layout.width)) {
       throw InputError(Location(name, records.front().line) + ": the header has " +
                        std::to_string(header_width) + " fields but line " +
-                       std::to_string(first_row.line) + " has " + std::to_string(width));
+                       std::to_string(records[first_data].line) + " has " +
+                       std::to_string(layout.width));
     }
-  }
-
-  Table table;
-  const std::size_t label_fields = row_names ? 1 : 0;
-  table.rows = CheckedCount(records.size() - first_data, name, "rows");
-  table.cols = CheckedCount(width - std::min(width, label_fields), name, "columns");
-  if (table.rows < 2 || table.cols < 2) {
-    throw InputError(name +
-                     ": a matrix of at least 2 rows and 2 columns of numbers is needed, "
-                     "found " +
-                     std::to_string(table.rows) + " x " + std::to_string(table.cols));
   }
   for (std::size_t r = first_data; r < records.size(); ++r) {
-    if (records[r].fields.size() != width) {
-      throw InputError(Location(name, records[r].line) + ": expected " + std::to_string(width) +
-                       " fields, found " + std::to_string(records[r].fields.size()) +
-                       " (ragged row)");
+    if (records[r].fields.size() != layout.width) {
+      throw InputError(Location(name, records[r].line) + ": expected " +
+                       std::to_string(layout.width) + " fields, found " +
+                       std::to_string(records[r].fields.size()) + " (ragged row)");
     }
   }
+}
 
-  if (header) {
-    const auto& names = records.front().fields;
-    const std::size_t skip = names.size() == width ? label_fields : 0;
-    table.col_names.assign(names.begin() + static_cast<std::ptrdiff_t>(skip), names.end());
+// What to add to a message about a cell that is not a number: the option
+// that reads it, when one would.
+std::string Hint(const Field& field, const Record& record, const Layout& layout, bool first_line) {
+  if (!layout.decimal_comma && field.text.find(',') != std::string::npos && !IsText(field, true)) {
+    return "; pass --decimal comma to read decimal commas";
+  }
+  const auto number = [&](const Field& f) {
+    return ParseCell(f.text, layout.decimal_comma).kind == CellKind::kNumber;
+  };
+  const auto cells = record.fields.begin() + (layout.row_names ? 1 : 0);
+  if (first_line && std::none_of(cells, record.fields.end(), number)) {
+    return "; the first line looks like column names: --header yes reads it as a header";
+  }
+  return "";
+}
+
+Table Assemble(std::vector<Record>& records, const Layout& layout, const std::string& name,
+               int min_extent) {
+  const std::size_t first_data = layout.header ? 1 : 0;
+  const std::size_t label_fields = layout.row_names ? 1 : 0;
+  Table table;
+  table.rows = CheckedCount(records.size() - first_data, name, "rows");
+  table.cols = CheckedCount(layout.width - std::min(layout.width, label_fields), name, "columns");
+  if (table.rows < min_extent || table.cols < min_extent) {
+    const std::string least = std::to_string(min_extent);
+    throw InputError(Printable(name) + ": a matrix of at least " + least + " rows and " + least +
+                     " columns of numbers is needed, found " + std::to_string(table.rows) + " x " +
+                     std::to_string(table.cols));
+  }
+  CheckShape(records, layout, name);
+  if (layout.header) {
+    auto& names = records.front().fields;
+    const std::size_t skip = names.size() == layout.width ? label_fields : 0;
+    for (std::size_t j = skip; j < names.size(); ++j) {
+      table.col_names.push_back(std::move(names[j].text));
+    }
   } else {
     for (int j = 0; j < table.cols; ++j) table.col_names.push_back("V" + std::to_string(j + 1));
   }
-
   table.values.resize(static_cast<std::size_t>(table.rows) * static_cast<std::size_t>(table.cols));
   table.row_names.reserve(static_cast<std::size_t>(table.rows));
   for (int i = 0; i < table.rows; ++i) {
-    const Record& record = records[first_data + static_cast<std::size_t>(i)];
-    table.row_names.push_back(row_names ? record.fields[0] : std::to_string(i + 1));
+    Record& record = records[first_data + static_cast<std::size_t>(i)];
+    table.row_names.push_back(layout.row_names ? std::move(record.fields[0].text)
+                                               : std::to_string(i + 1));
     for (int j = 0; j < table.cols; ++j) {
-      const std::size_t field = label_fields + static_cast<std::size_t>(j);
-      const std::string& text = record.fields[field];
-      const ParsedCell cell = ParseCell(text);
-      const int field_number = static_cast<int>(field) + 1;
+      const std::size_t at = label_fields + static_cast<std::size_t>(j);
+      const Field& field = record.fields[at];
+      const ParsedCell cell = ParseCell(field.text, layout.decimal_comma);
+      const int field_number = static_cast<int>(at) + 1;
       if (cell.kind == CellKind::kText) {
         throw InputError(Location(name, record.line) + ":" + std::to_string(field_number) + ": " +
-                         cell.problem + ": '" + text + "' (column '" +
-                         table.col_names[static_cast<std::size_t>(j)] + "')");
+                         cell.problem + ": " + Quoted(field.text) + " (column " +
+                         Quoted(table.col_names[static_cast<std::size_t>(j)]) + ")" +
+                         Hint(field, record, layout, !layout.header && i == 0));
       }
       if (cell.kind == CellKind::kMissing) {
-        table.missing.push_back({i, j, record.line, field_number, text});
+        table.missing.push_back({i, j, record.line, field_number, field.text});
       }
       table.at(i, j) = cell.value;
     }
+    record.fields.clear();
+    record.fields.shrink_to_fit();
   }
   return table;
 }
 
-Table ReadTableFile(const std::string& path, const ReadOptions& options) {
-  if (path == "-") return ReadTable(std::cin, "<stdin>", options);
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    throw InputError("cannot read " + path + ": it is a directory");
+}  // namespace
+
+Table ReadTable(int descriptor, const std::string& name, const ReadOptions& options) {
+  LineReader reader(descriptor, name);
+  Layout layout;
+  layout.delimiter = options.delimiter;
+  std::vector<Record> records = ReadRecords(reader, name, layout);
+  if (records.empty()) throw InputError(Printable(name) + ": empty input, no table to read");
+  layout = DecideLayout(records, options, layout);
+  if (records.size() <= (layout.header ? 1U : 0U)) {
+    throw InputError(Printable(name) + ": a header line but no rows of numbers");
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError("cannot open " + path + ": " + std::strerror(errno));
-  return ReadTable(in, path, options);
+  return Assemble(records, layout, name, options.min_extent);
+}
+
+Table ReadTableFile(const std::string& path, const ReadOptions& options) {
+  if (path == "-") return ReadTable(STDIN_FILENO, "<stdin>", options);
+  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    throw InputError("cannot open " + Printable(path) + ": " + std::strerror(errno));
+  }
+  struct stat status {};
+  if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    (void)close(descriptor);
+    throw InputError("cannot read " + Printable(path) + ": it is a directory");
+  }
+  try {
+    Table table = ReadTable(descriptor, path, options);
+    (void)close(descriptor);
+    return table;
+  } catch (...) {
+    (void)close(descriptor);
+    throw;
+  }
 }
 
 }  // namespace heatclust::cli

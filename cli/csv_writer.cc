@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -18,7 +19,9 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
+// Missing cells as R writes and reads them.
 std::string Shortest(double value) {
+  if (std::isnan(value)) return "NA";
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);

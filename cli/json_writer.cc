@@ -10,15 +10,32 @@ namespace {
 // Keys stay in the order written, which reads better than sorted.
 using json = nlohmann::ordered_json;
 
-json HierarchyJson(const Hierarchy& h, const std::vector<std::string>& labels) {
+// How the dimension was clustered, in the words of the options.
+json HowJson(const Options& options, const DimensionOptions& d) {
+  const bool measured = d.tree && d.distances_path.empty();
+  return {{"metric", !d.tree    ? json(nullptr)
+                     : measured ? json(d.metric_name)
+                                : json("precomputed")},
+          {"method", d.tree ? json(options.method_name) : json(nullptr)},
+          {"independent", options.independent},
+          {"tree", d.tree},
+          {"optimal_order", d.tree && options.optimal_order}};
+}
+
+json HierarchyJson(const Hierarchy& h, const std::vector<std::string>& labels, json how) {
   json merge = json::array();
   for (int t = 0; t < h.merges(); ++t) {
     merge.push_back({h.first[static_cast<std::size_t>(t)], h.second[static_cast<std::size_t>(t)]});
   }
   json cut = {{"height", h.cut}, {"clusters", h.clusters}};
   if (h.requested_clusters > 0) cut["requested_clusters"] = h.requested_clusters;
-  return {{"labels", labels}, {"merge", merge}, {"height", h.height},
-          {"order", h.order}, {"cut", cut},     {"membership", h.membership}};
+  how.update(json{{"labels", labels},
+                  {"merge", merge},
+                  {"height", h.height},
+                  {"order", h.order},
+                  {"cut", cut},
+                  {"membership", h.membership}});
+  return how;
 }
 
 }  // namespace
@@ -29,7 +46,8 @@ void WriteJson(std::ostream& out, const Table& table, const Clustering& clusteri
   for (std::size_t t = 0; t < clustering.dimension.size(); ++t) {
     merges.push_back({{"dimension", clustering.dimension[t] == 0 ? "row" : "column"},
                       {"members", {clustering.merge_first[t], clustering.merge_second[t]}},
-                      {"height", clustering.height[t]}});
+                      {"height", clustering.height[t]},
+                      {"distance", clustering.distance[t]}});
   }
   json imputed = json::array();
   if (options.impute_row_mean) {
@@ -40,17 +58,23 @@ void WriteJson(std::ostream& out, const Table& table, const Clustering& clusteri
                          {"value", table.at(cell.row, cell.column)}});
     }
   }
-  const json document = {
-      {"input", options.input == "-" ? "<stdin>" : options.input},
-      {"rows", table.rows},
-      {"columns", table.cols},
-      {"method", options.method_name},
-      {"scale", ScalingName(options.scaling)},
-      {"missing",
-       {{"policy", options.impute_row_mean ? "row-mean" : "refuse"}, {"imputed", imputed}}},
-      {"merges", merges},
-      {"row_tree", HierarchyJson(clustering.rows, table.row_names)},
-      {"column_tree", HierarchyJson(clustering.cols, table.col_names)}};
+  const char* policy = options.impute_row_mean ? "row-mean"
+                       : options.independent   ? "pairwise"
+                                               : "refuse";
+  json document = {{"input", options.input == "-" ? "<stdin>" : options.input},
+                   {"rows", table.rows},
+                   {"columns", table.cols},
+                   {"method", options.method_name},
+                   {"scale", ScalingName(options.scaling)},
+                   {"independent", options.independent},
+                   {"tree_heights", HeightsName(options.heights)},
+                   {"missing", {{"policy", policy}, {"imputed", imputed}}}};
+  // One merge sequence exists only when both dimensions are clustered together.
+  if (!options.independent) document["merges"] = merges;
+  document["row_tree"] =
+      HierarchyJson(clustering.rows, table.row_names, HowJson(options, options.row));
+  document["column_tree"] =
+      HierarchyJson(clustering.cols, table.col_names, HowJson(options, options.col));
   // Labels come from the file and need not be UTF-8; replace what is not.
   out << document.dump(1, ' ', false, json::error_handler_t::replace) << '\n';
 }

@@ -1,8 +1,10 @@
 // heatclust: draws the clustered heat map of a numeric table as SVG, PNG or
-// PDF, and writes the clustering behind it on request.
+// PDF, or as an interactive page, and writes the clustering behind it on
+// request.
+#include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <iostream>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "cli/clustering.h"
 #include "cli/csv_reader.h"
 #include "cli/input_error.h"
+#include "cli/missing_colour.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/page/page_input_from_clustering.h"
@@ -17,16 +20,28 @@
 #include "cli/picture/layout.h"
 #include "cli/picture/write_picture.h"
 #include "cli/preprocess.h"
+#include "cli/printable.h"
 #include "cli/progress.h"
 #include "cli/result_writers.h"
 
 namespace heatclust::cli {
 namespace {
 
+// How one dimension was measured when each is clustered on its own.
+std::string Measure(const DimensionOptions& d, const char* what) {
+  if (!d.tree) return std::string(what) + " in input order";
+  return std::string(what) + " by " +
+         (d.distances_path.empty() ? d.metric_name : std::string("given dissimilarities"));
+}
+
 std::string Title(const Options& options, const Table& table) {
   std::string title = options.input == "-" ? std::string("standard input") : options.input;
   title += ": " + std::to_string(table.rows) + " rows x " + std::to_string(table.cols) +
            " columns, " + options.method_name + " linkage";
+  if (options.independent) {
+    title += ", " + Measure(options.row, "rows") + ", " + Measure(options.col, "columns");
+  }
+  if (options.optimal_order) title += ", optimal leaf order";
   if (options.scaling != Scaling::kNone) {
     title += std::string(", scaled by ") + ScalingName(options.scaling);
   }
@@ -34,11 +49,15 @@ std::string Title(const Options& options, const Table& table) {
 }
 
 std::string CutNote(const char* what, const Hierarchy& h) {
-  std::string note = std::string(what) + " cut at height " + std::to_string(h.cut) + ": " +
+  char height[32];
+  (void)std::snprintf(height, sizeof height, "%g", h.cut);
+  std::string note = std::string(what) + " cut at height " + height + ": " +
                      std::to_string(h.clusters) + " clusters";
   if (h.requested_clusters > 0 && h.requested_clusters != h.clusters) {
-    note += " (" + std::to_string(h.requested_clusters) +
-            " asked for; tied heights do not allow that many)";
+    note += " (" + std::to_string(h.requested_clusters) + " asked for; " +
+            (h.FirstInversion() >= 0 ? "the heights decrease, so no height gives that many"
+                                     : "tied heights do not allow that many") +
+            ")";
   }
   return note;
 }
@@ -67,12 +86,31 @@ int Run(int argc, const char* const* argv) {
     std::cout << "heatclust " << HEATCLUST_VERSION << '\n';
     return kExitDone;
   }
+  // Outputs are checked before the input is read: a run that cannot write
+  // them, or would overwrite the input, stops at once.
+  Outputs outputs;
+  const int picture = outputs.Add(options.picture_path);
+  const int json = options.json_path.empty() ? -1 : outputs.Add(options.json_path);
+  const int csv = options.csv_path.empty() ? -1 : outputs.Add(options.csv_path);
+  std::vector<std::string> inputs = {options.input};
+  for (const auto* d : {&options.row, &options.col}) {
+    if (!d->distances_path.empty()) inputs.push_back(d->distances_path);
+  }
+  if (std::count(inputs.begin(), inputs.end(), "-") > 1) {
+    throw InputError("standard input can be read once: give the dissimilarities as files");
+  }
+  outputs.Prepare(inputs);
+
   Table table = ReadTableFile(options.input, options.read);
-  progress.Enable(options.quiet, table.rows, table.cols);
+  progress.Enable(options.quiet, table.rows, table.cols, options.optimal_order);
   progress.Phase("read " + std::to_string(table.rows) + " x " + std::to_string(table.cols) +
                  " matrix");
   const std::string name = options.input == "-" ? "<stdin>" : options.input;
-  HandleMissing(table, name, options.impute_row_mean);
+  const std::size_t missing = table.missing.size();
+  HandleMissing(table, name,
+                options.impute_row_mean ? MissingPolicy::kImputeRowMean
+                : options.independent   ? MissingPolicy::kPairwise
+                                        : MissingPolicy::kRefuse);
   Scale(table, options.scaling);
 
   progress.Phase("clustering");
@@ -81,34 +119,26 @@ int Run(int argc, const char* const* argv) {
 
   Drawing drawing;
   drawing.title = Title(options, table);
-  if (!table.missing.empty()) {
-    drawing.notes.push_back(std::to_string(table.missing.size()) +
-                            " missing values imputed by their row's mean");
+  if (missing > 0) {
+    drawing.notes.push_back(
+        std::to_string(missing) +
+        (options.impute_row_mean
+             ? " missing values imputed by their row's mean"
+             : std::string(" missing values, skipped pair by pair, drawn ") + kMissingColourName));
   }
-  drawing.notes.push_back(CutNote("rows", clustering.rows));
-  drawing.notes.push_back(CutNote("columns", clustering.cols));
+  if (clustering.rows.has_tree()) drawing.notes.push_back(CutNote("rows", clustering.rows));
+  if (clustering.cols.has_tree()) drawing.notes.push_back(CutNote("columns", clustering.cols));
 
-  // Every output is complete in its temporary file before any is renamed.
-  std::vector<std::unique_ptr<OutputFile>> outputs;
-  outputs.push_back(std::make_unique<OutputFile>(options.picture_path));
-  WriteMap(outputs.back()->stream(), table, clustering, options, drawing);
-  if (!options.json_path.empty()) {
-    outputs.push_back(std::make_unique<OutputFile>(options.json_path));
-    WriteJson(outputs.back()->stream(), table, clustering, options);
-  }
-  if (!options.csv_path.empty()) {
-    outputs.push_back(std::make_unique<OutputFile>(options.csv_path));
-    WriteReorderedCsv(outputs.back()->stream(), table, clustering);
-  }
-  for (auto& output : outputs) output->Finish();
-  for (auto& output : outputs) output->Commit();
+  WriteMap(outputs.stream(picture), table, clustering, options, drawing);
+  if (json >= 0) WriteJson(outputs.stream(json), table, clustering, options);
+  if (csv >= 0) WriteReorderedCsv(outputs.stream(csv), table, clustering);
+  outputs.Commit();
   progress.Phase("done");
 
   if (!options.quiet) {
     for (const auto& note : drawing.notes) std::cerr << "heatclust: " << note << '\n';
-    for (const auto& output : outputs) {
-      if (output->path() != "-") std::cerr << "heatclust: wrote " << output->path() << '\n';
-    }
+    for (const auto& path : outputs.Written())
+      std::cerr << "heatclust: wrote " << Printable(path) << '\n';
   }
   return kExitDone;
 }

@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include <sched.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "cli/input_error.h"
+#include "cli/option_table.h"
+#include "cli/printable.h"
 
 namespace heatclust::cli {
 namespace {
@@ -20,78 +24,18 @@ namespace {
 const char kDescription[] =
     "Clusters the rows and columns of the numeric matrix in INPUT (CSV or TSV,\n"
     "\"-\" for standard input) and draws it as a clustered heat map in SVG, PNG\n"
-    "or PDF.";
+    "or PDF, or as an interactive page.";
 
 const char kFooter[] =
     "methods: ward is Ward's rule on unsquared Euclidean distances (R's\n"
     "ward.D); centroid also works on unsquared distances. Neither equals the\n"
     "scipy method of the same name, which works on squared distances.\n"
+    "Each dimension on its own (--independent, or implied) is clustered as R's\n"
+    "hclust(dist(x, metric), method) clusters it: there centroid and median work\n"
+    "on the dissimilarities as given (--metric sqeuclidean for the geometric\n"
+    "centroid) and ward.D2 equals scipy's ward. Missing cells are drawn grey.\n"
     "\n"
     "exit status: 0 done, 2 bad input or usage, 1 any other failure.";
-
-std::string Usage(const std::string& problem) {
-  return problem + "\n(run 'heatclust --help' for the options)";
-}
-
-double ParseHeight(const std::string& option, const std::string& text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    throw InputError(Usage(option + " needs a finite number, not '" + text + "'"));
-  }
-  return value;
-}
-
-int ParseCount(const std::string& option, const std::string& text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1) {
-    throw InputError(
-        Usage(option + " needs a whole number of clusters, 1 or more, not '" + text + "'"));
-  }
-  return value;
-}
-
-// The value of `option` among `choices`, or a usage error listing them.
-template <class T>
-T ParseChoice(const std::string& option, const std::string& text,
-              const std::vector<std::pair<const char*, T>>& choices) {
-  std::string names;
-  for (std::size_t i = 0; i < choices.size(); ++i) {
-    if (text == choices[i].first) return choices[i].second;
-    if (i > 0) names += i + 1 == choices.size() ? " or " : ", ";
-    names += choices[i].first;
-  }
-  throw InputError(Usage(option + " takes " + names + ", not '" + text + "'"));
-}
-
-Presence ParsePresence(const std::string& option, const std::string& text) {
-  return ParseChoice<Presence>(
-      option, text, {{"yes", Presence::kYes}, {"no", Presence::kNo}, {"auto", Presence::kAuto}});
-}
-
-char ParseDelimiter(const std::string& text) {
-  if (text == "tab" || text == "\\t") return '\t';
-  if (text == "comma") return ',';
-  if (text == "semicolon") return ';';
-  if (text.size() == 1 && text[0] != '"' && text[0] != '\n' && text[0] != '\r') return text[0];
-  throw InputError(
-      Usage("--delimiter takes one character, tab, comma or semicolon, not '" + text + "'"));
-}
-
-void SetMethod(Options& options, const std::string& name) {
-  // A copy of agglomerative/internal/linkage.h's codes, checked with the
-  // others by tests/interface/copies_agree_test.py.
-  static const std::map<std::string, int> kMethods = {
-      {"ward", 0}, {"average", 1}, {"centroid", 2}, {"single", 4}, {"complete", 5}};
-  const auto found = kMethods.find(name);
-  if (found == kMethods.end()) {
-    throw InputError(
-        Usage("unknown linkage method '" + name + "' (average, complete, single, centroid, ward)"));
-  }
-  options.method_name = name;
-  options.method_code = found->second;
-}
 
 std::string DefaultPicturePath(const std::string& input, Format format) {
   const std::string extension = std::string(".") + FormatName(format);
@@ -101,17 +45,6 @@ std::string DefaultPicturePath(const std::string& input, Format format) {
     return input.substr(0, dot) + extension;
   }
   return input + extension;
-}
-
-double ParseRange(const std::string& option, const std::string& text, double low, double high) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !(value >= low) ||
-      !(value <= high)) {
-    throw InputError(Usage(option + " needs a number from " + std::to_string(int(low)) + " to " +
-                           std::to_string(int(high)) + ", not '" + text + "'"));
-  }
-  return value;
 }
 
 // The format from --format, else from the output's extension (standard
@@ -127,8 +60,8 @@ void ResolveFormat(Options& options) {
   const std::optional<Format> by_name =
       options.picture_path == "-" ? Format::kSvg : FormatOfPath(options.picture_path);
   if (!picture.asked_format && !by_name) {
-    throw InputError(Usage("cannot tell the picture's format from '" + options.picture_path +
-                           "': name it .svg, .png, .pdf or .html, or give --format"));
+    throw InputError(Usage("cannot tell the picture's format from " + Quoted(options.picture_path) +
+                           ": name it .svg, .png, .pdf or .html, or give --format"));
   }
   picture.format = picture.asked_format ? *picture.asked_format : *by_name;
 }
@@ -175,160 +108,6 @@ class HelpLayout : public CLI::Formatter {
   }
 };
 
-// Declares the options on `app`; each one in one place: its names, what it
-// shows in --help, its default, and how its value is checked and applied.
-// A value option with a default applies that default at once, so the help
-// text and the behaviour cannot disagree.
-class OptionTable {
- public:
-  OptionTable(CLI::App& app, Options& options) : app_(app), options_(options) {}
-
-  void Flag(const char* names, const char* help, std::function<void(Options&)> apply) {
-    Options& options = options_;  // the table itself ends before parsing
-    app_.add_flag_callback(
-            names, [&options, apply] { apply(options); }, help)
-        ->group(group_);
-  }
-
-  // `apply` receives the option's long name (for messages) and its value.
-  void Value(const char* names, const char* type, const char* help, const char* default_value,
-             std::function<void(Options&, const std::string&, const std::string&)> apply) {
-    // The callback needs the option's long name, known once it exists.
-    auto name = std::make_shared<std::string>();
-    Options& options = options_;
-    CLI::Option* option = app_.add_option_function<std::string>(
-        names,
-        [&options, name, apply](const std::string& value) {
-          if (value.empty()) throw InputError(Usage(*name + " needs a value, not an empty one"));
-          apply(options, *name, value);
-        },
-        help);
-    *name = option->get_name();
-    std::string text = help;
-    if (*default_value != '\0') {
-      apply(options_, *name, default_value);
-      text += std::string(" (default: ") + default_value + ")";
-    }
-    option->description(text);
-    option->type_name(type)->group(group_);
-  }
-
-  void Group(const char* group) { group_ = group; }
-
- private:
-  CLI::App& app_;
-  Options& options_;
-  std::string group_;
-};
-
-void DeclareOptions(OptionTable& table) {
-  table.Group("output");
-  table.Value("-o,--output", "FILE",
-              "the picture, its format by the extension: .svg, .png, .pdf, .html (default: "
-              "INPUT with .svg; \"-\" for standard output, as SVG unless --format says; "
-              "required when INPUT is \"-\")",
-              "", [](Options& o, const std::string&, const std::string& v) { o.picture_path = v; });
-  table.Value("--format", "FORMAT", "svg, png, pdf or html, whatever the extension says", "",
-              [](Options& o, const std::string& name, const std::string& v) {
-                o.picture.asked_format = ParseChoice<Format>(name, v,
-                                                             {{"svg", Format::kSvg},
-                                                              {"png", Format::kPng},
-                                                              {"pdf", Format::kPdf},
-                                                              {"html", Format::kHtml}});
-              });
-  table.Value("--width", "PIXELS",
-              "the whole picture's width, 200 to 30000 (default: from the cells, up to 48 "
-              "wide)",
-              "", [](Options& o, const std::string& name, const std::string& v) {
-                o.picture.width = ParseRange(name, v, kMinPictureSize, kMaxPictureSize);
-              });
-  table.Value("--height", "PIXELS",
-              "the whole picture's height, 200 to 30000 (default: from the cells, up to 18 "
-              "high)",
-              "", [](Options& o, const std::string& name, const std::string& v) {
-                o.picture.height = ParseRange(name, v, kMinPictureSize, kMaxPictureSize);
-              });
-  table.Value("--dpi", "DPI",
-              "PNG pixels per inch, 10 to 1200, at 96 picture pixels to the inch; also the "
-              "cell image's resolution in SVG and PDF",
-              "96", [](Options& o, const std::string& name, const std::string& v) {
-                o.picture.dpi = ParseRange(name, v, kMinDpi, kMaxDpi);
-              });
-  table.Value("--cells", "HOW",
-              "auto, vector (one element per cell) or image (one embedded image); auto is "
-              "image above 10000 cells",
-              "auto", [](Options& o, const std::string& name, const std::string& v) {
-                o.picture.cells = ParseChoice<CellMode>(name, v,
-                                                        {{"auto", CellMode::kAuto},
-                                                         {"vector", CellMode::kVector},
-                                                         {"image", CellMode::kImage}});
-              });
-  table.Value("--json", "FILE",
-              "also write the clustering as JSON: merges, heights, leaf orders, cluster "
-              "memberships at the cuts",
-              "", [](Options& o, const std::string&, const std::string& v) { o.json_path = v; });
-  table.Value("--csv", "FILE", "also write the matrix in leaf order as CSV", "",
-              [](Options& o, const std::string&, const std::string& v) { o.csv_path = v; });
-  table.Flag("-q,--quiet", "no progress or notes on standard error",
-             [](Options& o) { o.quiet = true; });
-
-  table.Group("clustering");
-  table.Value("-m,--method", "NAME", "linkage: average, complete, single, centroid, ward",
-              "average",
-              [](Options& o, const std::string&, const std::string& v) { SetMethod(o, v); });
-  table.Value(
-      "-s,--scale", "WHICH",
-      "z-scores by row, by column, or none; applied before clustering and drawing", "none",
-      [](Options& o, const std::string& name, const std::string& v) {
-        o.scaling = ParseChoice<Scaling>(
-            name, v,
-            {{"row", Scaling::kRow}, {"column", Scaling::kColumn}, {"none", Scaling::kNone}});
-      });
-  table.Value("--row-k", "K", "cut the row tree into K clusters (default 3)", "",
-              [](Options& o, const std::string& name, const std::string& v) {
-                o.row_cut = {std::nullopt, ParseCount(name, v), true};
-              });
-  table.Value("--col-k", "K", "cut the column tree into K clusters (default 2)", "",
-              [](Options& o, const std::string& name, const std::string& v) {
-                o.col_cut = {std::nullopt, ParseCount(name, v), true};
-              });
-  table.Value("--row-cut", "HEIGHT", "cut the row tree at HEIGHT instead", "",
-              [](Options& o, const std::string& name, const std::string& v) {
-                o.row_cut = {ParseHeight(name, v), std::nullopt, true};
-              });
-  table.Value("--col-cut", "HEIGHT", "cut the column tree at HEIGHT instead", "",
-              [](Options& o, const std::string& name, const std::string& v) {
-                o.col_cut = {ParseHeight(name, v), std::nullopt, true};
-              });
-  table.Value("--impute", "row-mean",
-              "replace missing cells (empty, NA, NaN) by the mean of their row; without it "
-              "they are refused",
-              "", [](Options& o, const std::string& name, const std::string& v) {
-                o.impute_row_mean = ParseChoice<bool>(name, v, {{"row-mean", true}});
-              });
-
-  table.Group("input");
-  table.Value("-d,--delimiter", "C",
-              "field delimiter: a character, tab, comma or semicolon (default: detected from "
-              "the first line)",
-              "", [](Options& o, const std::string&, const std::string& v) {
-                o.read.delimiter = ParseDelimiter(v);
-              });
-  table.Value(
-      "--header", "yes|no|auto",
-      "first line holds column names; auto: yes when a field after the first is not a number",
-      "auto", [](Options& o, const std::string& name, const std::string& v) {
-        o.read.header = ParsePresence(name, v);
-      });
-  table.Value("--row-names", "yes|no|auto",
-              "first field holds row names; auto: yes when it is not a number", "auto",
-              [](Options& o, const std::string& name, const std::string& v) {
-                o.read.row_names = ParsePresence(name, v);
-              });
-  table.Flag("-h,--help", "show this help and exit", [](Options& o) { o.help = true; });
-  table.Flag("--version", "show the version and exit", [](Options& o) { o.version = true; });
-}
-
 // What CLI11 would read differently from what the user meant: an inline
 // value that is empty ("--json="; CLI11 would take the next argument as
 // the value), a value given to a flag ("--quiet=no"), an option name that
@@ -342,13 +121,13 @@ void CheckSpellings(const CLI::App& app, const std::vector<std::string>& args) {
     const bool long_name = arg[1] == '-';
     const std::string name = long_name ? arg.substr(0, equals) : arg;
     if (long_name && name == "--" && equals != std::string::npos) {
-      throw InputError(Usage("unknown option '" + arg + "' (no option name before '=')"));
+      throw InputError(Usage("unknown option " + Quoted(arg) + " (no option name before '=')"));
     }
     const CLI::Option* option = app.get_option_no_throw(name);
     if (option == nullptr) continue;
     const bool takes_value = option->get_expected_max() > 0;
     if (equals != std::string::npos && long_name) {
-      if (!takes_value) throw InputError(Usage(name + " takes no value, not '" + arg + "'"));
+      if (!takes_value) throw InputError(Usage(name + " takes no value, not " + Quoted(arg)));
       if (equals + 1 == arg.size()) {
         throw InputError(Usage(option->get_name() + " needs a value, not an empty one"));
       }
@@ -358,9 +137,63 @@ void CheckSpellings(const CLI::App& app, const std::vector<std::string>& args) {
   }
 }
 
+// A dimension's metric: its own option, else --metric, else euclidean.
+void SettleMetric(DimensionOptions& dimension, const DimensionOptions& both) {
+  if (!dimension.metric_name.empty()) return;
+  dimension.metric_name = both.metric_name.empty() ? "euclidean" : both.metric_name;
+  dimension.metric_code = both.metric_code;
+}
+
+// What asks for each dimension to be clustered on its own, or "".
+std::string IndependenceNeeded(const Options& options) {
+  for (const auto* d : {&options.row, &options.col}) {
+    const std::string side = d == &options.row ? "row" : "col";
+    if (!d->tree) return "--no-" + side + "-tree";
+    if (!d->distances_path.empty()) return "--" + side + "-distances";
+    if (d->metric_code != 0) return "the " + d->metric_name + " metric";
+  }
+  if (options.method_code < 0) return "the " + options.method_name + " method";
+  return "";
+}
+
+// A dimension kept in input order has no tree to cut, measure or order.
+void CheckTreeless(const DimensionOptions& d, const Cut& cut, const char* side) {
+  if (d.tree) return;
+  const std::string no_tree = std::string("--no-") + side + "-tree";
+  if (cut.given) {
+    throw InputError(Usage(no_tree + " leaves no " + side + " tree to cut (drop --" + side +
+                           "-k and --" + side + "-cut)"));
+  }
+  if (!d.distances_path.empty()) {
+    throw InputError(Usage(no_tree + " leaves no use for --" + side + "-distances"));
+  }
+}
+
+void SettleClustering(Options& options) {
+  SettleMetric(options.row, options.both);
+  SettleMetric(options.col, options.both);
+  CheckTreeless(options.row, options.row_cut, "row");
+  CheckTreeless(options.col, options.col_cut, "col");
+  options.independent_reason = options.independent ? "--independent" : IndependenceNeeded(options);
+  if (!options.independent_reason.empty()) options.independent = true;
+  if (!options.independent) return;
+  if (options.linkage_code == 0) {
+    throw InputError(Usage("ward is the two-way clustering's Ward rule, and " +
+                           options.independent_reason +
+                           " clusters each dimension on its own: choose ward.D (the same "
+                           "rule on one dimension's distances) or ward.D2"));
+  }
+  if (options.heights == Heights::kLiteral) {
+    throw InputError(Usage("--heights literal is the two-way clustering's, and " +
+                           options.independent_reason +
+                           " clusters each dimension on its own, whose heights are its "
+                           "distances"));
+  }
+}
+
 void Finish(Options& options, const std::vector<std::string>& inputs) {
   if (inputs.empty()) throw InputError(Usage("no INPUT file given"));
-  if (inputs.size() > 1) throw InputError(Usage("more than one INPUT given: '" + inputs[1] + "'"));
+  if (inputs.size() > 1) throw InputError(Usage("more than one INPUT given: " + Quoted(inputs[1])));
   options.input = inputs.front();
   ResolveFormat(options);
   const int to_stdout =
@@ -372,6 +205,7 @@ void Finish(Options& options, const std::vector<std::string>& inputs) {
   if (!options.col_cut.height && !options.col_cut.clusters) {
     options.col_cut.clusters = kDefaultColumnClusters;
   }
+  SettleClustering(options);
 }
 
 std::unique_ptr<CLI::App> MakeApp(Options& options, std::vector<std::string>& inputs) {
@@ -380,13 +214,15 @@ std::unique_ptr<CLI::App> MakeApp(Options& options, std::vector<std::string>& in
   app->set_help_flag();  // ours, so that --help runs through the same path
   app->footer(kFooter);
   app->allow_extras();  // unknown options are reported below, in our words
-  OptionTable table(*app, options);
-  DeclareOptions(table);
+  DeclareOptions(*app, options);
   app->add_option("INPUT", inputs, "the table to read; \"-\" for standard input")->type_name("");
   // Each pair gives the same tree's cut; which one applies must not depend
   // on the order the options are declared in.
   app->get_option("--row-k")->excludes("--row-cut");
   app->get_option("--col-k")->excludes("--col-cut");
+  // Precomputed dissimilarities leave nothing for a metric to measure.
+  app->get_option("--row-distances")->excludes("--row-metric");
+  app->get_option("--col-distances")->excludes("--col-metric");
   return app;
 }
 
@@ -410,6 +246,10 @@ const char* ScalingName(Scaling scaling) {
   return "none";
 }
 
+const char* HeightsName(Heights heights) {
+  return heights == Heights::kLiteral ? "literal" : "distance";
+}
+
 Options ParseOptions(int argc, const char* const* argv) {
   Options options;
   std::vector<std::string> inputs;
@@ -420,11 +260,10 @@ Options ParseOptions(int argc, const char* const* argv) {
   try {
     app->parse(args);
   } catch (const CLI::ParseError& error) {
-    throw InputError(Usage(error.what()));
+    throw InputError(Usage(Printable(error.what())));
   }
-  for (const std::string& extra : app->remaining()) {
-    throw InputError(Usage("unknown option '" + extra + "'"));
-  }
+  const std::vector<std::string> unknown = app->remaining();
+  if (!unknown.empty()) throw InputError(Usage("unknown option " + Quoted(unknown.front())));
   if (options.help || options.version) return options;
   Finish(options, inputs);
   return options;

@@ -12,11 +12,24 @@ namespace heatclust::cli {
 
 enum class Scaling { kNone, kRow, kColumn };
 
+// What a tree's heights are: each merge's distance, or the literal heights
+// of the library's height rule (the previous height held in 32 bits, a
+// merge below it lifted to previous + 1).
+enum class Heights { kDistance, kLiteral };
+
 // Where one dimension's tree is cut: at a height, or into k clusters.
 struct Cut {
   std::optional<double> height;
   std::optional<int> clusters;
   bool given = false;  // false: the default k, lowered to the leaf count if need be
+};
+
+// How one dimension is clustered when each is clustered on its own.
+struct DimensionOptions {
+  std::string metric_name;     // empty until ParseOptions settles it
+  int metric_code = 0;         // RowDistances' code
+  std::string distances_path;  // precomputed dissimilarities, or empty
+  bool tree = true;            // false: the input order, no dendrogram
 };
 
 struct Options {
@@ -28,9 +41,20 @@ struct Options {
   std::string json_path;
   std::string csv_path;
   std::string method_name = "average";
-  int method_code = 1;
+  int method_code = 1;   // Agl's code; -1 for a method only R's hclust has
+  int linkage_code = 4;  // ClusterDistances' code; 0 for the two-way ward
+  // Each dimension clustered on its own from its dissimilarities, instead
+  // of the two-way clustering; given, or implied by what needs it.
+  bool independent = false;
+  std::string independent_reason;  // what implied it, for messages
+  bool optimal_order = false;
+  DimensionOptions both;  // --metric, before it is settled per dimension
+  DimensionOptions row;
+  DimensionOptions col;
   Scaling scaling = Scaling::kNone;
   bool impute_row_mean = false;
+  Heights heights = Heights::kDistance;
+  int threads = 1;  // set to the usable cores unless given
   ReadOptions read;
   Cut row_cut;
   Cut col_cut;
@@ -47,6 +71,7 @@ Options ParseOptions(int argc, const char* const* argv);
 std::string UsageText();
 
 const char* ScalingName(Scaling scaling);
+const char* HeightsName(Heights heights);
 
 }  // namespace heatclust::cli
 

@@ -1,36 +1,51 @@
-// Output written to a temporary file beside its destination and renamed
-// into place only when everything succeeded, so that a failed run leaves
-// no partial file behind.
+// The outputs of one run, written all or none. Each is held in memory
+// until every one is complete; then files are written to temporaries
+// beside their destinations and renamed into place together, while
+// character devices, FIFOs, sockets and standard output are written as
+// they are. A failed or interrupted run leaves no file behind and every
+// earlier file as it was.
 #ifndef HEATCLUST_CLI_OUTPUT_FILE_H_
 #define HEATCLUST_CLI_OUTPUT_FILE_H_
 
-#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include "cli/output_target.h"
 
 namespace heatclust::cli {
 
-class OutputFile {
+class Outputs {
  public:
-  // Creates the temporary file; throws std::runtime_error if it cannot.
-  // The path "-" writes to standard output instead.
-  explicit OutputFile(std::string path);
-  ~OutputFile();  // removes the temporary file unless committed
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
+  Outputs();
+  ~Outputs();
+  Outputs(const Outputs&) = delete;
+  Outputs& operator=(const Outputs&) = delete;
 
-  std::ostream& stream();
-  // Flushes and closes the temporary file; throws std::runtime_error on a
-  // write error.
-  void Finish();
-  // Renames the finished temporary file to the destination.
+  // Adds an output ("-" is standard output); returns its number.
+  int Add(const std::string& path);
+
+  // Before the inputs are read: finds what each path names, refuses
+  // (InputError) an output that is one of the files read or the same file
+  // as another output, and creates the temporaries (std::runtime_error if
+  // it cannot).
+  void Prepare(const std::vector<std::string>& inputs);
+
+  std::ostream& stream(int output);
+
+  // Writes every output and puts the files in place; std::runtime_error
+  // if any cannot be written, in which case no file is put in place.
   void Commit();
-  const std::string& path() const { return path_; }
+
+  // The paths written to files (not standard output), in order.
+  std::vector<std::string> Written() const;
+
+  struct Output;  // one output, defined with the code that writes it
 
  private:
-  std::string path_;
-  std::string temporary_;
-  std::ofstream file_;
-  bool committed_ = false;
+  std::vector<std::unique_ptr<Output>> outputs_;
 };
 
 }  // namespace heatclust::cli

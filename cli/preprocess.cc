@@ -5,36 +5,71 @@
 #include <vector>
 
 #include "cli/input_error.h"
+#include "cli/printable.h"
 
 namespace heatclust::cli {
 namespace {
 
-// Mean and sample standard deviation of `count` values, `at(k)` the k-th.
-// Two passes, so the spread is not lost to cancellation.
+// Mean and sample standard deviation of the present values among `count`,
+// `at(k)` the k-th. Two passes, so the spread is not lost to cancellation.
 template <class At>
 void MeanAndSd(int count, At at, double& mean, double& sd) {
   double sum = 0;
-  for (int k = 0; k < count; ++k) sum += at(k);
-  mean = sum / count;
+  int present = 0;
+  for (int k = 0; k < count; ++k) {
+    if (std::isnan(at(k))) continue;
+    sum += at(k);
+    ++present;
+  }
+  mean = sum / present;
   double squares = 0;
   for (int k = 0; k < count; ++k) {
+    if (std::isnan(at(k))) continue;
     const double d = at(k) - mean;
     squares += d * d;
   }
-  sd = count > 1 ? std::sqrt(squares / (count - 1)) : 0.0;
+  sd = present > 1 ? std::sqrt(squares / (present - 1)) : 0.0;
+}
+
+// Under pairwise skipping, a line with no value has no dissimilarity to
+// any other, and would only be merged by force at an infinite height.
+void CheckSomethingPresent(const Table& table, const std::string& name) {
+  std::vector<int> row_present(static_cast<std::size_t>(table.rows), 0);
+  for (int j = 0; j < table.cols; ++j) {
+    int present = 0;
+    for (int i = 0; i < table.rows; ++i) {
+      if (std::isnan(table.at(i, j))) continue;
+      ++present;
+      ++row_present[static_cast<std::size_t>(i)];
+    }
+    if (present == 0) {
+      throw InputError(Printable(name) + ": column " +
+                       Quoted(table.col_names[static_cast<std::size_t>(j)]) +
+                       " has no values, so no dissimilarity to the other columns");
+    }
+  }
+  for (int i = 0; i < table.rows; ++i) {
+    if (row_present[static_cast<std::size_t>(i)] == 0) {
+      throw InputError(Printable(name) + ": row " +
+                       Quoted(table.row_names[static_cast<std::size_t>(i)]) +
+                       " has no values, so no dissimilarity to the other rows");
+    }
+  }
 }
 
 }  // namespace
 
-void HandleMissing(Table& table, const std::string& name, bool impute_row_mean) {
+void HandleMissing(Table& table, const std::string& name, MissingPolicy policy) {
   if (table.missing.empty()) return;
-  if (!impute_row_mean) {
+  if (policy == MissingPolicy::kPairwise) return CheckSomethingPresent(table, name);
+  if (policy == MissingPolicy::kRefuse) {
     const Cell& first = table.missing.front();
-    const std::string text = first.text.empty() ? "an empty cell" : "'" + first.text + "'";
-    throw InputError(name + ":" + std::to_string(first.line) + ":" + std::to_string(first.field) +
-                     ": missing value " + text + " (" + std::to_string(table.missing.size()) +
+    const std::string text = first.text.empty() ? "an empty cell" : Quoted(first.text);
+    throw InputError(Printable(name) + ":" + std::to_string(first.line) + ":" +
+                     std::to_string(first.field) + ": missing value " + text + " (" +
+                     std::to_string(table.missing.size()) +
                      " missing in all); pass --impute row-mean to replace missing values by "
-                     "their row's mean");
+                     "their row's mean, or --independent to skip them pair by pair");
   }
   std::vector<double> sums(static_cast<std::size_t>(table.rows), 0.0);
   std::vector<int> present(static_cast<std::size_t>(table.rows), 0);
@@ -49,13 +84,14 @@ void HandleMissing(Table& table, const std::string& name, bool impute_row_mean) 
   for (const Cell& cell : table.missing) {
     const auto row = static_cast<std::size_t>(cell.row);
     if (present[row] == 0) {
-      throw InputError(name + ":" + std::to_string(cell.line) + ": row '" + table.row_names[row] +
-                       "' has no values to impute its missing cells from");
+      throw InputError(Printable(name) + ":" + std::to_string(cell.line) + ": row " +
+                       Quoted(table.row_names[row]) +
+                       " has no values to impute its missing cells from");
     }
     const double mean = sums[row] / present[row];
     if (!std::isfinite(mean)) {
-      throw InputError(name + ":" + std::to_string(cell.line) + ": the mean of row '" +
-                       table.row_names[row] + "' is not finite");
+      throw InputError(Printable(name) + ":" + std::to_string(cell.line) + ": the mean of row " +
+                       Quoted(table.row_names[row]) + " is not finite");
     }
     table.at(cell.row, cell.column) = mean;
   }
@@ -73,11 +109,13 @@ void Scale(Table& table, Scaling scaling) {
     MeanAndSd(length, at, mean, sd);
     if (!std::isfinite(mean) || !std::isfinite(sd)) {
       throw InputError(
-          std::string("the values of ") + (by_row ? "row '" : "column '") +
-          (by_row ? table.row_names : table.col_names)[static_cast<std::size_t>(line)] +
-          "' are too large to scale");
+          std::string("the values of ") + (by_row ? "row " : "column ") +
+          Quoted((by_row ? table.row_names : table.col_names)[static_cast<std::size_t>(line)]) +
+          " are too large to scale");
     }
-    for (int k = 0; k < length; ++k) at(k) = sd > 0 ? (at(k) - mean) / sd : 0.0;
+    for (int k = 0; k < length; ++k) {
+      if (!std::isnan(at(k))) at(k) = sd > 0 ? (at(k) - mean) / sd : 0.0;
+    }
   }
 }
 

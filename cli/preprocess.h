@@ -11,13 +11,20 @@
 
 namespace heatclust::cli {
 
-// Without `impute_row_mean`, throws InputError for the first missing cell,
-// saying how to allow missing cells. With it, every missing cell becomes the
-// mean of the present cells of its row (InputError if a row has none).
-void HandleMissing(Table& table, const std::string& name, bool impute_row_mean);
+// What becomes of missing cells: refused, imputed, or kept for distances
+// that skip them pair by pair.
+enum class MissingPolicy { kRefuse, kImputeRowMean, kPairwise };
+
+// kRefuse throws InputError for the first missing cell, saying how to allow
+// missing cells. kImputeRowMean makes every missing cell the mean of the
+// present cells of its row (InputError if a row has none). kPairwise keeps
+// them as NaN but refuses a row or column with no value at all, which has
+// no dissimilarity to anything.
+void HandleMissing(Table& table, const std::string& name, MissingPolicy policy);
 
 // z-scores (x - mean) / sd with the sample standard deviation, per row or
-// per column. A constant row or column becomes all 0. Throws InputError if
+// per column, over the present values (missing ones stay NaN). A constant
+// row or column becomes all 0. Throws InputError if
 // a result is not finite (values so large that their spread overflows).
 void Scale(Table& table, Scaling scaling);
 

@@ -1,16 +1,23 @@
 #include "cli/progress.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace heatclust::cli {
 
-void Progress::Enable(bool quiet, int rows, int cols) {
-  // Each of the n + m - 2 merges scans both distance matrices, so the work
-  // grows as (n + m)(n^2 + m^2); about 2e8 of those steps take a second.
+void Progress::Enable(bool quiet, int rows, int cols, bool optimal_order) {
+  // The library keeps each dimension's pairs and finds closest pairs
+  // without scanning them all, so the time grows with the number of pairs,
+  // n^2 + m^2, each costing about its distance's length (the other
+  // dimension) plus a constant share of the merging. Measured: 20,000 x 20
+  // takes about 9 s, 2,000 x 2,000 about 3 s; some 5e9 of these steps
+  // take a second. Drawing and writing cost about 5e3 of them per cell.
   const double n = rows;
   const double m = cols;
-  const double steps = (n + m) * (n * n + m * m);
-  enabled_ = !quiet && steps >= 2e8;
+  double steps = (n * n + m * m) * (std::min(n, m) + 100) + 5e3 * n * m;
+  // The optimal leaf order is cubic at worst: 5,000 leaves took 49 s.
+  if (optimal_order) steps += 2 * (n * n * n + m * m * m);
+  enabled_ = !quiet && steps >= 5e9;
 }
 
 void Progress::Phase(const std::string& what) const {

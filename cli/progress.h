@@ -13,9 +13,9 @@ class Progress {
   Progress() : start_(std::chrono::steady_clock::now()) {}
 
   // Decides, once the matrix size is known, whether phases are reported:
-  // only when not quiet and the clustering is expected to take a second or
-  // more.
-  void Enable(bool quiet, int rows, int cols);
+  // only when not quiet and the clustering (with the optimal leaf order
+  // when asked for) is expected to take a second or more.
+  void Enable(bool quiet, int rows, int cols, bool optimal_order);
   void Phase(const std::string& what) const;
 
  private:

@@ -128,6 +128,68 @@ HEATCLUST_API void ProcessBiClustering(const int* dims, const double* data);
 HEATCLUST_API void ProcessBiClusteringTree(const int* dims, const double* data, int* merge,
                                            double* height, int* order);
 
+/* Dissimilarities between the rows of an r x c matrix, in the condensed
+ * order of scipy's pdist (pair (i, j), i < j, at i*(2r - i - 1)/2 + j - i - 1):
+ *   dims        in, 2           r rows, c columns (a negative c counts as 0)
+ *   data        in, r*c         the matrix, column-major, only read
+ *   metric      in, 1           0 euclidean, 1 sqeuclidean, 2 manhattan,
+ *                               3 maximum, 4 correlation (1 - Pearson),
+ *                               5 abscorrelation (1 - |Pearson|),
+ *                               6 spearman (1 - Spearman, average ranks),
+ *                               7 cosine (1 - cosine similarity)
+ *   distances   out, r(r-1)/2   the dissimilarities
+ *   threads     in, 1           the most threads the call may use; below 2
+ *                               the calling thread alone
+ * Missing values (NaN) are skipped pair by pair as R's dist and
+ * cor(use = "pairwise.complete.obs") skip them: codes 0-2 scale the sum over
+ * the c' coordinates both rows hold by c / c' (before the square root),
+ * maximum is not scaled, coefficients use the shared coordinates alone
+ * (Spearman ranks them alone). NaN for a pair with no coordinate in
+ * common, and under codes 4-6 for fewer than 2 or a row constant on them
+ * (cosine: a zero row). Euclidean without NaN gives EuclideanDist's bits.
+ * The result is the same for every thread count. r < 2 writes nothing; an
+ * unknown metric code writes NaN everywhere; out of memory writes nothing. */
+HEATCLUST_API void RowDistances(const int* dims, const double* data, const int* metric,
+                                double* distances, const int* threads);
+
+/* Agglomerative clustering of n items from their condensed dissimilarities,
+ * by R's hclust methods, with R's merge, height and order:
+ *   n           in, 1           the number of items
+ *   linkage     in, 1           1 ward.D, 2 single, 3 complete, 4 average,
+ *                               5 mcquitty, 6 median, 7 centroid, 8 ward.D2
+ *   distances   in/out, n(n-1)/2  condensed dissimilarities (RowDistances'
+ *                               order); overwritten: the working memory
+ *   merge       out, 2*(n-1)    (n-1) x 2 member numbers: -j the item j,
+ *                               r the r-th merge; an item before a cluster,
+ *                               items and clusters by ascending number
+ *   height      out, n-1        the dissimilarity of each merge (ward.D2:
+ *                               its square root, the input being squared)
+ *   order       out, n          1-based items in leaf order
+ *   threads     in, 1           read; every count runs on the calling thread
+ * The closest pair is the least value, then the least first position, then
+ * the least second; the union takes the higher position. NaN, +infinity
+ * and the largest double are never chosen; when only such values remain,
+ * the two lowest positions merge at height +infinity. n < 1 or an unknown
+ * method writes nothing; n = 1 writes order {1}; out of memory writes
+ * nothing and leaves distances as they were. */
+HEATCLUST_API void ClusterDistances(const int* n, const int* linkage, double* distances, int* merge,
+                                    double* height, int* order, const int* threads);
+
+/* The leaf order of a tree that minimises the sum of the dissimilarities
+ * between neighbouring leaves, among the 2^(n-1) orders its merges allow
+ * (Bar-Joseph, Gifford and Jaakkola):
+ *   n           in, 1           the number of leaves
+ *   merge       in, 2*(n-1)     (n-1) x 2 member numbers as ClusterDistances
+ *                               writes them
+ *   distances   in, n(n-1)/2    condensed dissimilarities, only read
+ *   order       out, n          1-based leaves in the optimal order
+ * Among equal sums the tree's own order stands where it can (the README
+ * gives the rule); a NaN sum counts as +infinity. A merge that is not a tree over
+ * n leaves fills order with 0; n < 1 writes nothing, n = 1 order {1}; out
+ * of memory (about 2.25 n^2 reals) writes nothing. */
+HEATCLUST_API void OptimalLeafOrder(const int* n, const int* merge, const double* distances,
+                                    int* order);
+
 #ifdef __cplusplus
 }
 #endif

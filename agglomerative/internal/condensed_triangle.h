@@ -17,13 +17,19 @@ class CondensedTriangle {
         size_(PairCount(k)),
         // Left uninitialised: every user fills the triangle before reading
         // it, and the first touch of a large triangle is the costly one.
-        values_(new double[size_]),
+        values_(new double[size_], Ownership{true}),
         row_(static_cast<std::size_t>(k)) {
-    std::size_t start = 0;
-    for (int p = 0; p < k; ++p) {
-      row_[p] = start;
-      start += static_cast<std::size_t>(k - p - 1);
-    }
+    IndexRows(k);
+  }
+
+  // A triangle over the caller's k(k - 1)/2 values, in the same order; the
+  // caller keeps ownership and the triangle writes into them.
+  CondensedTriangle(int k, double* caller_values)
+      : count_(k),
+        size_(PairCount(k)),
+        values_(caller_values, Ownership{false}),
+        row_(static_cast<std::size_t>(k < 0 ? 0 : k)) {
+    IndexRows(k);
   }
 
   static std::size_t PairCount(int k) {
@@ -48,9 +54,25 @@ class CondensedTriangle {
   const double* row(int p) const { return values_.get() + row_[p]; }
 
  private:
+  // Frees the values only when the triangle allocated them itself.
+  struct Ownership {
+    bool owned;
+    void operator()(double* values) const {
+      if (owned) delete[] values;
+    }
+  };
+
+  void IndexRows(int k) {
+    std::size_t start = 0;
+    for (int p = 0; p < k; ++p) {
+      row_[p] = start;
+      start += static_cast<std::size_t>(k - p - 1);
+    }
+  }
+
   int count_;
   std::size_t size_;
-  std::unique_ptr<double[]> values_;
+  std::unique_ptr<double[], Ownership> values_;
   std::vector<std::size_t> row_;  // where row p starts
 };
 

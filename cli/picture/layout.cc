@@ -220,9 +220,14 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   const ColourScale colours(table.values, options.scaling);
   AddCells(picture, table, clustering, g, options.picture, colours);
   AddRectangles(picture, clustering, g.map);
-  picture.groups.push_back(
-      DendrogramLayer(clustering.cols, "column-dendrogram", false, g.column_tree));
-  picture.groups.push_back(DendrogramLayer(clustering.rows, "row-dendrogram", true, g.row_tree));
+  // A dimension kept in its input order (no tree) leaves its box empty.
+  if (clustering.cols.has_tree()) {
+    picture.groups.push_back(
+        DendrogramLayer(clustering.cols, "column-dendrogram", false, g.column_tree));
+  }
+  if (clustering.rows.has_tree()) {
+    picture.groups.push_back(DendrogramLayer(clustering.rows, "row-dendrogram", true, g.row_tree));
+  }
   if (g.row_labels) AddLabels(picture, clustering.rows, row_labels, g, true);
   if (g.col_labels) AddLabels(picture, clustering.cols, col_labels, g, false);
   AddLegend(picture, clustering, options, colours, g.legend, measure);

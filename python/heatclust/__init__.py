@@ -26,3 +26,4 @@ __all__ = ["METHODS", "Hierarchy", "AglResult", "ClusterResult", "agl", "cluster
 # The project's version (CMakeLists.txt), copied; tests/interface/copies_agree_test.py
 # checks it and the other copies (pyproject.toml, r/heatclust/DESCRIPTION).
 __version__ = "0.2.0"
+from ._options import *  # noqa: E402,F401,F403  the one-dimension functions

@@ -1,61 +1,22 @@
-"""Drives build/heatclust as a user does: good tables give a complete,
+"""Drives the heatclust tool as a user does: good tables give a complete,
 well-formed picture and the numbers behind it; every kind of bad input or
 usage gives one clear message, exit status 2 and no output file at all.
 
-    cli_test.py HEATCLUST_BINARY PROJECT_DIR
+    cli_test.py HEATCLUST_BINARY HEATCLUST_LIBRARY PROJECT_DIR
 """
 import json
 import os
-import random
 import re
 import shutil
 import subprocess
 import sys
-import tempfile
-import unittest
 import xml.etree.ElementTree as ElementTree
 
-BINARY = os.path.abspath(sys.argv[1])
-PROJECT = os.path.abspath(sys.argv[2])
-USARRESTS = os.path.join(PROJECT, "data", "usarrests.csv")
-SVG = "{http://www.w3.org/2000/svg}"
+from cli_support import (BINARY, PROJECT, SVG, USARRESTS, Workspace, group, main, random_table,
+                         run, sanitized_build)
 
 
-def run(args, stdin=None):
-    return subprocess.run([BINARY] + args, input=stdin, capture_output=True, timeout=120)
-
-
-def group(root, name):
-    found = [g for g in root.iter(SVG + "g") if g.get("id") == name]
-    return found[0] if found else None
-
-
-def random_table(rows, cols, seed):
-    rng = random.Random(seed)
-    lines = ["name," + ",".join(f"c{j}" for j in range(cols))]
-    for i in range(rows):
-        lines.append(f"r{i}," + ",".join(repr(rng.gauss(0, 1)) for _ in range(cols)))
-    return "\n".join(lines) + "\n"
-
-
-class Workspace(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="heatclust-cli-")
-        self.out = os.path.join(self.dir, "out")
-        os.mkdir(self.out)
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
-    def write(self, name, text, mode="w"):
-        path = os.path.join(self.dir, name)
-        with open(path, mode) as f:
-            f.write(text)
-        return path
-
-    def outputs(self, stem="result"):
-        return [os.path.join(self.out, stem + ext) for ext in (".svg", ".json", ".csv")]
-
+class Rendering(Workspace):
     def render(self, args, stdin=None, stem="result"):
         svg, js, csv = self.outputs(stem)
         result = run(args + ["-o", svg, "--json", js, "--csv", csv], stdin)
@@ -67,7 +28,8 @@ class Workspace(unittest.TestCase):
         return ElementTree.parse(svg).getroot(), document, table, result
 
 
-class GoodInputTest(Workspace):
+
+class GoodInputTest(Rendering):
     def test_usarrests_picture_is_complete(self):
         root, doc, table, result = self.render(
             ["--scale", "column", "--row-k", "4", "--col-k", "2", USARRESTS])
@@ -128,7 +90,31 @@ class GoodInputTest(Workspace):
         _, doc, _, _ = self.render(["-q", "--row-cut", repr(cut), path])
         self.assertEqual(doc["row_tree"]["cut"]["clusters"], 10 - 5)
 
+    def test_trees_use_the_merge_distances_or_on_request_the_literal_heights(self):
+        for heights, key in (([], "distance"), (["--heights", "literal"], "height")):
+            with self.subTest(heights=key):
+                _, doc, _, result = self.render(heights + [USARRESTS])
+                self.assertEqual(doc["tree_heights"], "literal" if heights else "distance")
+                for dimension, tree in (("row", "row_tree"), ("column", "column_tree")):
+                    merges = [m for m in doc["merges"] if m["dimension"] == dimension]
+                    self.assertEqual(doc[tree]["height"], [m[key] for m in merges])
+                literal = [m["height"] for m in doc["merges"]]
+                self.assertEqual(literal, sorted(literal))
+                self.assertIn(b"rows cut at height", result.stderr)
+        # A column merge far above the rows' distances lifts later row merges
+        # to previous + 1 in the literal heights.
+        lifted = [m for m in doc["merges"] if m["height"] != m["distance"]]
+        self.assertTrue(lifted)
+        self.assertTrue(all(m["height"] > m["distance"] for m in lifted))
+
+    def test_cut_note_prints_significant_digits(self):
+        path = self.write("small.csv", "id,a,b\nr1,0,0\nr2,0,1e-8\nr3,1,1\n")
+        _, doc, _, result = self.render(["--row-cut", "1e-9", path])
+        self.assertIn(b"rows cut at height 1e-09: 3 clusters", result.stderr)
+
     def test_json_merges_are_the_library_result(self):
+        if sanitized_build():
+            self.skipTest("Python cannot load a sanitizer build without preloading its runtime")
         try:
             sys.path.insert(0, os.path.join(PROJECT, "python"))
             import numpy as np
@@ -193,7 +179,10 @@ class GoodInputTest(Workspace):
         self.assertTrue(doc["row_tree"]["labels"][0].startswith("x"))
 
     def test_progress_for_large_input_and_quiet(self):
-        path = self.write("large.csv", random_table(700, 8, seed=2))
+        # About a second of clustering: 8,000 x 20.
+        if sanitized_build():
+            self.skipTest("too slow in a sanitizer build")
+        path = self.write("large.csv", random_table(8000, 20, seed=2))
         result = run(["-o", os.path.join(self.out, "large.svg"), path])
         self.assertEqual(result.returncode, 0, result.stderr.decode())
         self.assertRegex(result.stderr.decode(), r"\[ *\d+\.\d\d s\] clustering")
@@ -237,6 +226,20 @@ BAD_FILES = [
     ("binary bytes", "id,a,b\nr1,\x00\x01,2\nr2,3,4\n", [], "not a number"),
     ("distances overflow", "id,a,b\nr1,1e300,-1e300\nr2,-1e300,1e300\nr3,0,0\n", [],
      "too large to cluster"),
+    # Literal heights hold the previous height in 32 bits; no distance overflows here.
+    ("distances beyond the largest float", "id,a,b\nr1,1e39,0\nr2,-1e39,0\nr3,0,1\n", [],
+     "exceeds 3.40282e+38, the largest 32-bit float"),
+    ("line of empty cells", "id\ta\tb\nr1\t1\t2\n\t\t\nr3\t4\t5\n", [],
+     "bad.csv:3:2: missing value an empty cell"),
+    ("line of empty cells to impute", "id\ta\tb\nr1\t1\t2\n\t\t\nr3\t4\t5\n",
+     ["--impute", "row-mean"], "bad.csv:3: row '' has no values to impute"),
+    ("terminal escapes and bytes that are not UTF-8",
+     "id,a,b\nr1,1,2\nr2,\x1b[2J\x00\x9b\xff,3\nr3,4,5\n", [],
+     "not a number: '\\x1b[2J\\x00\\x9b\\xff'"),
+    ("decimal commas in a TSV", "x\ty\tz\n1\t2,5\t3\n3\t4\t5\n2\t1\t1\n", [],
+     "pass --decimal comma"),
+    ("names read as data", "a,b,c\nx,1,2\ny,3,4\n", ["--header", "no"],
+     "--header yes reads it as a header"),
     ("scaling overflows", "id,a,b\nr1,1.7e308,1\nr2,1.7e308,2\nr3,0,3\n", ["--scale", "column"],
      "too large to scale"),
     ("more clusters than rows", "id,a,b\nr1,1,2\nr2,3,4\nr3,4,5\n", ["--row-k", "4"],
@@ -248,7 +251,7 @@ BAD_USAGE = [
     ("no input", [], "no INPUT file given"),
     ("two inputs", ["a.csv", "b.csv"], "more than one INPUT"),
     ("unknown option", ["--colour", USARRESTS], "unknown option '--colour'"),
-    ("unknown method", ["-m", "median", USARRESTS], "unknown linkage method 'median'"),
+    ("unknown method", ["-m", "medoid", USARRESTS], "unknown linkage method 'medoid'"),
     ("unknown scaling", ["--scale", "both", USARRESTS], "--scale takes row, column or none"),
     ("zero clusters", ["--row-k", "0", USARRESTS], "whole number of clusters"),
     ("k not a number", ["--col-k", "two", USARRESTS], "whole number of clusters"),
@@ -273,21 +276,13 @@ BAD_USAGE = [
     ("k and cut for one tree", ["--row-k", "3", "--row-cut", "1", USARRESTS],
      "--row-k excludes --row-cut"),
     ("option given twice", ["-o", "a.svg", "-o", "b.svg", USARRESTS], "--output"),
+    ("zero threads", ["--threads", "0", USARRESTS], "--threads needs a whole number of threads"),
+    ("unknown heights", ["--heights", "merge", USARRESTS], "--heights takes distance or literal"),
+    ("escapes in an option value", ["-m", "\x1b[2J", USARRESTS], "method '\\x1b[2J'"),
 ]
 
 
-class BadInputTest(Workspace):
-    def expect_refusal(self, args, message, status=2, stdin=None):
-        result = subprocess.run([BINARY] + args, input=stdin, capture_output=True, timeout=60,
-                                cwd=self.out)
-        stderr = result.stderr.decode(errors="replace")
-        self.assertEqual(result.returncode, status, stderr)
-        self.assertIn(message, stderr)
-        self.assertTrue(stderr.startswith("heatclust: "), stderr)
-        self.assertEqual(stderr.count("heatclust: "), 1, "one message, not several")
-        self.assertEqual(os.listdir(self.out), [], "output left behind")
-        self.assertEqual(result.stdout, b"")
-
+class BadInputTest(Rendering):
     def test_bad_files(self):
         for name, content, extra, message in BAD_FILES:
             with self.subTest(name):
@@ -306,6 +301,13 @@ class BadInputTest(Workspace):
         self.expect_refusal(["-o", "x.svg", "-"], "<stdin>:2:2: not a number: 'b'",
                             stdin=b"1,2\n3,b\n")
 
+    def test_cut_at_a_height_refused_where_heights_decrease(self):
+        # Centroid linkage on these rows makes a later merge lower than an
+        # earlier one; R's cutree(h =) refuses such a tree too.
+        path = self.write("inversion.csv", "id,x,y\na,0,0\nb,2,0\nc,1,1.8\nd,9,9\n")
+        self.expect_refusal(["-m", "centroid", "--row-cut", "1", "-o", "x.svg", path],
+                            "cannot cut the rows at a height: their merge heights decrease")
+
     def test_bad_usage(self):
         for name, args, message in BAD_USAGE:
             with self.subTest(name):
@@ -318,7 +320,7 @@ class BadInputTest(Workspace):
     def test_matrix_too_large_for_memory_is_refused_before_clustering(self):
         row = ",".join(["1.5"] * 500000)
         path = self.write("wide.csv", row + "\n" + row + "\n")
-        self.expect_refusal(["-q", "-o", "x.svg", path], "GB for its distance matrices",
+        self.expect_refusal(["-q", "-o", "x.svg", path], "GB for its distances",
                             status=1)
 
     def test_no_partial_svg_when_a_later_output_fails(self):
@@ -329,4 +331,4 @@ class BadInputTest(Workspace):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=1)
+    main()

@@ -3,6 +3,7 @@
 // run under ThreadSanitizer by the test command as well.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -118,6 +119,31 @@ Job BiClusteringJob(unsigned seed) {
           }};
 }
 
+// The one-dimension entries, RowDistances with a team of its own.
+Job OneDimensionJob(int metric, int method, int threads, unsigned seed) {
+  return {"RowDistances, ClusterDistances, OptimalLeafOrder", [=] {
+            const int n = 40, c = 7;
+            std::vector<double> data = RandomMatrix(n, c, seed);
+            data[3] = std::nan("");
+            const int dims[2] = {n, c};
+            std::vector<double> dist(n * (n - 1) / 2);
+            RowDistances(dims, data.data(), &metric, dist.data(), &threads);
+            std::vector<double> work = dist, height(n - 1);
+            std::vector<int> merge(2 * (n - 1)), order(n), optimal(n);
+            int count = n;
+            ClusterDistances(&count, &method, work.data(), merge.data(), height.data(),
+                             order.data(), &threads);
+            OptimalLeafOrder(&count, merge.data(), dist.data(), optimal.data());
+            std::vector<unsigned char> bytes;
+            Append(bytes, dist);
+            Append(bytes, merge);
+            Append(bytes, height);
+            Append(bytes, order);
+            Append(bytes, optimal);
+            return bytes;
+          }};
+}
+
 std::vector<Job> AllJobs() {
   std::vector<Job> jobs;
   for (int method = 0; method <= 5; ++method) jobs.push_back(AglJob(method, 30, 12, 100 + method));
@@ -127,6 +153,9 @@ std::vector<Job> AllJobs() {
   }
   for (int colors : {0, 2}) jobs.push_back(RectanglesJob(colors));
   for (unsigned seed : {21u, 22u}) jobs.push_back(BiClusteringJob(seed));
+  for (int metric = 0; metric <= 7; ++metric) {
+    jobs.push_back(OneDimensionJob(metric, 1 + metric, metric % 2 == 0 ? 1 : 3, 40 + metric));
+  }
   return jobs;
 }
 

@@ -4,7 +4,9 @@
 // this binary, so the replaced operator new below serves them too.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -199,6 +201,80 @@ TEST(AllocationFailureTest, PalettesAreWrittenWholeOrNotAtAll) {
     EXPECT_GT(points, 0);
     std::printf("palette entry: %ld allocation points failed in turn\n", points);
   }
+}
+
+TEST(AllocationFailureTest, RowDistancesWholeOrNotAtAllWithAnyTeam) {
+  const int dims[2] = {11, 3}, metric = 6;  // Spearman: every kind of scratch
+  std::vector<double> data(33);
+  for (int i = 0; i < 33; ++i) data[i] = (i * 37) % 11 == 3 ? std::nan("") : (i * 7919) % 13;
+  std::vector<double> expected(55), out;
+  const int one = 1;
+  RowDistances(dims, data.data(), &metric, expected.data(), &one);
+  for (int threads : {1, 3}) {
+    const long points = ForEachAllocationPoint(
+        [&] { out.assign(55, -9.0); },
+        [&] { RowDistances(dims, data.data(), &metric, out.data(), &threads); },
+        [&](bool failed) {
+          // A thread that cannot be started leaves its work to the others.
+          const bool whole = std::memcmp(out.data(), expected.data(), 55 * sizeof(double)) == 0;
+          EXPECT_TRUE(whole || (failed && out == std::vector<double>(55, -9.0)))
+              << threads << " threads";
+        });
+    EXPECT_GT(points, 0);
+    std::printf("RowDistances, %d threads: %ld allocation points failed in turn\n", threads,
+                points);
+  }
+}
+
+TEST(AllocationFailureTest, ClusterDistancesLeavesEveryBufferUntouched) {
+  int n = 7;
+  const int method = 8, threads = 1;  // ward.D2 squares the array in place
+  std::vector<double> original(21);
+  for (int i = 0; i < 21; ++i) original[i] = (i * 7919) % 23 + 0.5;
+  std::vector<double> dist, height;
+  std::vector<int> merge, order;
+  const long points = ForEachAllocationPoint(
+      [&] {
+        dist = original;
+        merge.assign(12, -9);
+        height.assign(6, -9.0);
+        order.assign(7, -9);
+      },
+      [&] {
+        ClusterDistances(&n, &method, dist.data(), merge.data(), height.data(), order.data(),
+                         &threads);
+      },
+      [&](bool failed) {
+        if (!failed) {
+          EXPECT_NE(order[0], -9);
+          return;
+        }
+        EXPECT_EQ(dist, original);
+        EXPECT_EQ(merge, std::vector<int>(12, -9));
+        EXPECT_EQ(height, std::vector<double>(6, -9.0));
+        EXPECT_EQ(order, std::vector<int>(7, -9));
+      });
+  EXPECT_GT(points, 0);
+  std::printf("ClusterDistances: %ld allocation points failed in turn\n", points);
+}
+
+TEST(AllocationFailureTest, OptimalLeafOrderIsWrittenWholeOrNotAtAll) {
+  int n = 5;
+  const int merge[8] = {-1, -3, 1, 2, -2, -4, -5, 3};
+  std::vector<double> dist(10);
+  for (int i = 0; i < 10; ++i) dist[i] = (i * 13) % 7;
+  std::vector<int> order;
+  const long points = ForEachAllocationPoint(
+      [&] { order.assign(5, -9); }, [&] { OptimalLeafOrder(&n, merge, dist.data(), order.data()); },
+      [&](bool failed) {
+        if (failed) {
+          EXPECT_EQ(order, std::vector<int>(5, -9));
+        } else {
+          EXPECT_NE(order[0], -9);
+        }
+      });
+  EXPECT_GT(points, 0);
+  std::printf("OptimalLeafOrder: %ld allocation points failed in turn\n", points);
 }
 
 }  // namespace

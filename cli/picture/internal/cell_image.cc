@@ -1,6 +1,7 @@
 #include "cli/picture/internal/cell_image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace heatclust::cli {
@@ -41,13 +42,16 @@ Raster CellImage(const Table& table, const std::vector<int>& row_order,
       const int row = row_order[static_cast<std::size_t>(i)] - 1;
       const auto y = static_cast<std::size_t>(row_pixel[static_cast<std::size_t>(i)]);
       const std::size_t pixel = y * static_cast<std::size_t>(image.columns) + x;
-      sum[pixel] += table.at(row, column);
+      const double value = table.at(row, column);
+      if (std::isnan(value)) continue;  // missing: no part in the mean
+      sum[pixel] += value;
       ++count[pixel];
     }
   }
   image.pixels.resize(pixel_count);
   for (std::size_t p = 0; p < pixel_count; ++p) {
-    image.pixels[p] = colours(sum[p] / count[p]);
+    // A pixel of missing cells only is drawn missing.
+    image.pixels[p] = colours(count[p] > 0 ? sum[p] / count[p] : std::nan(""));
   }
   return image;
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "cli/missing_colour.h"
 
 namespace heatclust::cli {
 namespace {
@@ -32,18 +35,28 @@ Rgb FromUnit(double red, double green, double blue) {
 }
 
 ColourScale::ColourScale(const std::vector<double>& values, Scaling scaling) {
-  if (values.empty()) return;
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  // Missing cells (NaN) have their own colour and no part in the range.
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  for (const double value : values) {
+    if (std::isnan(value)) continue;
+    low = std::min(low, value);
+    high = std::max(high, value);
+  }
+  if (!(low <= high)) return;
   if (scaling == Scaling::kNone) {
-    centre_ = *low + (*high - *low) / 2;
-    half_ = (*high - *low) / 2;
+    centre_ = low + (high - low) / 2;
+    half_ = (high - low) / 2;
   } else {
-    half_ = std::max(std::fabs(*low), std::fabs(*high));
+    half_ = std::max(std::fabs(low), std::fabs(high));
   }
   if (!(half_ > 0) || !std::isfinite(half_)) half_ = 1;
 }
 
-Rgb ColourScale::operator()(double value) const { return Diverging((value - centre_) / half_); }
+Rgb ColourScale::operator()(double value) const {
+  if (std::isnan(value)) return {kMissingRed, kMissingGreen, kMissingBlue};
+  return Diverging((value - centre_) / half_);
+}
 
 std::vector<Rgb> ColourScale::Stops(int count) const {
   std::vector<Rgb> stops;

@@ -17,7 +17,8 @@ Rgb FromUnit(double red, double green, double blue);
 
 class ColourScale {
  public:
-  // The scale for `values` as they were scaled.
+  // The scale for `values` as they were scaled; missing ones (NaN) are
+  // left out of its range and drawn in the missing colour.
   ColourScale(const std::vector<double>& values, Scaling scaling);
 
   double low() const { return centre_ - half_; }

@@ -9,6 +9,9 @@ static const R_CMethodDef kEntries[] = {
     {"ProcessColDendrogram", (DL_FUNC)&ProcessColDendrogram, 7, NULL},
     {"ProcessRightSideDendrogram", (DL_FUNC)&ProcessRightSideDendrogram, 7, NULL},
     {"ProcessClusterOnRect", (DL_FUNC)&ProcessClusterOnRect, 7, NULL},
+    {"RowDistances", (DL_FUNC)&RowDistances, 5, NULL},
+    {"ClusterDistances", (DL_FUNC)&ClusterDistances, 7, NULL},
+    {"OptimalLeafOrder", (DL_FUNC)&OptimalLeafOrder, 4, NULL},
     {NULL, NULL, 0, NULL}};
 
 void R_init_heatclust(DllInfo* dll) {

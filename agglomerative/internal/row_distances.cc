@@ -1,0 +1,260 @@
+#include "agglomerative/internal/row_distances.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "agglomerative/internal/pair_metrics.h"
+#include "agglomerative/internal/simd/block_sums.h"
+#include "agglomerative/internal/team.h"
+
+namespace heatclust {
+namespace {
+
+bool IsCoefficient(int metric) { return metric >= kMetricCorrelation; }
+
+// Later rows are taken eight at a time where they and the earlier row are
+// clean: eight sums side by side, each in its own lane and in ascending
+// coordinate order, exactly as one pair alone is summed.
+constexpr int kBlock = simd::kBlockRows;
+
+// The rows, contiguous; which are clean (no missing value; finite, for the
+// Minkowski family); the basis the clean pairs are summed over (the
+// prepared rows for the coefficients, the rows themselves otherwise), and
+// that basis interleaved by blocks of kBlock rows.
+struct Rows {
+  Rows(int rows, int cols, const double* data, int metric_code)
+      : r(rows),
+        c(cols),
+        metric(metric_code),
+        values(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols)),
+        clean(static_cast<std::size_t>(rows)),
+        root(static_cast<std::size_t>(rows)) {
+    const std::ptrdiff_t stride = rows;
+    for (std::ptrdiff_t i = 0; i < rows; ++i) {
+      double* row = values.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(cols);
+      for (std::ptrdiff_t t = 0; t < cols; ++t) row[t] = data[i + t * stride];
+    }
+    if (IsCoefficient(metric)) {
+      Prepare();
+    } else {
+      for (int i = 0; i < r; ++i) {
+        const double* x = row(i);
+        clean[i] = c > 0 && std::all_of(x, x + c, [](double v) { return std::isfinite(v); });
+      }
+    }
+    Interleave();
+  }
+
+  std::size_t Offset(int i) const {
+    return static_cast<std::size_t>(i) * static_cast<std::size_t>(c);
+  }
+  const double* row(int i) const { return values.data() + Offset(i); }
+  const double* basis_row(int i) const {
+    return IsCoefficient(metric) ? prepared.data() + Offset(i) : row(i);
+  }
+  const double* panel(int block) const {
+    return panels.data() + static_cast<std::size_t>(block) * kBlock * static_cast<std::size_t>(c);
+  }
+
+  void Prepare() {
+    prepared.resize(values.size());
+    std::vector<double> ranks(static_cast<std::size_t>(c));
+    std::vector<int> index(static_cast<std::size_t>(c));
+    const bool centre = metric != kMetricCosine;
+    for (int i = 0; i < r; ++i) {
+      const double* x = row(i);
+      clean[i] = std::none_of(x, x + c, [](double v) { return std::isnan(v); });
+      if (!clean[i]) continue;
+      if (metric == kMetricSpearman) {
+        AverageRanks(x, c, ranks.data(), index.data());
+        x = ranks.data();
+      }
+      PrepareRow(x, c, centre, prepared.data() + Offset(i), &root[i]);
+    }
+  }
+
+  void Interleave() {
+    const int blocks = r / kBlock;
+    panels.resize(static_cast<std::size_t>(blocks) * kBlock * static_cast<std::size_t>(c));
+    block_clean.resize(static_cast<std::size_t>(blocks));
+    for (int b = 0; b < blocks; ++b) {
+      double* out =
+          panels.data() + static_cast<std::size_t>(b) * kBlock * static_cast<std::size_t>(c);
+      bool all = true;
+      for (int k = 0; k < kBlock; ++k) {
+        const int i = b * kBlock + k;
+        all = all && clean[i];
+        if (!clean[i]) continue;
+        const double* x = basis_row(i);
+        for (int t = 0; t < c; ++t) out[static_cast<std::size_t>(t) * kBlock + k] = x[t];
+      }
+      block_clean[b] = all;
+    }
+  }
+
+  int r;
+  int c;
+  int metric;
+  std::vector<double> values;
+  std::vector<double> prepared;
+  std::vector<char> clean;
+  std::vector<double> root;
+  std::vector<double> panels;
+  std::vector<char> block_clean;
+};
+
+// Per-thread scratch of the Spearman pairs with missing values.
+struct Scratch {
+  explicit Scratch(int c)
+      : x(static_cast<std::size_t>(c)),
+        y(static_cast<std::size_t>(c)),
+        rx(static_cast<std::size_t>(c)),
+        ry(static_cast<std::size_t>(c)),
+        index(static_cast<std::size_t>(c)) {}
+  std::vector<double> x, y, rx, ry;
+  std::vector<int> index;
+};
+
+// Spearman over the coordinates both rows hold: ranks of those values
+// alone, as R ranks each pair's complete cases.
+double PairwiseSpearman(const double* x, const double* y, int c, Scratch& s) {
+  int used = 0;
+  for (int t = 0; t < c; ++t) {
+    if (std::isnan(x[t]) || std::isnan(y[t])) continue;
+    s.x[used] = x[t];
+    s.y[used] = y[t];
+    ++used;
+  }
+  AverageRanks(s.x.data(), used, s.rx.data(), s.index.data());
+  AverageRanks(s.y.data(), used, s.ry.data(), s.index.data());
+  return PairwiseCorrelation(s.rx.data(), s.ry.data(), used, true);
+}
+
+// A pair in which a row misses values (or, for the Minkowski family, holds
+// an infinity).
+double PairwiseDistance(const Rows& rows, int i, int j, Scratch& s) {
+  const int metric = rows.metric;
+  if (!IsCoefficient(metric)) return MinkowskiDistance(metric, rows.row(i), rows.row(j), rows.c);
+  const double r = metric == kMetricSpearman ? PairwiseSpearman(rows.row(i), rows.row(j), rows.c, s)
+                                             : PairwiseCorrelation(rows.row(i), rows.row(j), rows.c,
+                                                                   metric != kMetricCosine);
+  return FromCoefficient(metric, r);
+}
+
+// The distance of a clean pair from its sum. For clean rows these are the
+// operations MinkowskiDistance and PreparedCorrelation perform.
+template <int kMetric>
+double Finish(const Rows& rows, int i, int j, double sum) {
+  if (kMetric >= kMetricCorrelation) {
+    return FromCoefficient(kMetric, FinishCorrelation(sum, rows.root[i], rows.root[j]));
+  }
+  return kMetric == kMetricEuclidean ? std::sqrt(sum) : sum;
+}
+
+template <int kMetric>
+double StartSum() {
+  return kMetric == kMetricMaximum ? -std::numeric_limits<double>::max() : 0.0;
+}
+
+template <int kMetric>
+double CleanDistance(const Rows& rows, int i, int j) {
+  const double* x = rows.basis_row(i);
+  const double* y = rows.basis_row(j);
+  double sum = StartSum<kMetric>();
+  for (int t = 0; t < rows.c; ++t) sum = CleanStep<kMetric>(sum, x[t], y[t]);
+  return Finish<kMetric>(rows, i, j, sum);
+}
+
+template <int kMetric>
+void CleanBlock(const Rows& rows, int i, int block, double* out) {
+  double sums[kBlock];
+  simd::BlockSums(kMetric, rows.basis_row(i), rows.panel(block), rows.c, StartSum<kMetric>(), sums);
+  for (int k = 0; k < kBlock; ++k) out[k] = Finish<kMetric>(rows, i, block * kBlock + k, sums[k]);
+}
+
+// Where row i's pairs (i, i + 1), ..., (i, r - 1) start in the condensed array.
+std::size_t RowStart(int r, int i) {
+  const std::size_t n = static_cast<std::size_t>(r);
+  const std::size_t k = static_cast<std::size_t>(i);
+  return k * (2 * n - k - 1) / 2;
+}
+
+// The pairs (i, j), j > i, of the rows i of [first, last), into `out` (the
+// whole condensed array). Blocks of later rows are the outer loop, so that
+// a block is read once for all the rows of the group while it is in cache.
+template <int kMetric>
+void GroupPairs(const Rows& rows, int first, int last, double* out, Scratch& s) {
+  const int r = rows.r;
+  const auto one = [&](int i, int j) {
+    out[RowStart(r, i) + static_cast<std::size_t>(j - i - 1)] =
+        rows.clean[i] && rows.clean[j] ? CleanDistance<kMetric>(rows, i, j)
+                                       : PairwiseDistance(rows, i, j, s);
+  };
+  // Rows i < j before the first whole block after i, one by one.
+  const auto block_start = [](int i) { return (i + kBlock) / kBlock * kBlock; };
+  for (int i = first; i < last; ++i) {
+    for (int j = i + 1; j < std::min(r, block_start(i)); ++j) one(i, j);
+  }
+  const int whole_end = r / kBlock * kBlock;
+  for (int j = block_start(first); j < whole_end; j += kBlock) {
+    const int block = j / kBlock;
+    for (int i = first; i < last && block_start(i) <= j; ++i) {
+      if (rows.clean[i] && rows.block_clean[block]) {
+        CleanBlock<kMetric>(rows, i, block, out + RowStart(r, i) + (j - i - 1));
+      } else {
+        for (int k = j; k < j + kBlock; ++k) one(i, k);
+      }
+    }
+  }
+  for (int i = first; i < last; ++i) {
+    for (int j = std::max(whole_end, block_start(i)); j < r; ++j) one(i, j);
+  }
+}
+
+void GroupPairs(const Rows& rows, int first, int last, double* out, Scratch& s) {
+  switch (rows.metric) {
+    case kMetricEuclidean:
+      return GroupPairs<kMetricEuclidean>(rows, first, last, out, s);
+    case kMetricSqEuclidean:
+      return GroupPairs<kMetricSqEuclidean>(rows, first, last, out, s);
+    case kMetricManhattan:
+      return GroupPairs<kMetricManhattan>(rows, first, last, out, s);
+    case kMetricMaximum:
+      return GroupPairs<kMetricMaximum>(rows, first, last, out, s);
+    case kMetricCorrelation:
+      return GroupPairs<kMetricCorrelation>(rows, first, last, out, s);
+    case kMetricAbsCorrelation:
+      return GroupPairs<kMetricAbsCorrelation>(rows, first, last, out, s);
+    case kMetricSpearman:
+      return GroupPairs<kMetricSpearman>(rows, first, last, out, s);
+    default:
+      return GroupPairs<kMetricCosine>(rows, first, last, out, s);
+  }
+}
+
+}  // namespace
+
+void RowDistances(int r, int c, const double* data, int metric, double* out, int threads) {
+  const Rows rows(r, c, data, metric);
+  const int team = TeamSize(threads, r - 1);
+  std::vector<Scratch> scratch(static_cast<std::size_t>(team), Scratch(c));
+  // Rows are handed out in groups, which share each block's trip through
+  // the cache; the groups are small enough to balance the work.
+  std::atomic<long long> next_row{0};
+  constexpr int chunk = 16;
+  RunTeam(team, [&](int member) {
+    Scratch& s = scratch[static_cast<std::size_t>(member)];
+    for (;;) {
+      const long long first = next_row.fetch_add(chunk);
+      if (first >= r - 1) return;
+      const int last = static_cast<int>(std::min<long long>(r - 1, first + chunk));
+      GroupPairs(rows, static_cast<int>(first), last, out, s);
+    }
+  });
+}
+
+}  // namespace heatclust

@@ -1,0 +1,105 @@
+#include "agglomerative/internal/simd/block_sums.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "agglomerative/internal/pair_metrics.h"
+
+namespace heatclust::simd {
+namespace {
+
+// Four lanes; GCC compiles the element-wise operations to one AVX
+// instruction each, or two SSE2 ones.
+using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
+using LaneBits = long long __attribute__((vector_size(4 * sizeof(double))));
+
+template <int kMetric>
+__attribute__((always_inline)) inline void Step(Lanes& sum, double x, const Lanes& y) {
+  if (kMetric >= kMetricCorrelation) {
+    sum = sum + x * y;
+    return;
+  }
+  const Lanes dev = x - y;
+  if (kMetric == kMetricManhattan || kMetric == kMetricMaximum) {
+    const LaneBits magnitude = LaneBits{} + 0x7fffffffffffffffLL;  // clears the sign: fabs
+    const Lanes size = reinterpret_cast<Lanes>(reinterpret_cast<LaneBits>(dev) & magnitude);
+    sum = kMetric == kMetricManhattan ? sum + size : (size > sum ? size : sum);
+    return;
+  }
+  sum = sum + dev * dev;
+}
+
+template <int kMetric>
+__attribute__((always_inline)) inline void Sums(const double* x, const double* panel, int len,
+                                                double start, double* sums) {
+  Lanes low = Lanes{} + start;
+  Lanes high = low;
+  for (int t = 0; t < len; ++t) {
+    const double* y = panel + static_cast<std::size_t>(t) * kBlockRows;
+    Lanes y_low;
+    Lanes y_high;
+    std::memcpy(&y_low, y, sizeof y_low);
+    std::memcpy(&y_high, y + 4, sizeof y_high);
+    Step<kMetric>(low, x[t], y_low);
+    Step<kMetric>(high, x[t], y_high);
+  }
+  std::memcpy(sums, &low, sizeof low);
+  std::memcpy(sums + 4, &high, sizeof high);
+}
+
+template <int kMetric>
+void PortableSums(const double* x, const double* panel, int len, double start, double* sums) {
+  Sums<kMetric>(x, panel, len, start, sums);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define HEATCLUST_HAVE_AVX2_PATH 1
+template <int kMetric>
+__attribute__((target("avx2"))) void Avx2Sums(const double* x, const double* panel, int len,
+                                              double start, double* sums) {
+  Sums<kMetric>(x, panel, len, start, sums);
+}
+#endif
+
+using Kernel = void (*)(const double*, const double*, int, double, double*);
+
+template <int kMetric>
+Kernel Choose() {
+#if defined(HEATCLUST_HAVE_AVX2_PATH) && !defined(HEATCLUST_PORTABLE_KERNELS)
+  if (__builtin_cpu_supports("avx2")) return &Avx2Sums<kMetric>;
+#endif
+  return &PortableSums<kMetric>;
+}
+
+Kernel KernelFor(int metric) {
+  // Chosen once per metric; every coefficient sums products.
+  static const Kernel kernels[] = {Choose<kMetricEuclidean>(), Choose<kMetricSqEuclidean>(),
+                                   Choose<kMetricManhattan>(), Choose<kMetricMaximum>(),
+                                   Choose<kMetricCorrelation>()};
+  return kernels[metric < kMetricCorrelation ? metric : kMetricCorrelation];
+}
+
+}  // namespace
+
+void BlockSums(int metric, const double* x, const double* panel, int len, double start,
+               double* sums) {
+  KernelFor(metric)(x, panel, len, start, sums);
+}
+
+void PortableBlockSums(int metric, const double* x, const double* panel, int len, double start,
+                       double* sums) {
+  switch (metric < kMetricCorrelation ? metric : kMetricCorrelation) {
+    case kMetricEuclidean:
+      return PortableSums<kMetricEuclidean>(x, panel, len, start, sums);
+    case kMetricSqEuclidean:
+      return PortableSums<kMetricSqEuclidean>(x, panel, len, start, sums);
+    case kMetricManhattan:
+      return PortableSums<kMetricManhattan>(x, panel, len, start, sums);
+    case kMetricMaximum:
+      return PortableSums<kMetricMaximum>(x, panel, len, start, sums);
+    default:
+      return PortableSums<kMetricCorrelation>(x, panel, len, start, sums);
+  }
+}
+
+}  // namespace heatclust::simd

@@ -1,0 +1,21 @@
+// Single linkage by a minimum spanning tree, for the inputs where it is
+// provably the same clustering as the closest-pair loop of Hclust: every
+// candidate pair connected, and no dissimilarity of the tree tied with any
+// other candidate. The loop then merges, step by step, the clusters joined
+// by the least tree edge left (a cluster distance is the least known
+// dissimilarity between members, and the least one is unique), which is
+// the order a sort of the tree's edges gives.
+#ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_SINGLE_LINKAGE_H_
+#define HEATCLUST_AGGLOMERATIVE_INTERNAL_SINGLE_LINKAGE_H_
+
+namespace heatclust {
+
+// Writes Hclust's single-linkage merge, height and order for n >= 2 items
+// and returns true, or returns false without writing anything when ties or
+// pairs that can never be chosen make the closest-pair loop necessary.
+// `dist` is only read.
+bool SingleLinkageBySpanningTree(int n, const double* dist, int* merge, double* height, int* order);
+
+}  // namespace heatclust
+
+#endif  // HEATCLUST_AGGLOMERATIVE_INTERNAL_SINGLE_LINKAGE_H_

@@ -1,0 +1,56 @@
+// The plain-named entries that cluster one dimension on its own: distances
+// between rows, clustering of a condensed dissimilarity array, and the
+// optimal leaf order of a tree.
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
+#include "agglomerative/internal/condensed_triangle.h"
+#include "agglomerative/internal/hclust.h"
+#include "agglomerative/internal/hclust_linkage.h"
+#include "agglomerative/internal/leaf_order.h"
+#include "agglomerative/internal/pair_metrics.h"
+#include "agglomerative/internal/row_distances.h"
+#include "interface/heatclust.h"
+#include "interface/internal/entry_guard.h"
+
+extern "C" void RowDistances(const int* dims, const double* data, const int* metric,
+                             double* distances, const int* threads) {
+  const int r = dims[0];
+  const int c = dims[1] < 0 ? 0 : dims[1];
+  if (r < 2) return;
+  const std::size_t pairs = heatclust::CondensedTriangle::PairCount(r);
+  if (!heatclust::IsRowMetric(*metric)) {
+    std::fill(distances, distances + pairs, std::numeric_limits<double>::quiet_NaN());
+    return;
+  }
+  heatclust::RunEntry([&] { heatclust::RowDistances(r, c, data, *metric, distances, *threads); });
+}
+
+extern "C" void ClusterDistances(const int* n, const int* linkage, double* distances, int* merge,
+                                 double* height, int* order, const int* threads) {
+  static_cast<void>(*threads);  // every count runs on the calling thread
+  if (*n < 1 || !heatclust::IsHclustMethod(*linkage)) return;
+  if (*n == 1) {
+    order[0] = 1;
+    return;
+  }
+  heatclust::RunEntry([&] { heatclust::Hclust(*n, *linkage, distances, merge, height, order); });
+}
+
+extern "C" void OptimalLeafOrder(const int* n, const int* merge, const double* distances,
+                                 int* order) {
+  const int leaves = *n;
+  if (leaves < 1) return;
+  if (leaves == 1) {
+    order[0] = 1;
+    return;
+  }
+  heatclust::RunEntry([&] {
+    if (heatclust::IsTree(leaves, merge)) {
+      heatclust::OptimalLeafOrder(leaves, merge, distances, order);
+    } else {
+      std::fill(order, order + leaves, 0);
+    }
+  });
+}

@@ -1,0 +1,259 @@
+"""Where the tool's outputs go: special files are written in place and keep
+their type, links are kept and their files replaced, an output that is the
+input (or another output) is refused before reading, outputs are written
+all or none, and no signal leaves a file behind.
+
+    output_test.py HEATCLUST_BINARY HEATCLUST_LIBRARY PROJECT_DIR
+
+Device nodes are made with mknod inside the test's own folder (as root;
+otherwise those cases are skipped), never under /dev.
+"""
+import os
+import select
+import signal
+import socket
+import stat
+import subprocess
+import threading
+import time
+
+from cli_support import BINARY, USARRESTS, Workspace, main, random_table, run
+
+SVG_START = b"<?xml"
+
+
+def file_type(path):
+    mode = os.lstat(path).st_mode
+    for name, test in (("link", stat.S_ISLNK), ("char", stat.S_ISCHR), ("fifo", stat.S_ISFIFO),
+                       ("socket", stat.S_ISSOCK), ("file", stat.S_ISREG)):
+        if test(mode):
+            return name
+    return "other"
+
+
+def read_all_in_background(open_reader):
+    """Collects what a FIFO or socket receives, on a thread; `open_reader`
+    gives an object with read() and close()."""
+    received = bytearray()
+
+    def collect():
+        stream = open_reader()
+        while chunk := stream.read(65536):
+            received.extend(chunk)
+        stream.close()
+
+    thread = threading.Thread(target=collect, daemon=True)
+    thread.start()
+    return thread, received
+
+
+class SpecialDestinationTest(Workspace):
+    def listing(self):
+        return sorted(os.listdir(self.out))
+
+    def test_special_files_are_written_in_place_and_keep_their_type(self):
+        if os.geteuid() != 0:
+            self.skipTest("mknod needs root")
+        null = os.path.join(self.out, "null")
+        os.mknod(null, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        fifo = os.path.join(self.out, "fifo")
+        os.mkfifo(fifo)
+        fifo_reader, fifo_got = read_all_in_background(lambda: open(fifo, "rb"))
+        sock_path = os.path.join(self.out, "sock")
+        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        server.bind(sock_path)
+        server.listen(1)
+        accepted = []
+
+        def accept():
+            accepted.append(server.accept()[0])
+            return accepted[0].makefile("rb")
+
+        sock_reader, sock_got = read_all_in_background(accept)
+        result = run(["-q", "-o", null, "--json", fifo, "--csv", sock_path, USARRESTS])
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        fifo_reader.join(10)
+        sock_reader.join(10)
+        server.close()
+        accepted[0].close()
+        self.assertEqual([file_type(p) for p in (null, fifo, sock_path)],
+                         ["char", "fifo", "socket"])
+        self.assertTrue(fifo_got.startswith(b"{"), fifo_got[:40])
+        self.assertTrue(sock_got.startswith(b'"",'), sock_got[:40])
+        self.assertEqual(self.listing(), ["fifo", "null", "sock"])
+
+    def test_links_are_kept_and_the_files_they_name_replaced(self):
+        real = os.path.join(self.out, "real.svg")
+        with open(real, "w") as f:
+            f.write("old")
+        os.chmod(real, 0o640)
+        os.symlink("real.svg", os.path.join(self.out, "link.svg"))
+        os.symlink("created.json", os.path.join(self.out, "dangling.json"))
+        result = run(["-q", "-o", "link.svg", "--json", "dangling.json", USARRESTS],
+                     cwd=self.out)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(file_type(os.path.join(self.out, "link.svg")), "link")
+        self.assertEqual(file_type(os.path.join(self.out, "dangling.json")), "link")
+        with open(real, "rb") as f:
+            self.assertTrue(f.read().startswith(SVG_START))
+        self.assertEqual(stat.S_IMODE(os.stat(real).st_mode), 0o640, "permissions kept")
+        self.assertEqual(file_type(os.path.join(self.out, "created.json")), "file")
+        self.assertEqual(self.listing(), ["created.json", "dangling.json", "link.svg", "real.svg"])
+
+    def test_standard_output_for_any_one_output(self):
+        for option in ("-o", "--json", "--csv"):
+            with self.subTest(option):
+                args = ["-q", "-o", "x.svg", "--json", "x.json", "--csv", "x.csv", USARRESTS]
+                args[args.index(option) + 1] = "-"
+                result = run(args, cwd=self.out)
+                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                self.assertIn(result.stdout[:1], (b"<", b"{", b'"'))
+                self.assertEqual(len(os.listdir(self.out)), 2)
+                for name in os.listdir(self.out):
+                    os.unlink(os.path.join(self.out, name))
+
+
+class SameFileTest(Workspace):
+    """Each case names one file twice; nothing may be read or written."""
+
+    def test_an_output_that_is_the_input_or_another_output_is_refused(self):
+        os.mkdir(os.path.join(self.out, "sub"))
+        with open(USARRESTS, "rb") as f:
+            original = f.read()
+        for name in ("same.csv", "data.svg"):
+            with open(os.path.join(self.out, name), "wb") as f:
+                f.write(original)
+        os.link(os.path.join(self.out, "same.csv"), os.path.join(self.out, "hard.csv"))
+        os.symlink("same.csv", os.path.join(self.out, "link.csv"))
+        cases = [
+            ("-o is the input", ["-o", "same.csv", "same.csv"], "is the input"),
+            ("--csv is the input", ["--csv", "./same.csv", "-o", "x.svg", "same.csv"],
+             "is the input"),
+            ("default picture name is the input", ["data.svg"], "is the input"),
+            ("hard link to the input", ["-o", "hard.csv", "same.csv"], "is the input"),
+            ("symbolic link to the input", ["--json", "link.csv", "-o", "x.svg", "same.csv"],
+             "is the input"),
+            ("two spellings of one file", ["-o", "same.svg", "--json", "sub/../same.svg",
+                                           USARRESTS], "are the same file"),
+            ("a link and its file", ["-o", "link.csv", "--csv", "same.csv", USARRESTS],
+             "are the same file"),
+        ]
+        before = sorted(os.listdir(self.out))
+        for name, args, message in cases:
+            with self.subTest(name):
+                result = run(["-q"] + args, cwd=self.out)
+                self.assertEqual(result.returncode, 2, result.stderr.decode())
+                self.assertIn(message, result.stderr.decode())
+                self.assertEqual(sorted(os.listdir(self.out)), before)
+                for kept in ("same.csv", "data.svg"):
+                    with open(os.path.join(self.out, kept), "rb") as f:
+                        self.assertEqual(f.read(), original, kept)
+
+    def test_standard_input_redirected_from_an_output(self):
+        path = self.write("in.csv", open(USARRESTS).read())
+        with open(path, "rb") as stdin:
+            result = subprocess.run([BINARY, "-q", "-o", path, "-"], stdin=stdin,
+                                    capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 2, result.stderr.decode())
+        self.assertIn(b"is the input", result.stderr)
+
+
+class AllOrNoneTest(Workspace):
+    def old_picture(self):
+        svg = os.path.join(self.out, "x.svg")
+        with open(svg, "w") as f:
+            f.write("old picture")
+        return svg
+
+    def assert_untouched(self, svg, expected_names):
+        with open(svg) as f:
+            self.assertEqual(f.read(), "old picture")
+        self.assertEqual(sorted(os.listdir(self.out)), sorted(expected_names))
+
+    def test_a_folder_as_a_later_output_stops_the_run_before_reading(self):
+        svg = self.old_picture()
+        os.mkdir(os.path.join(self.out, "dir"))
+        result = run(["-q", "-o", svg, "--json", os.path.join(self.out, "dir"), USARRESTS])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"it is a folder", result.stderr)
+        self.assert_untouched(svg, ["x.svg", "dir"])
+
+    def test_a_device_that_fails_to_take_its_output_keeps_the_files_out(self):
+        if os.geteuid() != 0:
+            self.skipTest("mknod needs root")
+        svg = self.old_picture()
+        full = os.path.join(self.out, "full")
+        os.mknod(full, 0o666 | stat.S_IFCHR, os.makedev(1, 7))  # writes fail with ENOSPC
+        result = run(["-q", "-o", svg, "--csv", os.path.join(self.out, "x.csv"), "--json", full,
+                      USARRESTS])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"cannot write", result.stderr)
+        self.assert_untouched(svg, ["x.svg", "full"])
+        self.assertEqual(file_type(full), "char")
+
+
+class SignalTest(Workspace):
+    """The process is stopped while it writes: the JSON goes to a FIFO that
+    the test reads only its first bytes from, so the picture is complete in
+    its temporary and the JSON half written when the signal arrives."""
+
+    def stop_while_writing(self, signal_number, env, temporaries_seen):
+        svg = os.path.join(self.out, "x.svg")
+        with open(svg, "w") as f:
+            f.write("old picture")
+        fifo = os.path.join(self.out, "fifo")
+        os.mkfifo(fifo)
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        data = self.write("large.csv", random_table(1500, 8, seed=4))
+        process = subprocess.Popen([BINARY, "-q", "-o", svg, "--json", fifo, data], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            ready, _, _ = select.select([reader], [], [], 60)
+            self.assertTrue(ready, "the tool never wrote to the FIFO")
+            self.assertTrue(os.read(reader, 4096).startswith(b"{"))
+            names = [n for n in os.listdir(self.out) if n.startswith(".x.svg.")]
+            self.assertEqual(len(names), temporaries_seen)
+            process.send_signal(signal_number)
+            process.wait(30)
+        finally:
+            os.close(reader)
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        self.assertEqual(process.returncode, -signal_number)
+        with open(svg) as f:
+            self.assertEqual(f.read(), "old picture")
+        self.assertEqual(sorted(os.listdir(self.out)), ["fifo", "x.svg"])
+        os.unlink(fifo)
+        os.unlink(svg)
+
+    def test_no_signal_leaves_a_file_behind(self):
+        named = dict(os.environ, HEATCLUST_NAMED_TEMPORARIES="1")
+        # Unnamed temporaries have no name to leave, whatever the signal.
+        cases = [("unnamed", os.environ, 0, s) for s in
+                 (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGKILL)]
+        # Named ones (where unnamed files are not available) are removed on
+        # the signals a process can catch.
+        cases += [("named", named, 1, s) for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)]
+        for kind, env, seen, signal_number in cases:
+            with self.subTest(temporaries=kind, signal=signal.Signals(signal_number).name):
+                self.stop_while_writing(signal_number, env, seen)
+
+    def test_named_temporary_removed_on_a_signal_before_writing(self):
+        # With named temporaries the files exist from the start of the run.
+        data = self.write("large.csv", random_table(4000, 20, seed=6))
+        env = dict(os.environ, HEATCLUST_NAMED_TEMPORARIES="1")
+        process = subprocess.Popen([BINARY, "-q", "-o", os.path.join(self.out, "x.svg"), data],
+                                   env=env, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        while not os.listdir(self.out) and time.monotonic() < deadline:
+            time.sleep(0.005)
+        self.assertTrue(os.listdir(self.out)[0].startswith(".x.svg."))
+        process.send_signal(signal.SIGTERM)
+        process.wait(30)
+        self.assertEqual(process.returncode, -signal.SIGTERM)
+        self.assertEqual(os.listdir(self.out), [])
+
+
+if __name__ == "__main__":
+    main()
