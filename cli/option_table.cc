@@ -32,6 +32,17 @@ double ParseHeight(const std::string& option, const std::string& text) {
   return value;
 }
 
+double ParseRange(const std::string& option, const std::string& text, double low, double high) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !(value >= low) ||
+      !(value <= high)) {
+    throw InputError(Usage(option + " needs a number from " + std::to_string(int(low)) + " to " +
+                           std::to_string(int(high)) + ", not " + Quoted(text)));
+  }
+  return value;
+}
+
 int ParseCount(const std::string& option, const std::string& text) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -77,7 +88,7 @@ void SetMethod(Options& options, const std::string& name) {
       {"ward", 0}, {"average", 1}, {"centroid", 2}, {"single", 4}, {"complete", 5}};
   // ClusterDistances' codes, as interface/heatclust.h lists them (copies:
   // LINKAGES in python/heatclust/_options.py, .heatclust_linkages in
-  // r/heatclust/R/options.R).
+  // r/heatclust/R/options.R; the first checked by copies_agree_test.py).
   static const std::map<std::string, int> kLinkages = {
       {"ward.D", 1},   {"single", 2}, {"complete", 3}, {"average", 4},
       {"mcquitty", 5}, {"median", 6}, {"centroid", 7}, {"ward.D2", 8}};
@@ -93,8 +104,8 @@ void SetMethod(Options& options, const std::string& name) {
   options.linkage_code = one_way == kLinkages.end() ? 0 : one_way->second;
 }
 
-// RowDistances' codes, as interface/heatclust.h lists them (copies:
-// METRICS in python/heatclust/_options.py).
+// RowDistances' codes, as interface/heatclust.h lists them (copy: METRICS
+// in python/heatclust/_options.py, checked by copies_agree_test.py).
 const std::vector<std::pair<const char*, int>>& Metrics() {
   static const std::vector<std::pair<const char*, int>> kMetrics = {
       {"euclidean", 0},   {"sqeuclidean", 1},    {"manhattan", 2}, {"maximum", 3},
@@ -122,17 +133,6 @@ int ParseThreads(const std::string& option, const std::string& text) {
   if (error != std::errc() || end != text.data() + text.size() || value < 1) {
     throw InputError(
         Usage(option + " needs a whole number of threads, 1 or more, not " + Quoted(text)));
-  }
-  return value;
-}
-
-double ParseRange(const std::string& option, const std::string& text, double low, double high) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !(value >= low) ||
-      !(value <= high)) {
-    throw InputError(Usage(option + " needs a number from " + std::to_string(int(low)) + " to " +
-                           std::to_string(int(high)) + ", not " + Quoted(text)));
   }
   return value;
 }

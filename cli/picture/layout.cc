@@ -11,6 +11,7 @@
 #include "cli/picture/chosen_labels.h"
 #include "cli/picture/internal/cell_image.h"
 #include "cli/picture/internal/colour_scale.h"
+#include "cli/picture/internal/dendrogram_layer.h"
 #include "cli/picture/internal/geometry.h"
 #include "cli/picture/internal/legend_ticks.h"
 #include "cli/picture/internal/text.h"
@@ -18,7 +19,6 @@
 namespace heatclust::cli {
 namespace {
 
-constexpr Rgb kCutGrey{0x88, 0x88, 0x88};
 constexpr Rgb kOutline{0x20, 0x20, 0x20};
 constexpr Rgb kHalo{0xff, 0xff, 0xff};
 constexpr Rgb kNoteGrey{0x44, 0x44, 0x44};
@@ -94,46 +94,6 @@ void AddRectangles(Picture& picture, const Clustering& clustering, const Region&
   }
   picture.groups.push_back(std::move(halos));
   picture.groups.push_back(std::move(outlines));
-}
-
-// The dendrogram entry's lines are in unit coordinates: for rows, heights
-// grow to the right of the map; for columns, upwards from its top edge.
-Point TreePoint(double x, double y, const Region& area, bool row_side) {
-  return {area.x + x * area.width,
-          row_side ? area.y + y * area.height : area.y + area.height - y * area.height};
-}
-
-void AddTree(Picture& picture, const Hierarchy& tree, const char* id, bool row_side,
-             const Region& area) {
-  if (!tree.has_tree()) return;  // a dimension kept in input order
-  Group& group = picture.Add(id);
-  for (int t = 0; t < tree.merges(); ++t) {
-    Path merge;
-    merge.kind = "merge";
-    merge.stroke_width = 1.2;
-    merge.square_caps = true;
-    merge.stroke = FromUnit(tree.line(t, 12), tree.line(t, 13), tree.line(t, 14));
-    for (int segment = 0; segment < 3; ++segment) {
-      merge.from.push_back(
-          TreePoint(tree.line(t, segment * 4), tree.line(t, segment * 4 + 1), area, row_side));
-      merge.to.push_back(
-          TreePoint(tree.line(t, segment * 4 + 2), tree.line(t, segment * 4 + 3), area, row_side));
-    }
-    group.items.emplace_back(std::move(merge));
-  }
-  // The cut, at the height the dendrogram entry compares against: the cut
-  // divided by the last merge height.
-  const double top = tree.height.back();
-  const double level = tree.cut / (top > 0 && std::isfinite(top) ? top : 1.0);
-  if (level >= 0 && level <= 1) {
-    Path cut;
-    cut.kind = "cut";
-    cut.stroke = kCutGrey;
-    cut.dashed = true;
-    cut.from.push_back(TreePoint(row_side ? level : 0, row_side ? 0 : level, area, row_side));
-    cut.to.push_back(TreePoint(row_side ? level : 1, row_side ? 1 : level, area, row_side));
-    group.items.emplace_back(std::move(cut));
-  }
 }
 
 void AddLabels(Picture& picture, const ShownLabels& shown, const Geometry& g, bool row_side,
@@ -291,8 +251,14 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   AddCells(picture, table, clustering, g, options.picture, colours);
   if (extras.numbers) AddCellNumbers(picture, table, clustering, g, colours, extras, drawing.notes);
   AddRectangles(picture, clustering, g.map);
-  AddTree(picture, clustering.cols, "column-dendrogram", false, g.column_tree);
-  AddTree(picture, clustering.rows, "row-dendrogram", true, g.row_tree);
+  // A dimension kept in its input order (no tree) leaves its box empty.
+  if (clustering.cols.has_tree()) {
+    picture.groups.push_back(
+        DendrogramLayer(clustering.cols, "column-dendrogram", false, g.column_tree));
+  }
+  if (clustering.rows.has_tree()) {
+    picture.groups.push_back(DendrogramLayer(clustering.rows, "row-dendrogram", true, g.row_tree));
+  }
   if (g.row_labels) AddLabels(picture, row_labels, g, true, drawing.notes);
   if (g.col_labels) AddLabels(picture, col_labels, g, false, drawing.notes);
   AddLegend(picture, clustering, options, colours, g.legend, measure);

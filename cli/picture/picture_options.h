@@ -20,6 +20,9 @@ inline constexpr double kMaxDpi = 1200;
 inline constexpr double kMinPictureSize = 200;    // px, for --width and --height
 inline constexpr double kMaxPictureSize = 30000;  // px
 inline constexpr double kMaxPngSide = 32767;      // device pixels, cairo's limit
+// 1 GiB of image while drawing: beyond it the memory, not cairo, is the
+// limit, and an allocation on credit would end in the process being killed.
+inline constexpr double kMaxPngPixels = 1 << 28;
 
 struct PictureOptions {
   std::optional<Format> asked_format;  // --format

@@ -17,11 +17,16 @@ void WritePicture(std::ostream& out, const Picture& picture, const PictureOption
     case Format::kPng: {
       const int width = PngPixels(picture.width, options.dpi);
       const int height = PngPixels(picture.height, options.dpi);
+      const std::string size = std::to_string(width) + " x " + std::to_string(height);
       if (width > kMaxPngSide || height > kMaxPngSide) {
-        throw InputError("the PNG would be " + std::to_string(width) + " x " +
-                         std::to_string(height) + " pixels, more than " +
+        throw InputError("the PNG would be " + size + " pixels, more than " +
                          std::to_string(static_cast<int>(kMaxPngSide)) +
                          " a side: lower --dpi, --width or --height, or write SVG or PDF");
+      }
+      if (static_cast<double>(width) * height > kMaxPngPixels) {
+        throw InputError("the PNG would be " + size + " pixels, more than " +
+                         std::to_string(static_cast<long>(kMaxPngPixels)) +
+                         " in all: lower --dpi, --width or --height, or write SVG or PDF");
       }
       WritePng(out, picture, options.dpi);
       return;

@@ -1,7 +1,8 @@
 // The picture's rules that a rendered file hides: legend ticks that never
 // collide, labels that stay apart after shortening, the pixel each leaf
 // slot falls in when the cell image is reduced, and the room the layout
-// gives every layer, side bars and legend entries included.
+// gives every layer, side bars and legend entries included, and trees
+// that stay in their box when an earlier merge is higher than the last.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,9 +13,11 @@
 
 #include "cli/input_error.h"
 #include "cli/picture/internal/cell_image.h"
+#include "cli/picture/internal/dendrogram_layer.h"
 #include "cli/picture/internal/geometry.h"
 #include "cli/picture/internal/legend_ticks.h"
 #include "cli/picture/internal/text.h"
+#include "interface/heatclust.h"
 
 namespace heatclust::cli {
 namespace {
@@ -204,6 +207,71 @@ TEST(FitGeometry, ASizeWithNoRoomForTheMapIsRefused) {
   PictureOptions low;
   low.height = 200;
   EXPECT_THROW(Fit(Labelled(50, 4), Drawing{}, low), InputError);
+}
+
+// A tree drawn by the library's dendrogram entry, cut at `cut`.
+Hierarchy Drawn(std::vector<int> first, std::vector<int> second, std::vector<double> height,
+                std::vector<int> order, double cut, bool row_side) {
+  Hierarchy h;
+  h.leaves = static_cast<int>(order.size());
+  h.first = std::move(first);
+  h.second = std::move(second);
+  h.height = std::move(height);
+  h.order = std::move(order);
+  h.cut = cut;
+  const int merges = h.merges();
+  std::vector<double> merge;
+  for (const int member : h.first) merge.push_back(member);
+  for (const int member : h.second) merge.push_back(member);
+  h.lines.assign(16 * static_cast<std::size_t>(merges), 0.0);
+  h.limits.assign(static_cast<std::size_t>(h.leaves), 0.0);
+  (row_side ? ProcessRightSideDendrogram : ProcessColDendrogram)(
+      &merges, merge.data(), h.height.data(), h.order.data(), &h.cut, h.lines.data(),
+      h.limits.data());
+  return h;
+}
+
+TEST(DendrogramLayer, StaysInItsBoxWhenAnEarlierMergeIsHigher) {
+  const struct {
+    const char* name;
+    std::vector<int> first, second;
+    std::vector<double> height;
+    double cut;
+  } trees[] = {
+      {"heights rising", {-1, -3, 1}, {-2, -4, 2}, {1.0, 2.0, 3.0}, 1.5},
+      {"last merge below the first", {-1, 1}, {-2, -3}, {2.0, 1.5}, 1.0},
+      {"inversion in the middle", {-1, -3, 1}, {-2, -4, 2}, {1.0, 4.0, 2.5}, 3.0},
+  };
+  const Region area{100, 50, 140, 110};
+  for (const auto& tree : trees) {
+    for (const bool row_side : {false, true}) {
+      SCOPED_TRACE(std::string(tree.name) + (row_side ? ", rows" : ", columns"));
+      std::vector<int> order;
+      for (std::size_t leaf = 1; leaf <= tree.height.size() + 1; ++leaf) {
+        order.push_back(static_cast<int>(leaf));
+      }
+      const Hierarchy h = Drawn(tree.first, tree.second, tree.height, order, tree.cut, row_side);
+      const Group group = DendrogramLayer(h, "tree", row_side, area);
+      double farthest = 0;  // from the map's edge, along the heights
+      int cuts = 0;
+      for (const Item& item : group.items) {
+        const Path& path = std::get<Path>(item);
+        cuts += path.kind == "cut";
+        for (const auto* points : {&path.from, &path.to}) {
+          for (const Point& p : *points) {
+            EXPECT_GE(p.x, area.x - 1e-9);
+            EXPECT_LE(p.x, area.x + area.width + 1e-9);
+            EXPECT_GE(p.y, area.y - 1e-9);
+            EXPECT_LE(p.y, area.y + area.height + 1e-9);
+            farthest = std::max(farthest, row_side ? p.x - area.x : area.y + area.height - p.y);
+          }
+        }
+      }
+      // The highest merge reaches the far side: the tree fills its box.
+      EXPECT_NEAR(farthest, row_side ? area.width : area.height, 1e-9);
+      EXPECT_EQ(cuts, 1);
+    }
+  }
 }
 
 }  // namespace

@@ -242,6 +242,8 @@ class FormatsTest(Workspace):
             (["--dpi", "0", "-o", "map.png"], 2, "--dpi needs a number from 10 to 1200"),
             (["--width", "200", "-o", "map.png"], 2, "--width 200 leaves no room for the heat map"),
             (["--width", "30000", "--dpi", "1200", "-o", "map.png"], 2, "more than 32767 a side"),
+            (["--width", "20000", "--height", "20000", "-o", "map.png"], 2,
+             "more than 268435456 in all"),
         ]
         for args, status, message in cases:
             with self.subTest(args=args):
@@ -250,6 +252,17 @@ class FormatsTest(Workspace):
                 self.assertIn(message, result.stderr.decode())
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(os.listdir(self.out), [], "output left behind")
+
+
+    def test_a_failed_write_is_reported_in_every_format(self):
+        if not os.path.exists("/dev/full"):
+            self.skipTest("no /dev/full")
+        for name in ("svg", "png", "pdf"):
+            with self.subTest(name), open("/dev/full", "wb") as full:
+                result = subprocess.run([BINARY, "-q", "--format", name, "-o", "-", USARRESTS],
+                                        stdout=full, stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(result.returncode, 1, result.stderr.decode())
+                self.assertRegex(result.stderr.decode(), r"^heatclust: cannot write")
 
 
 class ShapesTest(Workspace):
@@ -305,6 +318,14 @@ class ShapesTest(Workspace):
     def test_four_by_four(self):
         self.check_shape(self.table("tiny.csv", 4, 4), 4, 4)
 
+    def test_a_dimension_without_a_tree_has_no_dendrogram(self):
+        svg = os.path.join(self.out, "no-tree.svg")
+        result = run(["-q", "--no-row-tree", "-o", svg, USARRESTS])
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        root = ElementTree.parse(svg).getroot()
+        self.assertIsNone(group(root, "row-dendrogram"))
+        self.assertEqual(len(group(root, "column-dendrogram").findall(SVG + "path")), 3 + 1)
+
     @unittest.skipIf(LIGHT, "large shapes run in the plain build")
     def test_two_thousand_square(self):
         root = self.check_shape(self.table("square.csv", 2000, 2000), 2000, 2000)
@@ -337,6 +358,26 @@ class CellImageTest(Workspace):
             ey = int((cy - box[1]) / box[3] * embedded.size[1])
             self.assertEqual(embedded.getpixel((ex, ey)), fill)
             self.assertEqual(png.getpixel((int(cx), int(cy))), fill)
+
+    def test_missing_cells_are_grey_in_both_layers_and_left_out_of_means(self):
+        path = os.path.join(self.dir, "gaps.csv")
+        with open(path, "w") as f:
+            f.write("id,a,b,c\nr1,1,NA,5\nr2,2,4,\nr3,NaN,1,0\nr4,3,3,3\n")
+        grey = (0x80, 0x80, 0x80)
+        vector = os.path.join(self.out, "gaps-vector.svg")
+        image = os.path.join(self.out, "gaps-image.svg")
+        for cells, out in (("vector", vector), ("image", image)):
+            result = run(["-q", "--independent", "--cells", cells, "-o", out, path])
+            self.assertEqual(result.returncode, 0, result.stderr.decode())
+        fills = [r.get("fill") for r in group(ElementTree.parse(vector).getroot(), "cells")
+                 .findall(SVG + "rect")]
+        self.assertEqual(fills.count("#808080"), 3)
+        embedded, _ = embedded_image(ElementTree.parse(image).getroot())
+        colours = [c for _, c in embedded.getcolors(1 << 24)]
+        self.assertIn(grey, colours)
+        # The range ignores the missing cells: both ends of the map appear.
+        self.assertIn(RDBU_R[0], colours)
+        self.assertIn(RDBU_R[-1], colours)
 
     def test_reduced_image_is_the_mean_of_the_cells_each_pixel_covers(self):
         self.need("pdfimages")

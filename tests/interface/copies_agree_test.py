@@ -96,6 +96,19 @@ class MethodCodes(unittest.TestCase):
                 self.assertEqual(codes(), library)
 
 
+class OneDimensionCodes(unittest.TestCase):
+    """The metric and linkage codes of RowDistances and ClusterDistances:
+    the tool's tables against the Python package's."""
+    def test_the_tool_has_the_python_packages_codes(self):
+        for table, name in [("kMetrics", "METRICS"), ("kLinkages", "LINKAGES")]:
+            with self.subTest(table):
+                body = one_in("cli", (".cc", ".h"), r"\b" + table + r" = \{(.*?)\};")
+                tool = named_codes(re.findall(r'\{"([\w.]+)", (\d+)\}', body))
+                python = ast.literal_eval(one_in("python", (".py",),
+                                                 r"\n" + name + r" = (\{.*?\})"))
+                self.assertEqual(tool, python)
+
+
 class Version(unittest.TestCase):
     def test_every_package_has_the_project_version(self):
         copies = (found_in("python", ("pyproject.toml",), r'\nversion = "([^"]+)"')

@@ -1,5 +1,6 @@
 // The cell layer as pixels: one pixel per cell when the picture has room
-// for it, else each pixel the mean of the cells it covers, then coloured.
+// for it, else each pixel the mean of the cells it covers (missing cells
+// left out; a pixel of missing cells only is missing), then coloured.
 #ifndef HEATCLUST_CLI_PICTURE_INTERNAL_CELL_IMAGE_H_
 #define HEATCLUST_CLI_PICTURE_INTERNAL_CELL_IMAGE_H_
 
