@@ -257,6 +257,31 @@ class ValuesTest(PageCase):
                 self.assertEqual(shown["col"], cols[j].decode("utf-8", "replace"))
 
 
+class ReducedCellsTest(PageCase):
+    """Where many rows share a screen pixel, the pixel shows their mean
+    colour, and no colour bleeds into the next column."""
+
+    def test_columns_stay_apart_when_rows_are_reduced(self):
+        from PIL import Image
+        rng = random.Random(3)
+        csv = os.path.join(self.dir, "tall.csv")
+        levels = [-3, -1, 0, 1, 3, 2]
+        with open(csv, "w") as f:
+            f.write("name," + ",".join(f"c{j}" for j in range(6)) + "\n")
+            for i in range(4000):
+                f.write(f"r{i}," + ",".join("%.4f" % (v + rng.uniform(-0.01, 0.01))
+                                            for v in levels) + "\n")
+        page, _, _ = self.make_page("tall", [csv])
+        shot = os.path.join(self.dir, "tall.png")
+        cells = [(row, col) for row in (100, 2000, 3900) for col in range(6)]
+        result = drive({"page": page, "screenshot": shot, "pixels": cells}, self.dir)
+        image = Image.open(shot).convert("RGB")
+        for (row, col), cell in zip(cells, result["pixels"]):
+            with self.subTest(row=row, col=col):
+                shown = image.getpixel((round(cell["point"]["x"]), round(cell["point"]["y"])))
+                self.assertLessEqual(max(abs(a - b) for a, b in zip(shown, cell["rgb"])), 3)
+
+
 class LargePageTest(PageCase):
     """A page of 2,000 x 2,000: it loads without error and reads right."""
 
