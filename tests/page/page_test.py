@@ -228,6 +228,53 @@ class ColouringRulesTest(PageCase):
                 np.testing.assert_array_equal(shown["limits"], limits)
 
 
+class TreeShapesTest(PageCase):
+    """Trees the tool's JSON allows beyond Agl's: a last merge lower than an
+    earlier one (inversions of merge distances) stays inside its box and can
+    be cut above its highest merge; a dimension without a tree is one
+    cluster with nothing to cut."""
+
+    def rewrite(self, name, change):
+        page, _, _ = self.make_page(name, ["--scale", "column", USARRESTS])
+        with open(page) as f:
+            text = f.read()
+        start = text.index('id="heatclust-data">') + len('id="heatclust-data">')
+        end = text.index("</script>", start)
+        data = json.loads(text[start:end])
+        change(data)
+        with open(page, "w") as f:
+            f.write(text[:start] + json.dumps(data).replace("<", "\\u003c") + text[end:])
+        return page, data
+
+    def test_inverted_and_missing_trees(self):
+        def invert(data):
+            heights = data["row_tree"]["height"]
+            heights[-1] = heights[-3] / 2  # below two earlier merges
+
+        def drop_columns_tree(data):
+            data["col_tree"].update(merge=[], height=[], cut=0, requested_clusters=0)
+
+        page, data = self.rewrite("inverted", invert)
+        result = drive({"page": page, "bounds": True, "hover": [[3, 1]],
+                        "cuts": [{"which": "rows", "drag": 1.0}]}, self.dir)
+        self.assertEqual(result["errors"], [])
+        for which, b in result["bounds"].items():
+            box = b["box"]
+            with self.subTest(which=which):
+                self.assertGreaterEqual(b["x"][0], box["x"] - 0.5)
+                self.assertLessEqual(b["x"][1], box["x"] + box["w"] + 0.5)
+                self.assertGreaterEqual(b["y"][0], box["y"] - 0.5)
+                self.assertLessEqual(b["y"][1], box["y"] + box["h"] + 0.5)
+        top = result["cuts"][0]
+        self.assertEqual((top["cut"], top["clusters"]), (max(data["row_tree"]["height"]), 1))
+
+        page, _ = self.rewrite("no-column-tree", drop_columns_tree)
+        result = drive({"page": page, "bounds": True, "hover": [[3, 1]]}, self.dir)
+        self.assertEqual(result["errors"], [])
+        self.assertTrue(result["bounds"]["cols"]["kDisabled"])
+        self.assertTrue(result["hover"][0]["clusters"].endswith("column 1 of 1"))
+
+
 class ValuesTest(PageCase):
     """Values of every magnitude survive the page's compact encoding (the
     hover shows each to 6 significant digits), and labels that are markup

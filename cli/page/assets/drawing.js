@@ -5,11 +5,13 @@
 // ---------------------------------------------------------------- colours
 
 // The colour of value v into rgb (components 0 to 1): the first stop's at
-// or below it, the last's at or above, linear between two stops; NaN grey.
-function scaleColour(stops, v, rgb) {
+// or below it, the last's at or above, linear between two stops; a missing
+// value (NaN) takes the scale's missing colour.
+function scaleColour(scale, v, rgb) {
+  const stops = scale.stops;
   let lo = stops[0], hi = stops[0], f = 0;
   if (Number.isNaN(v)) {
-    rgb[0] = rgb[1] = rgb[2] = 0.6;
+    for (let c = 0; c < 3; ++c) rgb[c] = scale.missing[c];
     return;
   }
   if (v > stops[0].value) {
@@ -28,7 +30,7 @@ function scaleColour(stops, v, rgb) {
 
 // One pixel per cell: column slots across, row slots down. Keeps the
 // pixels for reductions.
-function cellImage(values, rows, cols, stops) {
+function cellImage(values, rows, cols, scale) {
   const canvas = document.createElement('canvas');
   canvas.width = cols;
   canvas.height = rows;
@@ -38,7 +40,7 @@ function cellImage(values, rows, cols, stops) {
   const rgb = [0, 0, 0];
   for (let j = 0; j < cols; ++j) {
     for (let i = 0; i < rows; ++i) {
-      scaleColour(stops, values[i + j * rows], rgb);
+      scaleColour(scale, values[i + j * rows], rgb);
       const p = 4 * (i * cols + j);
       pixels[p] = rgb[0] * 255;
       pixels[p + 1] = rgb[1] * 255;
@@ -282,6 +284,10 @@ function drawTree(page, g, which) {
     g.stroke(path);
   }
   // The cut, dashed, with a handle to drag it by.
+  if (m === 0) {
+    g.restore();
+    return;
+  }
   const at = page.cutPosition(which);
   g.strokeStyle = '#666';
   g.fillStyle = '#666';
