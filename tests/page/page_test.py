@@ -133,8 +133,8 @@ class UsArrestsPageTest(PageCase):
                 self.assertEqual(shown["row"], line[0])
                 self.assertEqual(shown["col"], self.table[0][1 + col])
                 self.assertEqual(float(shown["value"]), six_digits(line[1 + col]))
-                self.assertEqual(len(shown["value"].replace("-", "").replace(".", "")
-                                     .lstrip("0")) <= 6, True)
+                digits = shown["value"].split("e")[0].replace("-", "").replace(".", "")
+                self.assertLessEqual(len(digits.lstrip("0")), 6)
                 row_leaf = self.rows["order"][row]
                 col_leaf = self.cols["order"][col]
                 self.assertEqual(slot_of[row_leaf], row)
