@@ -153,14 +153,22 @@ void Dendrogram::MergeTwoClusters(int const& newKey, int const& first, int const
   formed.mergeCount = MergeCountOf(firstRec.mergeCount, secondRec.mergeCount);
   formed.firstSlot = std::min(firstRec.firstSlot, secondRec.firstSlot);
   formed.lastSlot = std::max(firstRec.lastSlot, secondRec.lastSlot);
-  // Both members are erased below, so the first one's rows can be moved.
+  // Both members are erased below, so their rows can be moved. The longer
+  // list is kept and the shorter appended, so a row is copied only when its
+  // list at least doubles: a chain grows in linear time whichever member it
+  // is. The order within a list is free: every row is in at most one list,
+  // and painting a cluster's rows gives each the same colour.
   // A cluster merged with itself contributes its rows once: painting a row
   // twice with one colour changes nothing, and doubling the list at every
   // such merge would grow it exponentially.
-  formed.lineRecords = std::move(firstRec.lineRecords);
+  const bool secondIsLonger =
+      secondK != firstK && secondRec.lineRecords.size() > firstRec.lineRecords.size();
+  Cluster& longer = secondIsLonger ? secondRec : firstRec;
+  Cluster& shorter = secondIsLonger ? firstRec : secondRec;
+  formed.lineRecords = std::move(longer.lineRecords);
   if (secondK != firstK) {
-    formed.lineRecords.insert(formed.lineRecords.end(), secondRec.lineRecords.begin(),
-                              secondRec.lineRecords.end());
+    formed.lineRecords.insert(formed.lineRecords.end(), shorter.lineRecords.begin(),
+                              shorter.lineRecords.end());
   }
   if (newK >= 1 && newK <= lineMatrix.rows) formed.lineRecords.push_back(newK - 1);
   merged = std::move(formed);

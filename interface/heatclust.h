@@ -65,8 +65,10 @@ HEATCLUST_API void AglDistances(int* dimension, const int* method, int* merge, d
  * not positive and finite; a NaN height is drawn at 0 and an infinite one
  * at the largest finite real of its sign. Merge entries that are NaN,
  * infinite or outside the 32-bit range name no cluster. m < 1 (or m =
- * INT_MAX) returns at once and writes nothing. If memory runs out, the call
- * ends early with lines and limits partly written. */
+ * INT_MAX) returns at once and writes nothing. All working memory is
+ * obtained before the first write: if it runs out, lines and limits are
+ * left as they were. Time is linear in m for chain-shaped trees, whichever
+ * member the chain grows on, and at most m log m otherwise. */
 HEATCLUST_API void ProcessColDendrogram(const int* merges, const double* merge,
                                         const double* height, const int* leaf_order,
                                         const double* cut, double* lines, double* limits);

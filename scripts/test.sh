@@ -11,7 +11,8 @@
 #
 # As root, installs the Debian packages the tests need when they are
 # missing; otherwise it names them, and only the tests that need them are
-# skipped. HEATCLUST_FUZZ_SECONDS sets each fuzz target's time (default 30).
+# skipped. HEATCLUST_FUZZ_SECONDS sets each fuzz target's time (default 30),
+# HEATCLUST_JOBS the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -21,6 +22,9 @@ ensure_packages cmake g++ make libgtest-dev libbenchmark-dev clang clang-tidy cl
   libclang-rt-14-dev valgrind python3-numpy python3-scipy r-base-core
 # The command-line tool, its picture test, and the installation test.
 ensure_packages nlohmann-json3-dev libcli11-dev librsvg2-bin pkg-config python3-setuptools python3-pip
+# The Python package's cluster(), heatmap() and wheel; the R package's tests.
+ensure_packages python3-pandas python3-matplotlib python3-build python3-venv python3-wheel \
+  r-cran-testthat
 # The interactive page: zlib for its values, and its tests in headless
 # Chromium through playwright-core from npm (Debian's npm only where none is
 # installed: it conflicts with other Node.js packages).
@@ -31,7 +35,7 @@ if command -v npm >/dev/null && [ ! -d tests/page/node_modules/playwright-core ]
     echo "npm ci failed in tests/page: the page tests will be skipped"
 fi
 
-jobs=$(nproc)
+jobs=${HEATCLUST_JOBS:-$(nproc)}
 
 stage() { printf '\n== %s\n' "$*"; }
 
@@ -45,10 +49,11 @@ stage "clang-format"
 git ls-files -- '*.cc' '*.h' '*.c' | xargs clang-format --dry-run --Werror
 
 stage "clang-tidy"
-# The library's folders come from CMake; the header filter matches them by
-# absolute path, which is how clang-tidy names the headers. Its own errors
-# stay visible; only its per-file "N warnings generated." count is dropped.
-mapfile -t library_dirs <build/library_folders.txt
+# The library's folders, as the build reads them; the header filter matches
+# them by absolute path, which is how clang-tidy names the headers. Its own
+# errors stay visible; only its per-file "N warnings generated." count is
+# dropped.
+mapfile -t library_dirs < <(grep -v -e '^#' -e '^$' cmake/library_folders.txt)
 root=$(printf '%s' "$PWD" | sed 's/[][\\.*^$+?(){}|]/\\&/g')
 header_filter="^$root/($(IFS='|'; echo "${library_dirs[*]}"))/"
 find "${library_dirs[@]}" -name '*.cc' -print0 |
@@ -66,12 +71,12 @@ export TSAN_OPTIONS=halt_on_error=1
 
 stage "portable kernels"
 # This machine's vector kernels are what the other stages run; here the
-# portable ones run end to end: the fast Agl against the literal one, and
-# the fuzz corpus.
+# portable ones run end to end, in the tests labelled "kernels": the fast
+# Agl against the literal one, and the fuzz corpus.
 cmake -S . -B build-portable -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_WERROR=ON \
   -DHEATCLUST_PORTABLE_KERNELS=ON >/dev/null
-cmake --build build-portable -j "$jobs" --target agl_fast_test corpus_replays >/dev/null
-(cd build-portable && ctest --output-on-failure -j "$jobs" -R '^(agl_fast_test|corpus_.*)$')
+cmake --build build-portable -j "$jobs" --target kernel_tests >/dev/null
+(cd build-portable && ctest --output-on-failure -j "$jobs" -L '^kernels$')
 
 stage "tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 # GCC's undefined-behaviour set leaves out real-to-integer overflow; add it.

@@ -9,8 +9,8 @@
 namespace heatclust {
 
 // Agl's method codes. Hosts spell them out again, by name: Agl's comment in
-// interface/heatclust.h, cli/options.cc, python/heatclust/__init__.py,
-// r/heatclust.R and bench/compare_peers.py; tests/interface/copies_agree_test.py
+// interface/heatclust.h, the tool (cli/), the Python and R packages
+// (python/, r/) and bench/compare_peers.py; tests/interface/copies_agree_test.py
 // checks that every copy agrees with this one.
 enum LinkageMethod : int {
   kWard = 0,

@@ -12,6 +12,8 @@ _REAL_P = ctypes.POINTER(ctypes.c_double)
 # Plain C entries and their pointer arguments, in order.
 _ENTRIES = {
     "Agl": [_INT_P, _INT_P, _INT_P, _REAL_P, _INT_P, _INT_P, _INT_P, _REAL_P],
+    "AglDistances": [_INT_P, _INT_P, _INT_P, _REAL_P, _REAL_P, _INT_P, _INT_P, _INT_P, _REAL_P,
+                     _INT_P],
     "ProcessColDendrogram": [_INT_P, _REAL_P, _REAL_P, _INT_P, _REAL_P, _REAL_P, _REAL_P],
     "ProcessRightSideDendrogram": [_INT_P, _REAL_P, _REAL_P, _INT_P, _REAL_P, _REAL_P, _REAL_P],
     "ProcessClusterOnRect": [_INT_P, _REAL_P, _REAL_P, _REAL_P, _REAL_P, _REAL_P, _INT_P],
@@ -29,14 +31,19 @@ def _build_tree_library():
     return pathlib.Path(__file__).resolve().parent.parent.parent / "build" / "libheatclust.so"
 
 
+def _packaged_library():
+    # A wheel carries the library beside this file.
+    return pathlib.Path(__file__).resolve().parent / "libheatclust.so"
+
+
 def _load():
     explicit = os.environ.get("HEATCLUST_LIBRARY")
     if explicit:
         # A library named on purpose must be the one used: no silent fallback.
         return ctypes.CDLL(explicit)
-    built = _build_tree_library()
-    if built.is_file():
-        return ctypes.CDLL(str(built))
+    for candidate in (_packaged_library(), _build_tree_library()):
+        if candidate.is_file():
+            return ctypes.CDLL(str(candidate))
     tried = []
     for name in (ctypes.util.find_library("heatclust"), "libheatclust.so.0", "libheatclust.so"):
         if not name:

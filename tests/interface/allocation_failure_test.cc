@@ -115,7 +115,10 @@ TEST(AllocationFailureTest, DendrogramEntriesReturnWithoutLeaking) {
         },
         [&] { entry(&merges, merge, height, order, &cut, lines.data(), limits.data()); },
         [&](bool failed) {
-          if (!failed) {
+          if (failed) {
+            EXPECT_EQ(lines, std::vector<double>(32, -9.0));
+            EXPECT_EQ(limits, std::vector<double>(3, -9.0));
+          } else {
             EXPECT_EQ(limits, (std::vector<double>{1, 0, 1}));
           }
         });

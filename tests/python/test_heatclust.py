@@ -1,11 +1,13 @@
-"""The Python package against the library's plain calls and against scipy,
-and a table of bad arguments that must raise ValueError before any buffer
-reaches the library. Run with the package on PYTHONPATH and
-HEATCLUST_LIBRARY naming the built library."""
-import ctypes
+"""The Python package's entry wrappers against the library's plain calls
+and against scipy, and a table of bad arguments that must raise ValueError
+before any buffer reaches the library. Runs against the library the
+package loads (HEATCLUST_LIBRARY in the build tree, the bundled one in an
+installed wheel)."""
 import doctest
 import os
+import subprocess
 import sys
+import time
 import unittest
 
 import numpy as np
@@ -14,21 +16,27 @@ from scipy.spatial.distance import pdist
 
 import heatclust
 
-LIBRARY = ctypes.CDLL(os.environ["HEATCLUST_LIBRARY"])
+LIBRARY = heatclust._library.library()
 INT_P = np.ctypeslib.ndpointer(dtype=np.int32, flags="C_CONTIGUOUS")
 REAL_P = np.ctypeslib.ndpointer(dtype=np.float64)
 USARRESTS = os.path.join(os.path.dirname(__file__), "..", "..", "data", "usarrests.csv")
 
 
-def plain_agl(x, code):
+def usarrests():
+    return np.loadtxt(USARRESTS, delimiter=",", skiprows=1, usecols=(1, 2, 3, 4))
+
+
+def plain_agl_distances(x, code):
+    """dimension, merge, literal height, distance, row order, column order."""
     data = np.array(x, np.float64, order="F")
     n, m = data.shape
     total = n + m - 2
     out = [np.zeros(total, np.int32), np.zeros(2 * total, np.int32), np.zeros(total),
-           np.zeros(n, np.int32), np.zeros(m, np.int32)]
-    LIBRARY.Agl.argtypes = [INT_P, INT_P, INT_P, REAL_P, INT_P, INT_P, INT_P, REAL_P]
-    LIBRARY.Agl(out[0], np.array([code], np.int32), out[1], out[2], np.array([n, m], np.int32),
-                out[3], out[4], data)
+           np.zeros(total), np.zeros(n, np.int32), np.zeros(m, np.int32)]
+    entry = LIBRARY.AglDistances
+    entry.argtypes = [INT_P, INT_P, INT_P, REAL_P, REAL_P, INT_P, INT_P, INT_P, REAL_P, INT_P]
+    entry(out[0], np.array([code], np.int32), out[1], out[2], out[3],
+          np.array([n, m], np.int32), out[4], out[5], data, np.array([1], np.int32))
     return out
 
 
@@ -43,22 +51,34 @@ def same_partition(a, b):
 
 class AgreesWithTheLibrary(unittest.TestCase):
     def test_agl_equals_the_plain_call_for_every_method(self):
-        x = np.loadtxt(USARRESTS, delimiter=",", skiprows=1, usecols=(1, 2, 3, 4))
+        x = usarrests()
         for method, code in heatclust.METHODS.items():
             with self.subTest(method=method):
-                dimension, merge, height, rows, cols = plain_agl(x, code)
-                r = heatclust.agl(x, method)
+                dimension, merge, height, distance, rows, cols = plain_agl_distances(x, code)
+                r = heatclust.agl(x, method, threads=3)
                 self.assertEqual(r.dimension.tolist(), dimension.tolist())
                 self.assertEqual(r.merge.ravel(order="F").tolist(), merge.tolist())
                 self.assertEqual(r.height.tolist(), height.tolist())
+                self.assertEqual(r.distance.tolist(), distance.tolist())
                 self.assertEqual(r.rows.order.tolist(), rows.tolist())
                 self.assertEqual(r.columns.order.tolist(), cols.tolist())
-                self.assertEqual(r.rows.height.tolist(), height[dimension == 0].tolist())
+                # The trees take the distances as heights, the literal ones beside.
+                self.assertEqual(r.rows.height.tolist(), distance[dimension == 0].tolist())
+                self.assertEqual(r.rows.literal_height.tolist(), height[dimension == 0].tolist())
+                self.assertEqual(r.columns.height.tolist(), distance[dimension == 1].tolist())
                 self.assertEqual(r.columns.merge.tolist(),
                                  merge.reshape(2, -1).T[dimension == 1].tolist())
 
+    def test_decreasing_distances_stay_in_merge_order(self):
+        # Centroid on an equilateral-like triangle: the second merge is closer.
+        r = heatclust.agl([[0, 0], [1, 0], [0.5, 0.866]], "centroid")
+        self.assertEqual(r.rows.merge.tolist(), [[-1, -3], [-2, 1]])
+        self.assertGreater(r.rows.height[0], r.rows.height[1])
+        self.assertLess(r.rows.literal_height[0], r.rows.literal_height[1])
+        self.assertEqual(r.rows.linkage()[:, 2].tolist(), r.rows.height.tolist())
+
     def test_dendrograms_rectangles_and_tree_equal_the_plain_calls(self):
-        x = np.loadtxt(USARRESTS, delimiter=",", skiprows=1, usecols=(1, 2, 3, 4))
+        x = usarrests()
         r = heatclust.agl(x, "complete")
         limits = {}
         for side, name, h in (("row", "ProcessRightSideDendrogram", r.rows),
@@ -155,10 +175,15 @@ class ScipyConversion(unittest.TestCase):
                     z = r.rows.linkage()
                     self.assertTrue(sch.is_valid_linkage(z, throw=True))
                     reference = sch.linkage(x, method)
+                    np.testing.assert_allclose(z[:, 2], reference[:, 2], rtol=1e-12)
                     for k in range(1, 15):
                         self.assertTrue(same_partition(sch.fcluster(z, k, "maxclust"),
                                                        sch.fcluster(reference, k, "maxclust")),
                                         f"k = {k}")
+                    middles = (reference[1:, 2] + reference[:-1, 2]) / 2
+                    for h in middles[reference[1:, 2] > reference[:-1, 2]]:
+                        self.assertTrue(same_partition(sch.fcluster(z, h, "distance"),
+                                                       sch.fcluster(reference, h, "distance")))
 
     def test_scipy_draws_the_library_leaf_order(self):
         r = heatclust.agl(random_matrix(9, 3, seed=4), "average")
@@ -190,6 +215,13 @@ BAD_ARGUMENTS = [
     ("agl infinity", lambda: heatclust.agl(INF_M), "entry (0, 0) is inf"),
     ("agl unknown method", lambda: heatclust.agl(M, "median"), "method must be one of"),
     ("agl method code", lambda: heatclust.agl(M, 1), "method must be one of"),
+    ("agl masked", lambda: heatclust.agl(np.ma.masked_array(M, M > 3)), "masked array"),
+    ("agl no threads", lambda: heatclust.agl(M, threads=0), "threads must be between 1"),
+    ("agl text threads", lambda: heatclust.agl(M, threads="2"), "threads must be an integer"),
+    *[(f"agl overflow {v:g}", lambda v=v: heatclust.agl([[v, 0], [0, 1], [1, -v]]),
+       "distances overflow") for v in (1e39, 1e153, 1e300, np.finfo(float).max)],
+    ("agl 2**30 rows, not copied", lambda: heatclust.agl(np.broadcast_to(0.0, (2**30, 2))),
+     "too many rows and columns"),
     ("dendrogram 3 columns", lambda: heatclust.dendrogram([[-1, -2, 0]], [1.0], [1, 2], 0.5),
      "2 columns"),
     ("dendrogram no merge", lambda: heatclust.dendrogram(np.zeros((0, 2)), [], [1], 0.5),
@@ -214,6 +246,8 @@ BAD_ARGUMENTS = [
      "exactly once"),
     ("dendrogram NaN cut", lambda: heatclust.dendrogram(*TREE, np.nan), "cut must be finite"),
     ("dendrogram text cut", lambda: heatclust.dendrogram(*TREE, "high"), "cut must be a real"),
+    ("dendrogram numeric text cut", lambda: heatclust.dendrogram(*TREE, "1.5"),
+     "cut must be a real"),
     ("dendrogram side", lambda: heatclust.dendrogram(*TREE, 0.5, side="left"), "side must be"),
     ("rectangles 2-D marks", lambda: heatclust.cluster_rectangles(np.eye(2), [1.0]),
      "row_marks must be 1-dimensional"),
@@ -246,9 +280,46 @@ class BadArguments(unittest.TestCase):
                 self.assertIn(message, str(caught.exception))
 
 
+class Limits(unittest.TestCase):
+    def test_data_just_inside_the_single_precision_range_cluster(self):
+        r = heatclust.agl(M * [[1e38], [0], [-0.5]])
+        self.assertTrue(np.isfinite(r.distance).all())
+
+    def test_a_huge_view_is_refused_before_it_is_copied(self):
+        # 2**28 x 2 passes the count check; its triangle (2.9e17 bytes) does not.
+        view = np.broadcast_to(0.0, (2**28, 2))
+        start = time.monotonic()
+        with self.assertRaises(MemoryError):
+            heatclust.agl(view)
+        self.assertLess(time.monotonic() - start, 5)
+
+    @unittest.skipIf("asan" in os.environ.get("LD_PRELOAD", ""),
+                     "an address-space limit does not leave AddressSanitizer room to work")
+    def test_a_call_that_runs_out_of_memory_raises(self):
+        # The dendrogram's own buffers fit under the address-space limit, the
+        # entry's working memory does not; the sentinel shows nothing was written.
+        code = """
+import resource, numpy as np, heatclust
+m = 300000
+merge = np.column_stack([-np.arange(2, m + 2), np.r_[-1, np.arange(1, m)]])
+height, order = np.arange(1.0, m + 1), np.arange(1, m + 2)
+heatclust.dendrogram(merge[:2], height[:2], order[:3], 1.0)  # load the library
+with open("/proc/self/statm") as f:
+    used = int(f.read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (used + 64 * 2**20,) * 2)
+try:
+    heatclust.dendrogram(merge, height, order, 2.0, side="row")
+except MemoryError as error:
+    print("MemoryError:", error)
+"""
+        result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                                timeout=300)
+        self.assertIn("MemoryError: ProcessRightSideDendrogram could not obtain", result.stdout,
+                      result.stderr)
+
+
 class LibraryLookup(unittest.TestCase):
     def run_python(self, env_library):
-        import subprocess
         env = dict(os.environ)
         env.pop("HEATCLUST_LIBRARY", None)
         if env_library is not None:
@@ -257,24 +328,26 @@ class LibraryLookup(unittest.TestCase):
         return subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True)
 
     def test_the_environment_variable_comes_first_and_is_not_second_guessed(self):
-        result = self.run_python(os.environ["HEATCLUST_LIBRARY"])
-        self.assertEqual(result.stdout.strip(), os.environ["HEATCLUST_LIBRARY"])
+        result = self.run_python(LIBRARY._name)
+        self.assertEqual(result.stdout.strip(), LIBRARY._name)
         result = self.run_python("/nonexistent/libheatclust.so")
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("/nonexistent/libheatclust.so", result.stderr)
 
-    def test_the_build_tree_comes_next(self):
-        built = heatclust._library._build_tree_library()
-        if not built.is_file():
-            self.skipTest(f"no library at {built}")
-        self.assertEqual(self.run_python(None).stdout.strip(), str(built))
+    def test_the_bundled_library_then_the_build_tree_come_next(self):
+        found = [p for p in (heatclust._library._packaged_library(),
+                             heatclust._library._build_tree_library()) if p.is_file()]
+        if not found:
+            self.skipTest("neither a bundled library nor a build tree")
+        self.assertEqual(self.run_python(None).stdout.strip(), str(found[0]))
 
 
 class Docstrings(unittest.TestCase):
     def test_examples_in_docstrings(self):
-        failures, tried = doctest.testmod(heatclust)
-        self.assertGreater(tried, 0)
-        self.assertEqual(failures, 0)
+        for module in (heatclust, heatclust._entries, heatclust._cluster):
+            failures, tried = doctest.testmod(module)
+            self.assertGreater(tried, 0, module.__name__)
+            self.assertEqual(failures, 0, module.__name__)
 
 
 if __name__ == "__main__":

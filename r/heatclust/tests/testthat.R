@@ -1,0 +1,4 @@
+library(testthat)
+library(heatclust)
+
+test_check("heatclust")

@@ -1,0 +1,109 @@
+"""`cluster` on labelled data: labels travel into the trees and their
+memberships, the trees and cuts equal the plain entries' results, and the
+options whose entries do not exist yet are refused."""
+import os
+import unittest
+
+import numpy as np
+import pandas as pd
+
+import heatclust
+
+USARRESTS = os.path.join(os.path.dirname(__file__), "..", "..", "data", "usarrests.csv")
+
+
+def usarrests():
+    return pd.read_csv(USARRESTS, index_col=0)
+
+
+class Labels(unittest.TestCase):
+    def test_data_frame_labels_come_back_in_leaf_order(self):
+        frame = usarrests()
+        r = heatclust.cluster(frame, row_k=4, col_k=2)
+        for tree, names in ((r.rows, frame.index), (r.columns, frame.columns)):
+            self.assertEqual(list(tree.labels), list(names))
+            self.assertEqual(tree.leaf_labels(), [names[j - 1] for j in tree.order])
+            self.assertEqual(list(tree.membership.index), list(names))
+        # Cluster 1 is the one at the first leaf slot, and so on along the order.
+        along = r.rows.membership[r.rows.leaf_labels()].tolist()
+        self.assertEqual(along, sorted(along))
+        self.assertEqual(along[0], 1)
+        self.assertEqual(max(along), 4)
+
+    def test_arrays_are_labelled_by_position(self):
+        r = heatclust.cluster(usarrests().to_numpy(), col_k=2)
+        self.assertEqual(r.rows.leaf_labels(), (r.rows.order - 1).tolist())
+        self.assertIsInstance(r.columns.membership, np.ndarray)
+        self.assertIsNone(r.rows.membership)  # not cut
+
+    def test_mixed_column_types_name_the_bad_columns(self):
+        frame = usarrests().assign(Region="south", Flag=True)
+        with self.assertRaisesRegex(ValueError, "column\\(s\\) Region, Flag are not numeric"):
+            heatclust.cluster(frame)
+        with_na = usarrests().astype("Float64")
+        with_na.iloc[3, 1] = pd.NA
+        with self.assertRaisesRegex(ValueError, "entry \\(3, 1\\) is nan"):
+            heatclust.cluster(with_na)
+
+
+class AgreesWithThePlainEntries(unittest.TestCase):
+    def test_trees_and_cuts_equal_agl_and_the_dendrogram_entries(self):
+        frame = usarrests()
+        for method in heatclust.METHODS:
+            for scale, values in ((None, frame.to_numpy()),
+                                  ("column", ((frame - frame.mean()) / frame.std()).to_numpy())):
+                with self.subTest(method=method, scale=scale):
+                    r = heatclust.cluster(frame, method=method, scale=scale, row_cut=1.5,
+                                          col_k=2, threads=2)
+                    np.testing.assert_allclose(r.data, values, rtol=1e-13, atol=1e-15)
+                    plain = heatclust.agl(r.data, method)
+                    self.assertEqual(r.rows.merge.tolist(), plain.rows.merge.tolist())
+                    self.assertEqual(r.rows.height.tolist(), plain.rows.height.tolist())
+                    self.assertEqual(r.columns.order.tolist(), plain.columns.order.tolist())
+                    for tree, side in ((r.rows, "row"), (r.columns, "column")):
+                        _, limits = heatclust.dendrogram(tree.merge, tree.height, tree.order,
+                                                         tree.cut, side)
+                        starts = np.flatnonzero(limits == 1.0)
+                        expected = np.zeros(len(tree.order), int)
+                        for cluster, (a, b) in enumerate(zip(starts, [*starts[1:], None]), 1):
+                            expected[tree.order[a:b] - 1] = cluster
+                        self.assertEqual(tree.membership.tolist(), expected.tolist())
+                    self.assertEqual(r.columns.membership.max(), 2)
+
+    def test_cuts_by_k_and_height_follow_the_tools_rule(self):
+        r = heatclust.cluster([[0, 0], [10, 0], [1, 0], [11, 0]], row_k=2, col_cut=100)
+        self.assertEqual(r.rows.cut, (1.0 + 10.0) / 2)
+        self.assertEqual(r.rows.membership.tolist(), [1, 2, 1, 2])
+        self.assertEqual(r.columns.membership.tolist(), [1, 1])  # one cluster above the root
+        literal = heatclust.cluster([[0, 0], [10, 0], [1, 0]], heights="literal")
+        self.assertEqual(literal.columns.height.tolist(), [10.5])
+        self.assertEqual(literal.columns.literal_height.tolist(), [10.5])
+
+
+BAD = [
+    ("metric", dict(metric="cosine"), "needs the distance entries"),
+    ("independent", dict(independent=True), "needs the distance entries"),
+    ("optimal order", dict(optimal_order=True), "optimal leaf order entry"),
+    ("scale", dict(scale="rows"), "scale must be one of"),
+    ("heights", dict(heights="merge"), "heights must be one of"),
+    ("k and cut", dict(row_k=2, row_cut=1.0), "row_k or row_cut, not both"),
+    ("k too large", dict(col_k=5), "col_k must be between 1 and 4"),
+    ("text cut", dict(row_cut="1.5"), "row_cut must be a real number"),
+    ("bool k", dict(row_k=True), "row_k must be an integer, not a bool"),
+    ("overflow", dict(), "distances overflow"),
+]
+
+
+class BadArguments(unittest.TestCase):
+    def test_each_raises_value_error(self):
+        frame = usarrests()
+        for name, options, message in BAD:
+            with self.subTest(name):
+                data = frame * 1e300 if name == "overflow" else frame
+                with self.assertRaises(ValueError) as caught:
+                    heatclust.cluster(data, **options)
+                self.assertIn(message, str(caught.exception))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=1)
