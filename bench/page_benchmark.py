@@ -6,7 +6,7 @@ For each shape and kind of data it writes a CSV, runs build/heatclust -o
 page.html, and reports the page's size, the bytes per cell of the embedded
 values (the base64 text of the deflated planes), and, through
 bench/page_load.mjs in headless Chromium, the time until the page is
-interactive and the cost of a re-cut and of a frame. Needs the build,
+interactive and the cost of a re-cut, a frame and a zoom step. Needs the build,
 chromium, node and 'npm ci' in tests/page.
 """
 import argparse
@@ -59,7 +59,7 @@ def measure(shape, kind, maker, repeat, workdir):
                            str(repeat)], check=True, capture_output=True, text=True)
     runs = json.loads(load.stdout)
     best = {key: min(run[key] for run in runs)
-            for key in ("readyMs", "rowRecutMs", "colRecutMs", "frameMs")}
+            for key in ("readyMs", "rowRecutMs", "colRecutMs", "frameMs", "zoomMs")}
     return {"shape": f"{rows}x{cols}", "data": kind, "page_mb": len(text.encode()) / 1e6,
             "value_bytes_per_cell": len(encoded) / (rows * cols), "tool_s": seconds,
             "errors": max(run["errors"] for run in runs), **best}
@@ -72,8 +72,8 @@ def main():
     args = parser.parse_args()
     shapes = [tuple(int(v) for v in s.split("x")) for s in args.shapes.split(",")]
     print("| shape | data | page (MB) | values (bytes/cell) | tool (s) | interactive (ms) "
-          "| row re-cut (ms) | column re-cut (ms) | frame (ms) | console errors |")
-    print("|---|---|---|---|---|---|---|---|---|---|")
+          "| row re-cut (ms) | column re-cut (ms) | frame (ms) | zoom step (ms) | console errors |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
     with tempfile.TemporaryDirectory() as workdir:
         for shape in shapes:
             for kind, maker in (("normal", normal), ("expression-like", expression_like)):
@@ -81,6 +81,7 @@ def main():
                 print(f"| {r['shape']} | {r['data']} | {r['page_mb']:.2f} | "
                       f"{r['value_bytes_per_cell']:.2f} | {r['tool_s']:.2f} | {r['readyMs']:.0f} | "
                       f"{r['rowRecutMs']:.0f} | {r['colRecutMs']:.0f} | {r['frameMs']:.0f} | "
+                      f"{r['zoomMs']:.0f} | "
                       f"{r['errors']} |", flush=True)
 
 

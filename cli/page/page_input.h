@@ -42,7 +42,8 @@ struct PageInput {
   PageTree col_tree;
   std::string scale_title;  // what the colours stand for, shown over the legend
   std::vector<ColourStop> scale;
-  std::string method;  // the linkage's name
+  ColourStop missing{0, 0.6, 0.6, 0.6};  // the colour of missing (NaN) cells; value unused
+  std::string method;                    // the linkage's name
 };
 
 }  // namespace heatclust::cli

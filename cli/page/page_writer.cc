@@ -28,7 +28,10 @@ json ScaleJson(const PageInput& input) {
   for (const ColourStop& stop : input.scale) {
     stops.push_back({{"value", stop.value}, {"rgb", {stop.red, stop.green, stop.blue}}});
   }
-  return {{"title", input.scale_title}, {"stops", stops}};
+  const ColourStop& missing = input.missing;
+  return {{"title", input.scale_title},
+          {"stops", stops},
+          {"missing", {missing.red, missing.green, missing.blue}}};
 }
 
 // The template's parts between its markers, each replaced by the writer.

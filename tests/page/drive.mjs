@@ -2,7 +2,7 @@
 // acts on it as a user does (mouse, wheel, keyboard) as the plan says, and
 // prints what the page showed as JSON. The checks are the caller's.
 //
-// Plan: {page, screenshot?, hover?: [[row, col], ...], zoom?: [row, col],
+// Plan: {page, screenshot?, pixels?: [[row, col], ...], bounds?, hover?: [[row, col], ...], zoom?: [row, col],
 //        cuts?: [{which, drag?: fraction, k?}], select?: [{which, merge}],
 //        search?: text, trees?: [{tree, cut, side}]}
 import {readFileSync} from 'node:fs';
@@ -104,6 +104,33 @@ try {
   const {page, errors} = await openPage(browser.context, plan.page);
   result.loadMs = Date.now() - started;
   if (plan.screenshot) await page.screenshot({path: plan.screenshot});
+  if (plan.pixels) {
+    result.pixels = await page.evaluate((cells) => cells.map(([row, col]) => {
+      const api = window.heatclustPage;
+      const {pixels, cols} = api.page.cells;
+      const p = 4 * (row * cols + col);
+      return {point: api.cellPoint(row, col), rgb: [pixels[p], pixels[p + 1], pixels[p + 2]]};
+    }), plan.pixels);
+  }
+  if (plan.bounds) {
+    // Where each tree's lines are drawn, against its box.
+    result.bounds = await page.evaluate(() => Object.fromEntries(['rows', 'cols'].map((which) => {
+      const api = window.heatclustPage;
+      const {lines} = api.page.cuts[which];
+      const m = api.page.trees[which].m;
+      const xs = [], ys = [];
+      for (let t = 0; t < m; ++t) {
+        for (let c = 0; c < 12; c += 2) {
+          const [x, y] = api.page.treePoint(which, lines[t + c * m], lines[t + (c + 1) * m]);
+          xs.push(x);
+          ys.push(y);
+        }
+      }
+      const box = api.page.layout[which === 'cols' ? 'colTree' : 'rowTree'];
+      return [which, {box, x: [Math.min(...xs), Math.max(...xs)], y: [Math.min(...ys), Math.max(...ys)],
+                      kDisabled: document.getElementById(which === 'rows' ? 'row-k' : 'col-k').disabled}];
+    })));
+  }
   if (plan.hover) {
     result.hover = [];
     for (const [row, col] of plan.hover) result.hover.push(await hoverCell(page, row, col));

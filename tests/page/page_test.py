@@ -134,8 +134,8 @@ class UsArrestsPageTest(PageCase):
                 self.assertEqual(shown["row"], line[0])
                 self.assertEqual(shown["col"], self.table[0][1 + col])
                 self.assertEqual(float(shown["value"]), six_digits(line[1 + col]))
-                self.assertEqual(len(shown["value"].replace("-", "").replace(".", "")
-                                     .lstrip("0")) <= 6, True)
+                digits = shown["value"].split("e")[0].replace("-", "").replace(".", "")
+                self.assertLessEqual(len(digits.lstrip("0")), 6)
                 row_leaf = self.rows["order"][row]
                 col_leaf = self.cols["order"][col]
                 self.assertEqual(slot_of[row_leaf], row)
@@ -229,6 +229,53 @@ class ColouringRulesTest(PageCase):
                 np.testing.assert_array_equal(shown["limits"], limits)
 
 
+class TreeShapesTest(PageCase):
+    """Trees the tool's JSON allows beyond Agl's: a last merge lower than an
+    earlier one (inversions of merge distances) stays inside its box and can
+    be cut above its highest merge; a dimension without a tree is one
+    cluster with nothing to cut."""
+
+    def rewrite(self, name, change):
+        page, _, _ = self.make_page(name, ["--scale", "column", USARRESTS])
+        with open(page) as f:
+            text = f.read()
+        start = text.index('id="heatclust-data">') + len('id="heatclust-data">')
+        end = text.index("</script>", start)
+        data = json.loads(text[start:end])
+        change(data)
+        with open(page, "w") as f:
+            f.write(text[:start] + json.dumps(data).replace("<", "\\u003c") + text[end:])
+        return page, data
+
+    def test_inverted_and_missing_trees(self):
+        def invert(data):
+            heights = data["row_tree"]["height"]
+            heights[-1] = heights[-3] / 2  # below two earlier merges
+
+        def drop_columns_tree(data):
+            data["col_tree"].update(merge=[], height=[], cut=0, requested_clusters=0)
+
+        page, data = self.rewrite("inverted", invert)
+        result = drive({"page": page, "bounds": True, "hover": [[3, 1]],
+                        "cuts": [{"which": "rows", "drag": 1.0}]}, self.dir)
+        self.assertEqual(result["errors"], [])
+        for which, b in result["bounds"].items():
+            box = b["box"]
+            with self.subTest(which=which):
+                self.assertGreaterEqual(b["x"][0], box["x"] - 0.5)
+                self.assertLessEqual(b["x"][1], box["x"] + box["w"] + 0.5)
+                self.assertGreaterEqual(b["y"][0], box["y"] - 0.5)
+                self.assertLessEqual(b["y"][1], box["y"] + box["h"] + 0.5)
+        top = result["cuts"][0]
+        self.assertEqual((top["cut"], top["clusters"]), (max(data["row_tree"]["height"]), 1))
+
+        page, _ = self.rewrite("no-column-tree", drop_columns_tree)
+        result = drive({"page": page, "bounds": True, "hover": [[3, 1]]}, self.dir)
+        self.assertEqual(result["errors"], [])
+        self.assertTrue(result["bounds"]["cols"]["kDisabled"])
+        self.assertTrue(result["hover"][0]["clusters"].endswith("column 1 of 1"))
+
+
 class ValuesTest(PageCase):
     """Values of every magnitude survive the page's compact encoding (the
     hover shows each to 6 significant digits), and labels that are markup
@@ -256,6 +303,31 @@ class ValuesTest(PageCase):
                 self.assertEqual(shown["value"], "%.6g" % values[i][j])
                 self.assertEqual(shown["row"], rows[i].decode())
                 self.assertEqual(shown["col"], cols[j].decode("utf-8", "replace"))
+
+
+class ReducedCellsTest(PageCase):
+    """Where many rows share a screen pixel, the pixel shows their mean
+    colour, and no colour bleeds into the next column."""
+
+    def test_columns_stay_apart_when_rows_are_reduced(self):
+        from PIL import Image
+        rng = random.Random(3)
+        csv = os.path.join(self.dir, "tall.csv")
+        levels = [-3, -1, 0, 1, 3, 2]
+        with open(csv, "w") as f:
+            f.write("name," + ",".join(f"c{j}" for j in range(6)) + "\n")
+            for i in range(4000):
+                f.write(f"r{i}," + ",".join("%.4f" % (v + rng.uniform(-0.01, 0.01))
+                                            for v in levels) + "\n")
+        page, _, _ = self.make_page("tall", [csv])
+        shot = os.path.join(self.dir, "tall.png")
+        cells = [(row, col) for row in (100, 2000, 3900) for col in range(6)]
+        result = drive({"page": page, "screenshot": shot, "pixels": cells}, self.dir)
+        image = Image.open(shot).convert("RGB")
+        for (row, col), cell in zip(cells, result["pixels"]):
+            with self.subTest(row=row, col=col):
+                shown = image.getpixel((round(cell["point"]["x"]), round(cell["point"]["y"])))
+                self.assertLessEqual(max(abs(a - b) for a, b in zip(shown, cell["rgb"])), 3)
 
 
 class LargePageTest(PageCase):

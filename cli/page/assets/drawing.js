@@ -4,40 +4,82 @@
 
 // ---------------------------------------------------------------- colours
 
-function scaleColour(stops, v) {
-  if (Number.isNaN(v)) return [0.6, 0.6, 0.6];
-  if (!(v > stops[0].value)) return stops[0].rgb;
-  for (let s = 1; s < stops.length; ++s) {
-    if (v < stops[s].value) {
-      const lo = stops[s - 1], hi = stops[s];
-      const f = (v - lo.value) / (hi.value - lo.value);
-      return [0, 1, 2].map((c) => lo.rgb[c] + (hi.rgb[c] - lo.rgb[c]) * f);
+// The colour of value v into rgb (components 0 to 1): the first stop's at
+// or below it, the last's at or above, linear between two stops; a missing
+// value (NaN) takes the scale's missing colour.
+function scaleColour(scale, v, rgb) {
+  const stops = scale.stops;
+  let lo = stops[0], hi = stops[0], f = 0;
+  if (Number.isNaN(v)) {
+    for (let c = 0; c < 3; ++c) rgb[c] = scale.missing[c];
+    return;
+  }
+  if (v > stops[0].value) {
+    let s = 1;
+    while (s < stops.length && !(v < stops[s].value)) ++s;
+    if (s === stops.length) {
+      lo = hi = stops[s - 1];
+    } else {
+      lo = stops[s - 1];
+      hi = stops[s];
+      f = (v - lo.value) / (hi.value - lo.value);
     }
   }
-  return stops[stops.length - 1].rgb;
+  for (let c = 0; c < 3; ++c) rgb[c] = lo.rgb[c] + (hi.rgb[c] - lo.rgb[c]) * f;
 }
 
-// One pixel per cell: column slots across, row slots down.
-function cellImage(values, rows, cols, stops) {
+// One pixel per cell: column slots across, row slots down. Keeps the
+// pixels for reductions.
+function cellImage(values, rows, cols, scale) {
   const canvas = document.createElement('canvas');
   canvas.width = cols;
   canvas.height = rows;
   const context = canvas.getContext('2d');
   const image = context.createImageData(cols, rows);
-  const pixels = image.data;
-  const byte = (c) => (c > 0 ? (c >= 1 ? 255 : Math.round(c * 255)) : 0);
+  const pixels = image.data;  // clamped: rounds and limits each channel
+  const rgb = [0, 0, 0];
   for (let j = 0; j < cols; ++j) {
     for (let i = 0; i < rows; ++i) {
-      const rgb = scaleColour(stops, values[i + j * rows]);
+      scaleColour(scale, values[i + j * rows], rgb);
       const p = 4 * (i * cols + j);
-      pixels[p] = byte(rgb[0]);
-      pixels[p + 1] = byte(rgb[1]);
-      pixels[p + 2] = byte(rgb[2]);
+      pixels[p] = rgb[0] * 255;
+      pixels[p + 1] = rgb[1] * 255;
+      pixels[p + 2] = rgb[2] * 255;
       pixels[p + 3] = 255;
     }
   }
   context.putImageData(image, 0, 0);
-  return canvas;
+  return {canvas, pixels, rows, cols};
+}
+
+// The cells of rows [r0, r1) and columns [c0, c1) in w x h pixels, each
+// pixel the mean colour of the cells that fall in it. (The browser's own
+// smoothed scaling also blurs across the axis that is not reduced.)
+function reduceCells(cells, r0, r1, c0, c1, w, h) {
+  const sums = new Float64Array(3 * w * h);
+  const counts = new Float64Array(w * h);
+  const xOf = new Int32Array(c1 - c0);
+  for (let c = c0; c < c1; ++c) xOf[c - c0] = Math.floor(((c - c0) * w) / (c1 - c0));
+  const {pixels, cols} = cells;
+  for (let r = r0; r < r1; ++r) {
+    const row = Math.floor(((r - r0) * h) / (r1 - r0)) * w;
+    for (let c = c0; c < c1; ++c) {
+      const p = 4 * (r * cols + c);
+      const q = row + xOf[c - c0];
+      sums[3 * q] += pixels[p];
+      sums[3 * q + 1] += pixels[p + 1];
+      sums[3 * q + 2] += pixels[p + 2];
+      counts[q] += 1;
+    }
+  }
+  const image = new ImageData(w, h);
+  for (let q = 0; q < w * h; ++q) {
+    image.data[4 * q] = sums[3 * q] / counts[q];
+    image.data[4 * q + 1] = sums[3 * q + 1] / counts[q];
+    image.data[4 * q + 2] = sums[3 * q + 2] / counts[q];
+    image.data[4 * q + 3] = 255;
+  }
+  return image;
 }
 
 // ----------------------------------------------------------------- layout
@@ -108,9 +150,9 @@ function drawFigure(page) {
   drawLegend(page, g);
 }
 
-// Cells as one image: reduced with smoothing first where several cells
-// share a pixel, then enlarged without smoothing, so that cells stay
-// sharp squares when zoomed in.
+// Cells as one image, enlarged without smoothing so that cells stay sharp
+// squares when zoomed in; where several cells share a pixel, reduced to
+// their mean colour first (kept until the window or the size changes).
 function drawCells(page, g) {
   const {map} = page.layout;
   const v = page.view;
@@ -118,23 +160,29 @@ function drawCells(page, g) {
   const c0 = Math.floor(v.c0), c1 = Math.min(page.cols, Math.ceil(v.c0 + v.cs));
   const w = Math.max(1, Math.min(c1 - c0, Math.ceil(map.w * page.ratio)));
   const h = Math.max(1, Math.min(r1 - r0, Math.ceil(map.h * page.ratio)));
-  const reduced = page.reduced;
-  if (reduced.width !== w || reduced.height !== h) {
-    reduced.width = w;
-    reduced.height = h;
+  let source = page.cells.canvas;
+  let x0 = 0, y0 = 0;
+  if (w < c1 - c0 || h < r1 - r0) {
+    const key = [r0, r1, c0, c1, w, h].join();
+    if (page.reducedKey !== key) {
+      page.reduced.width = w;
+      page.reduced.height = h;
+      page.reduced.getContext('2d').putImageData(reduceCells(page.cells, r0, r1, c0, c1, w, h),
+                                                 0, 0);
+      page.reducedKey = key;
+    }
+    source = page.reduced;
+    x0 = c0;
+    y0 = r0;
   }
-  const rg = reduced.getContext('2d');
-  rg.imageSmoothingEnabled = true;
-  rg.imageSmoothingQuality = 'high';
-  rg.clearRect(0, 0, w, h);
-  rg.drawImage(page.cells, c0, r0, c1 - c0, r1 - r0, 0, 0, w, h);
-  const sx = w / (c1 - c0), sy = h / (r1 - r0);
+  const sx = source === page.reduced ? w / (c1 - c0) : 1;
+  const sy = source === page.reduced ? h / (r1 - r0) : 1;
   g.save();
   g.imageSmoothingEnabled = false;
   g.beginPath();
   g.rect(map.x, map.y, map.w, map.h);
   g.clip();
-  g.drawImage(reduced, (v.c0 - c0) * sx, (v.r0 - r0) * sy, v.cs * sx, v.rs * sy,
+  g.drawImage(source, (v.c0 - x0) * sx, (v.r0 - y0) * sy, v.cs * sx, v.rs * sy,
               map.x, map.y, map.w, map.h);
   g.restore();
 }
@@ -236,6 +284,10 @@ function drawTree(page, g, which) {
     g.stroke(path);
   }
   // The cut, dashed, with a handle to drag it by.
+  if (m === 0) {
+    g.restore();
+    return;
+  }
   const at = page.cutPosition(which);
   g.strokeStyle = '#666';
   g.fillStyle = '#666';

@@ -85,6 +85,7 @@ function bindControls(page) {
   for (const [which, id] of [['rows', 'row-k'], ['cols', 'col-k']]) {
     const input = document.getElementById(id);
     input.max = page.trees[which].n;
+    input.disabled = page.trees[which].m === 0;
     input.addEventListener('change', () => page.setClusters(which, Number(input.value)));
   }
   const search = document.getElementById('search');

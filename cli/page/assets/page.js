@@ -11,13 +11,14 @@ class Page {
     this.cols = data.cols;
     this.values = values;
     this.trees = {rows: makeTree(data.row_tree), cols: makeTree(data.col_tree)};
+    for (const tree of Object.values(this.trees)) tree.top = drawingTop(tree);
     this.cuts = {rows: null, cols: null};
     this.view = {r0: 0, rs: this.rows, c0: 0, cs: this.cols};
     this.search = {rows: [], cols: [], next: 0};
     this.selection = null;  // {which, merge, slots}
     this.canvas = document.getElementById('canvas');
     this.context = this.canvas.getContext('2d');
-    this.cells = cellImage(values, this.rows, this.cols, data.scale.stops);
+    this.cells = cellImage(values, this.rows, this.cols, data.scale);
     this.reduced = document.createElement('canvas');
     this.rowLabelWidth = longestLabelWidth(this.context, this.trees.rows.labels);
     this.colLabelWidth = longestLabelWidth(this.context, this.trees.cols.labels);
@@ -45,6 +46,7 @@ class Page {
 
   setClusters(which, k) {
     const tree = this.trees[which];
+    if (tree.m === 0) return;
     if (!(k >= 1)) k = 1;
     this.setCut(which, heightForClusters(tree, Math.min(Math.floor(k), tree.n)));
   }
@@ -109,16 +111,19 @@ class Page {
 
   // A tree's unit-square point in canvas coordinates.
   treePoint(which, x, y) {
+    const top = this.trees[which].top;
     if (which === 'cols') {
       const box = this.layout.colTree;
-      return [this.xOfCol(x * this.cols), box.y + box.h - y * box.h];
+      return [this.xOfCol(x * this.cols), box.y + box.h - (y / top) * box.h];
     }
     const box = this.layout.rowTree;
-    return [box.x + x * box.w, this.yOfRow(y * this.rows)];
+    return [box.x + (x / top) * box.w, this.yOfRow(y * this.rows)];
   }
 
+  // The cut as a fraction of the tree's box.
   cutLevel(which) {
-    return this.cuts[which].cut / normalizingHeight(this.trees[which]);
+    const tree = this.trees[which];
+    return this.cuts[which].cut / normalizingHeight(tree) / tree.top;
   }
 
   // Where the cut line of a tree is: canvas y of the column tree's, x of
@@ -132,7 +137,8 @@ class Page {
   cutFromPosition(which, x, y) {
     const box = this.layout[which === 'cols' ? 'colTree' : 'rowTree'];
     const level = which === 'cols' ? (box.y + box.h - y) / box.h : (x - box.x) / box.w;
-    return clamp(level, 0, 1) * normalizingHeight(this.trees[which]);
+    const tree = this.trees[which];
+    return clamp(level, 0, 1) * tree.top * normalizingHeight(tree);
   }
 
   // The merge whose branch passes within a few pixels of a canvas point.
@@ -188,12 +194,13 @@ class Page {
     return {
       row: this.trees.rows.labels[row],
       col: this.trees.cols.labels[col],
-      value: formatValue(this.values[row + col * this.rows]),
+      value: missingOr(this.values[row + col * this.rows]),
       clusters: `row ${rc.ofSlot[row]} of ${rc.count}, column ${cc.ofSlot[col]} of ${cc.count}`,
     };
   }
 
   nearCut(which, x, y) {
+    if (this.trees[which].m === 0) return false;
     const at = this.cutPosition(which);
     const box = this.layout[which === 'cols' ? 'colTree' : 'rowTree'];
     const grow = {x: box.x - 6, y: box.y - 6, w: box.w + 12, h: box.h + 12};
@@ -250,6 +257,8 @@ class Page {
     this.invalidate();
   }
 }
+
+function missingOr(v) { return Number.isNaN(v) ? 'missing' : formatValue(v); }
 
 function clamp(v, low, high) { return Math.min(Math.max(v, low), high); }
 

@@ -50,7 +50,7 @@ function makeTree(json) {
   const m = json.merge.length;
   const tree = {
     m,
-    n: m + 1,
+    n: json.order.length,  // m + 1, or any count for a dimension drawn without a tree
     first: Int32Array.from(json.merge, (pair) => pair[0]),
     second: Int32Array.from(json.merge, (pair) => pair[1]),
     height: Float64Array.from(json.height),
@@ -69,6 +69,16 @@ function makeTree(json) {
 function normalizingHeight(tree) {
   const last = tree.m > 0 ? tree.height[tree.m - 1] : 1.0;
   return last > 0.0 && last <= Number.MAX_VALUE ? last : 1.0;
+}
+
+// The highest normalised height, at least 1: what the drawing puts at the
+// edge of its box, so that a tree whose last merge is not its highest (an
+// inversion of centroid linkage, say) stays inside.
+function drawingTop(tree) {
+  const H = normalizingHeight(tree);
+  let top = 1;
+  for (const h of tree.height) top = Math.max(top, drawableHeight(h / H));
+  return top;
 }
 
 function drawableHeight(h) {

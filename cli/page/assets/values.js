@@ -19,8 +19,11 @@ function decimalValue(m, e) {
 }
 
 async function inflate(base64) {
-  const response = await fetch('data:application/octet-stream;base64,' + base64);
-  const stream = response.body.pipeThrough(new DecompressionStream('deflate'));
+  // atob is several times faster than fetching a data: URL of this size.
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let k = 0; k < text.length; ++k) bytes[k] = text.charCodeAt(k);
+  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate'));
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
