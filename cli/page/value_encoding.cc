@@ -1,10 +1,12 @@
 #include "cli/page/value_encoding.h"
 
+#include <glib.h>
 #include <zlib.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -78,26 +80,11 @@ std::string EncodeValues(const std::vector<double>& values) {
 }
 
 std::string Base64(const std::vector<std::uint8_t>& bytes) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t k = 0;
-  for (; k + 2 < bytes.size(); k += 3) {
-    const std::uint32_t group =
-        (std::uint32_t{bytes[k]} << 16) | (std::uint32_t{bytes[k + 1]} << 8) | bytes[k + 2];
-    for (int shift = 18; shift >= 0; shift -= 6) out += kAlphabet[(group >> shift) & 63];
-  }
-  const std::size_t rest = bytes.size() - k;
-  if (rest > 0) {
-    const std::uint32_t group =
-        (std::uint32_t{bytes[k]} << 16) | (rest == 2 ? std::uint32_t{bytes[k + 1]} << 8 : 0);
-    out += kAlphabet[(group >> 18) & 63];
-    out += kAlphabet[(group >> 12) & 63];
-    out += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
+  // glib's encoder, as the SVG's cell image uses it (one encoder for both).
+  const std::unique_ptr<gchar, decltype(&g_free)> text(g_base64_encode(bytes.data(), bytes.size()),
+                                                       g_free);
+  if (text == nullptr) throw std::bad_alloc();
+  return text.get();
 }
 
 }  // namespace heatclust::cli

@@ -6,34 +6,19 @@
 #include <map>
 #include <new>
 
+#include "cli/printable.h"
+
 namespace heatclust::cli {
 namespace {
 
-// The length of the well-formed UTF-8 sequence at `i` (1 to 4), or 0.
-std::size_t SequenceLength(const unsigned char* bytes, std::size_t i, std::size_t size) {
-  const unsigned char c = bytes[i];
-  if (c < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned int code = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    length = 2;
-    code = c & 0x1Fu;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    length = 3;
-    code = c & 0x0Fu;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    length = 4;
-    code = c & 0x07u;
-  }
-  if (length == 0 || i + length > size) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((bytes[i + k] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (bytes[i + k] & 0x3Fu);
-  }
-  const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  const bool excluded = code > 0x10FFFF || code == 0xFFFE || code == 0xFFFF;
-  return overlong || surrogate || excluded ? 0 : length;
+// The length of the character at `i` (1 to 4 bytes) when XML may hold it,
+// else 0: not well-formed UTF-8, or U+FFFE or U+FFFF, which XML excludes.
+std::size_t SequenceLength(const std::string& text, std::size_t i) {
+  if (static_cast<unsigned char>(text[i]) < 0x80) return 1;
+  const std::size_t length = Utf8SequenceLength(text, i);
+  const bool excluded = length == 3 && text.compare(i, 2, "\xEF\xBF") == 0 &&
+                        static_cast<unsigned char>(text[i + 2]) >= 0xBE;
+  return excluded ? 0 : length;
 }
 
 bool StartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
@@ -67,10 +52,9 @@ constexpr std::size_t kTailChars = 11;
 std::string DisplayText(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = SequenceLength(bytes, i, text.size());
-    const unsigned char c = bytes[i];
+    const std::size_t length = SequenceLength(text, i);
+    const auto c = static_cast<unsigned char>(text[i]);
     if (length == 0 || (length == 1 && ((c < 0x20 && c != '\t') || c == 0x7F))) {
       out += '?';
       ++i;
