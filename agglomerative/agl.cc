@@ -1,5 +1,6 @@
 // The plain-named entries of the two-way agglomeration.
 #include "agglomerative/internal/agl_fast.h"
+#include "agglomerative/internal/thread_team.h"
 #include "interface/heatclust.h"
 #include "interface/internal/entry_guard.h"
 
@@ -21,11 +22,12 @@ extern "C" void AglDistances(int* dimension, const int* method, int* merge, doub
   const int n = dims[0];
   const int m = dims[1];
   if (n < 1 || m < 1) return;
-  // Every thread count runs on the calling thread for now; the count is
-  // read so that hosts pass a valid pointer from the start.
-  static_cast<void>(*threads);
+  // More threads than the process may run on would only take turns, and
+  // a small call cannot keep many busy.
+  heatclust::AglOptions options;
+  options.threads = heatclust::TeamSizeFor(heatclust::UsableThreads(*threads), n, m);
   heatclust::RunEntry([&] {
     heatclust::AglFast(dimension, *method, merge, height, distance, n, m, row_order, col_order,
-                       data);
+                       data, options);
   });
 }

@@ -1,5 +1,6 @@
 // Time of one two-way agglomeration call, fast and literal, on random
-// normal matrices (fixed seed). Arguments: rows, columns, method code.
+// normal matrices (fixed seed). Arguments: rows, columns, method code,
+// all-zero rows, threads (the fast one only).
 // The literal reference is registered only at sizes it finishes quickly;
 // bench/compare_peers.py extrapolates it to the larger shapes.
 #include <benchmark/benchmark.h>
@@ -35,6 +36,8 @@ void BM_Agl(benchmark::State& state) {
   const int m = static_cast<int>(state.range(1));
   const int method = static_cast<int>(state.range(2));
   const int zero_rows = static_cast<int>(state.range(3));
+  heatclust::AglOptions options;
+  options.threads = kLiteral ? 1 : static_cast<int>(state.range(4));
   const std::vector<double> original = NormalMatrix(n, m, zero_rows);
   const int total = n + m - 2;
   std::vector<int> dimension(total), merge(2 * static_cast<size_t>(total)), rows(n), cols(m);
@@ -48,39 +51,41 @@ void BM_Agl(benchmark::State& state) {
                             rows.data(), cols.data(), data.data());
     } else {
       heatclust::AglFast(dimension.data(), method, merge.data(), height.data(), nullptr, n, m,
-                         rows.data(), cols.data(), data.data());
+                         rows.data(), cols.data(), data.data(), options);
     }
     benchmark::DoNotOptimize(height.data());
   }
 }
 
 void FastShapes(benchmark::internal::Benchmark* b) {
-  for (int method : kMethods) {
-    b->Args({1000, 50, method, 0});
-    b->Args({5000, 50, method, 0});
-    b->Args({5000, 50, method, 2000});
-    b->Args({10000, 50, method, 0});
-    b->Args({20000, 20, method, 0});
-    b->Args({2000, 2000, method, 0});
+  for (int threads : {1, 8}) {
+    for (int method : kMethods) {
+      b->Args({1000, 50, method, 0, threads});
+      b->Args({5000, 50, method, 0, threads});
+      b->Args({5000, 50, method, 2000, threads});
+      b->Args({10000, 50, method, 0, threads});
+      b->Args({20000, 20, method, 0, threads});
+      b->Args({2000, 2000, method, 0, threads});
+    }
   }
 }
 
 void LiteralShapes(benchmark::internal::Benchmark* b) {
   for (int method : kMethods) {
-    for (int n : {500, 1000, 2000}) b->Args({n, 50, method, 0});
-    for (int k : {200, 400, 800}) b->Args({k, k, method, 0});
+    for (int n : {500, 1000, 2000}) b->Args({n, 50, method, 0, 1});
+    for (int k : {200, 400, 800}) b->Args({k, k, method, 0, 1});
   }
 }
 
 BENCHMARK_TEMPLATE(BM_Agl, false)
     ->Name("AglFast")
-    ->ArgNames({"n", "m", "method", "zero_rows"})
+    ->ArgNames({"n", "m", "method", "zero_rows", "threads"})
     ->Apply(FastShapes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_TEMPLATE(BM_Agl, true)
     ->Name("AglLiteral")
-    ->ArgNames({"n", "m", "method", "zero_rows"})
+    ->ArgNames({"n", "m", "method", "zero_rows", "threads"})
     ->Apply(LiteralShapes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <new>
 #include <random>
@@ -24,8 +25,33 @@
 #include "views/matrix2d.h"
 
 // Every allocation of the program is counted, so that the peak working
-// memory of a run is what its containers really asked for.
+// memory of a run is what its containers really asked for. The triangle of
+// a large run is mapped directly (huge pages), which operator new does not
+// see, so a run's peak is the larger of that count and the rise of the
+// process's resident high-water mark over the run.
 namespace {
+
+// A field of /proc/self/status in bytes, 0 where there is none.
+std::size_t StatusBytes(const char* field) {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  std::size_t kb = 0;
+  const std::size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof(line), status) != nullptr) {
+    if (std::strncmp(line, field, length) == 0) kb = std::strtoull(line + length, nullptr, 10);
+  }
+  std::fclose(status);
+  return kb * 1024;
+}
+
+// Resets the high-water mark to the current resident size (Linux only).
+void ResetHighWater() {
+  if (std::FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", refs);
+    std::fclose(refs);
+  }
+}
 
 std::size_t g_live_bytes = 0;
 std::size_t g_peak_bytes = 0;
@@ -96,9 +122,13 @@ void RunMerges(benchmark::State& state, Merges merges) {
   for (auto _ : state) {
     const std::size_t before = g_live_bytes;
     g_peak_bytes = before;
+    ResetHighWater();
+    const std::size_t resident = StatusBytes("VmRSS:");
     auto result = merges(matrix);
     benchmark::DoNotOptimize(result.data());
+    const std::size_t high_water = StatusBytes("VmHWM:");
     peak = g_peak_bytes - before;
+    if (high_water > resident && high_water - resident > peak) peak = high_water - resident;
   }
   state.counters["rows"] = rows;
   state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);

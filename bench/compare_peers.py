@@ -2,14 +2,18 @@
 """Times heatclust's two-way Agl against peers clustering rows and columns.
 
 Every tool runs in a fresh process on the same matrix (random normal, fixed
-seed), the tools interleaved shape by shape and method by method, each
-single-threaded. A tool's time covers its distances and its clustering of
+seed), the tools interleaved shape by shape and method by method. The peers
+run single-threaded; heatclust runs AglDistances with 1 thread and with 8. A tool's time covers its distances and its clustering of
 the rows and of the columns; its peak working memory is the rise of the
 process's high-water mark (VmHWM) over the call. The literal reference is
 timed by build/bench/agl_benchmark at sizes it finishes quickly and
 extrapolated along a power law in the size.
 
 Usage: /usr/bin/python3 bench/compare_peers.py [--quick] [--repeat R]
+       /usr/bin/python3 bench/compare_peers.py --sweep 1,2,4,8,15 \
+           --shapes 20000x20,10000x50,2000x2000 --plot docs/speedup.png
+The sweep times heatclust alone at each thread count (average linkage
+unless --methods says otherwise) and draws the speed-up over 1 thread.
 """
 import argparse
 import json
@@ -36,11 +40,7 @@ METHODS = [(1, "average"), (5, "complete"), (4, "single"), (2, "centroid"), (0, 
 VECTOR_METHODS = {"single", "centroid", "ward"}
 R_METHOD = {"average": "average", "complete": "complete", "single": "single",
             "centroid": "centroid", "ward": "ward.D"}
-TOOLS = ["heatclust", "heatclust_thp", "scipy", "fastcluster", "fastcluster_vector", "R"]
-# numpy asks the kernel for transparent huge pages on its large arrays, which
-# spares the peers most TLB misses on their distance matrices. The library
-# only allocates; a host can give it the same pages through glibc's malloc.
-THP_ENV = {"GLIBC_TUNABLES": "glibc.malloc.hugetlb=1"}
+TOOLS = ["heatclust1", "heatclust8", "scipy", "fastcluster", "fastcluster_vector", "R"]
 SINGLE_THREAD = {"OMP_NUM_THREADS": "1", "OPENBLAS_NUM_THREADS": "1", "MKL_NUM_THREADS": "1"}
 
 
@@ -65,13 +65,15 @@ def worker(tool, method, path, n, m):
     import numpy as np
     x = np.fromfile(path, dtype=np.float64).reshape((n, m), order="F")
     name = dict(METHODS)[method]
-    if tool == "heatclust":
+    if tool.startswith("heatclust"):
         import ctypes
+        threads = ctypes.c_int(int(tool[len("heatclust"):]))
         lib = ctypes.CDLL(LIBRARY)
         data = np.asfortranarray(x).copy(order="F")
         total = n + m - 2
         outs = [np.zeros(total, np.int32), np.zeros(2 * total, np.int32),
-                np.zeros(total, np.float64), np.zeros(n, np.int32), np.zeros(m, np.int32)]
+                np.zeros(total, np.float64), np.zeros(n, np.int32), np.zeros(m, np.int32),
+                np.zeros(total, np.float64)]
         dims = np.array([n, m], np.int32)
         code = ctypes.c_int(method)
         ptr = lambda a: a.ctypes.data_as(ctypes.c_void_p)
@@ -83,8 +85,9 @@ def worker(tool, method, path, n, m):
                 ptr(np.array([12, 5], np.int32)), ptr(w[3]), ptr(w[4]), ptr(small))
         base = high_water_kb()
         start = time.perf_counter()
-        lib.Agl(ptr(outs[0]), ctypes.byref(code), ptr(outs[1]), ptr(outs[2]), ptr(dims),
-                ptr(outs[3]), ptr(outs[4]), ptr(data))
+        lib.AglDistances(ptr(outs[0]), ctypes.byref(code), ptr(outs[1]), ptr(outs[2]),
+                         ptr(outs[5]), ptr(dims), ptr(outs[3]), ptr(outs[4]), ptr(data),
+                         ctypes.byref(threads))
         seconds = time.perf_counter() - start
     else:
         from scipy.spatial.distance import pdist
@@ -131,9 +134,6 @@ cat(sprintf('{"seconds": %.6f, "peak_mb": %.3f}\n', seconds, (hwm() - base) / 10
 
 def run_tool(tool, method, path, n, m, timeout):
     env = dict(os.environ, **SINGLE_THREAD)
-    if tool == "heatclust_thp":
-        env.update(THP_ENV)
-        tool = "heatclust"
     name = dict(METHODS)[method]
     if tool == "R":
         cmd = ["Rscript", "-e", R_SCRIPT, path, str(n), str(m), R_METHOD[name]]
@@ -172,6 +172,48 @@ def extrapolate(points, target):
     return t2 * (target / s2) ** slope, slope
 
 
+def sweep(shapes, methods, counts, args):
+    """heatclust alone at each thread count; the fastest of --repeat runs."""
+    results = {}
+    with tempfile.TemporaryDirectory() as tmp:
+        for n, m, zeros in shapes:
+            path = os.path.join(tmp, "x.bin")
+            make_matrix(n, m, zeros).ravel(order="F").tofile(path)
+            literal_mb = (n * n + m * m) * 8 / 2**20
+            for code, name in methods:
+                times = {}
+                for rep in range(args.repeat):
+                    for t in counts:
+                        r = run_tool("heatclust%d" % t, code, path, n, m, args.timeout)
+                        if r and (t not in times or r["seconds"] < times[t][0]):
+                            times[t] = (r["seconds"], r["peak_mb"] / literal_mb)
+                label = "%dx%d %s" % (n, m, name)
+                results[label] = times
+                print("%-18s " % label + "  ".join(
+                    "%d: %.3f s (x%.2f, mem/l %.3f)" % (t, times[t][0], times[counts[0]][0] /
+                                                         times[t][0], times[t][1])
+                    for t in counts if t in times), flush=True)
+    if args.plot:
+        import matplotlib
+        matplotlib.use("Agg")
+        import matplotlib.pyplot as plt
+        fig, ax = plt.subplots(figsize=(6, 4.2), dpi=120)
+        for label, times in results.items():
+            ts = [t for t in counts if t in times]
+            ax.plot(ts, [times[ts[0]][0] / times[t][0] for t in ts], marker="o", label=label)
+        ax.plot(counts, counts, color="0.7", linestyle="--", label="ideal")
+        ax.set_xlabel("threads")
+        ax.set_ylabel("speed-up over 1 thread")
+        ax.set_title("AglDistances, %d-core machine (load %.0f)" % (os.cpu_count(),
+                                                                  os.getloadavg()[0]))
+        ax.set_xticks(counts)
+        ax.grid(alpha=0.3)
+        ax.legend()
+        fig.tight_layout()
+        fig.savefig(args.plot)
+        print("speed-up picture:", args.plot)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--worker", nargs=5)
@@ -180,6 +222,9 @@ def main():
     parser.add_argument("--repeat", type=int, default=1, help="runs per tool; the fastest counts")
     parser.add_argument("--timeout", type=float, default=600.0)
     parser.add_argument("--no-literal", action="store_true")
+    parser.add_argument("--methods", help="e.g. average,single (default: all)")
+    parser.add_argument("--sweep", help="thread counts to time heatclust at, e.g. 1,2,4,8,15")
+    parser.add_argument("--plot", help="with --sweep: where to draw the speed-up (PNG)")
     parser.add_argument("--r-max-cells", type=float, default=1e6,
                         help="skip R above this many matrix cells (its dist() is very slow)")
     args = parser.parse_args()
@@ -194,6 +239,10 @@ def main():
     for line in lscpu:
         if line.startswith(("Model name", "L2 cache", "L3 cache")):
             print("  " + " ".join(line.split()))
+    print("load average:", " ".join("%.1f" % v for v in os.getloadavg()))
+    methods = METHODS
+    if args.methods:
+        methods = [(c, n) for c, n in METHODS if n in args.methods.split(",")]
     shapes = QUICK_SHAPES if args.quick else SHAPES
     if args.shapes:
         shapes = []
@@ -201,9 +250,13 @@ def main():
             size, _, zeros = item.partition("z")
             n, m = size.split("x")
             shapes.append((int(n), int(m), int(zeros or 0)))
-    header = ("%-13s %-8s %8s %8s %8s %8s %8s %8s  %-22s %6s %6s %8s %6s" %
-              ("shape", "method", "ours", "ours+THP", "scipy", "fc", "fc_vec", "R",
-               "fastest peer", "ratio", "r+THP", "peak MB", "/lit"))
+    if args.sweep:
+        sweep(shapes, methods if args.methods else [(1, "average")],
+              [int(t) for t in args.sweep.split(",")], args)
+        return
+    header = ("%-13s %-8s %8s %8s %8s %8s %8s %8s  %-22s %6s %6s %6s %6s %6s %6s" %
+              ("shape", "method", "ours1", "ours8", "scipy", "fc", "fc_vec", "R",
+               "fastest peer", "1/fc", "8/fc", "1/vec", "8/vec", "8vs1", "mem/l"))
     print(header)
     print("-" * len(header))
     rows = []
@@ -212,7 +265,7 @@ def main():
             path = os.path.join(tmp, "x.bin")
             make_matrix(n, m, zeros).ravel(order="F").tofile(path)
             literal_mb = (n * n + m * m) * 8 / 2**20
-            for code, name in METHODS:
+            for code, name in methods:
                 best = {}
                 memory = {}
                 for rep in range(args.repeat):
@@ -230,19 +283,22 @@ def main():
                         memory[tool] = max(memory.get(tool, 0.0), result["peak_mb"])
                 peers = {t: s for t, s in best.items() if not t.startswith("heatclust")}
                 fastest = min(peers, key=peers.get) if peers else None
-                ours = best.get("heatclust")
-                ours_thp = best.get("heatclust_thp")
-                ratio = ours / peers[fastest] if ours and fastest else float("nan")
-                ratio_thp = ours_thp / peers[fastest] if ours_thp and fastest else float("nan")
+                ours1 = best.get("heatclust1")
+                ours8 = best.get("heatclust8")
+                over = lambda a, b: a / b if a and b else float("nan")
                 cell = lambda t: "%8.3f" % best[t] if t in best else "%8s" % "-"
                 label = "%dx%d" % (n, m) + ("/%dz" % zeros if zeros else "")
-                print("%-13s %-8s %s %s %s %s %s %s  %-22s %6.2f %6.2f %8.1f %6.3f" %
-                      (label, name, cell("heatclust"), cell("heatclust_thp"), cell("scipy"),
+                peak = max(memory.get("heatclust1", float("nan")),
+                           memory.get("heatclust8", float("nan")))
+                print("%-13s %-8s %s %s %s %s %s %s  %-22s %6.2f %6.2f %6.2f %6.2f %6.2f %6.3f" %
+                      (label, name, cell("heatclust1"), cell("heatclust8"), cell("scipy"),
                        cell("fastcluster"), cell("fastcluster_vector"), cell("R"),
-                       "%s %.3f" % (fastest, peers[fastest]) if fastest else "-", ratio,
-                       ratio_thp, memory.get("heatclust", float("nan")),
-                       memory.get("heatclust", float("nan")) / literal_mb), flush=True)
-                rows.append((n, m, zeros, code, name, ours))
+                       "%s %.3f" % (fastest, peers[fastest]) if fastest else "-",
+                       over(ours1, best.get("fastcluster")), over(ours8, best.get("fastcluster")),
+                       over(ours1, best.get("fastcluster_vector")),
+                       over(ours8, best.get("fastcluster_vector")), over(ours1, ours8),
+                       peak / literal_mb), flush=True)
+                rows.append((n, m, zeros, code, name, ours1))
 
     if args.no_literal:
         return

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <vector>
 
+#include "agglomerative/internal/agl_fast.h"
 #include "agglomerative/internal/agl_literal.h"
 #include "fuzz/fuzz_input.h"
 #include "interface/heatclust.h"
@@ -69,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::vector<double> data(static_cast<size_t>(n) * static_cast<size_t>(m));
   for (double& x : data) x = in.Real();
   std::vector<double> literal_data = data;
+  const std::vector<double> original = data;
   std::vector<double> with_data = data;
 
   std::vector<int> dimension(static_cast<size_t>(total)), merge(2 * static_cast<size_t>(total));
@@ -106,5 +108,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
           "AglDistances gives Agl's outputs bit for bit");
   Require(SameBits(with_distance, literal_distance),
           "AglDistances gives the literal algorithm's distances bit for bit");
+
+  // A team below the entry, whose core cap would leave a 2-core machine
+  // only teams of 2; dimensions of fewer positions than members included.
+  static const int kTeams[] = {1, 2, 3, 8};
+  heatclust::AglOptions options;
+  options.threads = kTeams[in.Count(0, 3)];
+  options.parallel_from = 0;
+  options.block_positions = in.Count(1, 8);
+  std::vector<double> team_data = original;
+  std::vector<int> team_dimension(dimension.size()), team_merge(merge.size());
+  std::vector<int> team_rows(rows.size()), team_cols(cols.size());
+  std::vector<double> team_height(height.size()), team_distance(height.size());
+  heatclust::AglFast(team_dimension.data(), method, team_merge.data(), team_height.data(),
+                     team_distance.data(), n, m, team_rows.data(), team_cols.data(),
+                     team_data.data(), options);
+  Require(team_dimension == dimension && team_merge == merge && team_rows == rows &&
+              team_cols == cols && SameBits(team_height, height) && SameBits(team_data, data) &&
+              SameBits(team_distance, literal_distance),
+          "a team of threads gives the literal algorithm's outputs bit for bit");
   return 0;
 }

@@ -37,9 +37,14 @@ HEATCLUST_API void Agl(int* dimension, const int* method, int* merge, double* he
  *   distance    out, N          the distance of each merge as its pass found
  *                               it, before the height rule; +infinity for a
  *                               merge forced when no valid pair is left
- *   threads     in, 1           the most threads the call may use; every
- *                               count runs on the calling thread for now
- * Every other output is bit-identical to Agl's. */
+ *   threads     in, 1           the most threads the call may use, the
+ *                               caller's included; below 2 the call runs
+ *                               on the calling thread alone, as Agl does
+ * The threads are started by the call and joined before it returns. The
+ * count is capped at the cores the process may run on (its affinity mask)
+ * and at what the shape can use (one thread per 2^25 terms of its larger
+ * full distance pass); a thread the system refuses to start is left out.
+ * Every output is bit-identical to Agl's, whatever the count. */
 HEATCLUST_API void AglDistances(int* dimension, const int* method, int* merge, double* height,
                                 double* distance, const int* dims, int* row_order, int* col_order,
                                 double* data, const int* threads);

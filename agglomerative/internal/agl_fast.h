@@ -1,23 +1,52 @@
 // The two-way agglomeration with the same results, bit for bit, as
 // AglLiteral, in far less time and memory:
-// - each dimension's distances live in a condensed upper triangle;
+// - each dimension's distances live in a condensed upper triangle, on huge
+//   pages where the system grants them (page_memory.h);
 // - the closest pair of a dimension that has merged comes from per-position
 //   nearest partners in a tournament tree (NearestPairs), not from a scan;
 // - a dimension that has not merged yet keeps running sums of squares with
 //   an error bound (recompute_bound.h) and recomputes its distances only
 //   when the bound cannot prove that it loses the pass;
 // - full recomputations run in vector lanes (simd/pair_sums.h), every
-//   pair's terms added in ascending coordinate order as the literal does.
+//   pair's terms added in ascending coordinate order as the literal does;
+// - with a team of threads, the full passes (agl_passes.h) and the merge
+//   updates of long dimensions (merge_update.h) are shared out, each value
+//   still computed by the same code in the same order.
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_AGL_FAST_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_AGL_FAST_H_
 
+#include "agglomerative/internal/page_memory.h"
+
 namespace heatclust {
+
+struct AglOptions {
+  // At most this many threads, the caller's included (fewer if the system
+  // refuses some); below 2 the call runs on the calling thread alone.
+  int threads = 1;
+  // A merge's update is shared out from this many active positions on;
+  // below it a hand-off costs more than the update. Tests lower it so that
+  // small inputs take every parallel path.
+  int parallel_from = 2048;
+  // Positions per block of a shared update.
+  int block_positions = 256;
+  // Where the triangles' mappings come from; null for the system's.
+  const PageSource* pages = nullptr;
+};
+
+// The team an n x m call can use: one thread per 2^25 terms of its larger
+// full distance pass (pairs times coordinates), at most `usable`. Below
+// that a helper's start and hand-offs cost more than its share of the work.
+int TeamSizeFor(int usable, int n, int m);
 
 // Arguments as AglLiteral's. All working memory is obtained before the
 // first output is written, so an allocation failure leaves the outputs and
 // the data untouched.
 // distance, when not null, receives each merge's distance before the
 // height rule.
+void AglFast(int* dimension, int method, int* merge, double* height, double* distance, int n, int m,
+             int* row_order, int* col_order, double* data, const AglOptions& options);
+
+// The same on the calling thread alone.
 void AglFast(int* dimension, int method, int* merge, double* height, double* distance, int n, int m,
              int* row_order, int* col_order, double* data);
 

@@ -5,20 +5,24 @@
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_CONDENSED_TRIANGLE_H_
 
 #include <cstddef>
-#include <memory>
+#include <optional>
 #include <vector>
+
+#include "agglomerative/internal/page_memory.h"
 
 namespace heatclust {
 
 class CondensedTriangle {
  public:
-  explicit CondensedTriangle(int k)
+  explicit CondensedTriangle(int k) : CondensedTriangle(k, SystemPages()) {}
+  CondensedTriangle(int k, const PageSource& pages)
       : count_(k),
         size_(PairCount(k)),
         // Left uninitialised: every user fills the triangle before reading
         // it, and the first touch of a large triangle is the costly one.
-        values_(new double[size_], Ownership{true}),
-        row_(static_cast<std::size_t>(k)) {
+        owned_(std::in_place, size_, false, pages),
+        values_(owned_->data()),
+        row_(static_cast<std::size_t>(k < 0 ? 0 : k)) {
     IndexRows(k);
   }
 
@@ -27,7 +31,7 @@ class CondensedTriangle {
   CondensedTriangle(int k, double* caller_values)
       : count_(k),
         size_(PairCount(k)),
-        values_(caller_values, Ownership{false}),
+        values_(caller_values),
         row_(static_cast<std::size_t>(k < 0 ? 0 : k)) {
     IndexRows(k);
   }
@@ -37,42 +41,57 @@ class CondensedTriangle {
     return kk * (kk - (kk > 0 ? 1 : 0)) / 2;
   }
 
+  // Where row p of a triangle of k positions starts: the pairs of the rows
+  // before it. Every layout of these triangles uses this one formula.
+  static std::size_t RowStart(int k, int p) {
+    const std::size_t kk = static_cast<std::size_t>(k);
+    const std::size_t pp = static_cast<std::size_t>(p);
+    return pp * (2 * kk - pp - 1) / 2;
+  }
+
+  // The first row whose start is at least `pairs` (k when none is), so
+  // that rows can be shared out by their number of pairs.
+  static int RowAtPair(int k, std::size_t pairs) {
+    int low = 0;
+    int high = k;
+    while (low < high) {
+      const int mid = low + (high - low) / 2;
+      if (RowStart(k, mid) < pairs) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    return low;
+  }
+
   int count() const { return count_; }
   std::size_t size() const { return size_; }
-  double* data() { return values_.get(); }
-  const double* data() const { return values_.get(); }
+  double* data() { return values_; }
+  const double* data() const { return values_; }
 
   // Entry (p, q) for p < q.
   double& at(int p, int q) { return values_[row_[p] + static_cast<std::size_t>(q - p - 1)]; }
-  double at(int p, int q) const { return values_[row_[p] + static_cast<std::size_t>(q - p - 1)]; }
+  double at(int p, int q) const {
+    return values_[row_[p] + static_cast<std::size_t>(q - p - 1)];
+  }
   // Entry of the unordered pair {p, q}, p != q.
   double& pair(int p, int q) { return p < q ? at(p, q) : at(q, p); }
   double pair(int p, int q) const { return p < q ? at(p, q) : at(q, p); }
 
   // Entries (p, p + 1) ... (p, k - 1), in that order.
-  double* row(int p) { return values_.get() + row_[p]; }
-  const double* row(int p) const { return values_.get() + row_[p]; }
+  double* row(int p) { return values_ + row_[p]; }
+  const double* row(int p) const { return values_ + row_[p]; }
 
  private:
-  // Frees the values only when the triangle allocated them itself.
-  struct Ownership {
-    bool owned;
-    void operator()(double* values) const {
-      if (owned) delete[] values;
-    }
-  };
-
   void IndexRows(int k) {
-    std::size_t start = 0;
-    for (int p = 0; p < k; ++p) {
-      row_[p] = start;
-      start += static_cast<std::size_t>(k - p - 1);
-    }
+    for (int p = 0; p < k; ++p) row_[p] = RowStart(k, p);
   }
 
   int count_;
   std::size_t size_;
-  std::unique_ptr<double[], Ownership> values_;
+  std::optional<PageBuffer> owned_;  // empty over the caller's values
+  double* values_;
   std::vector<std::size_t> row_;  // where row p starts
 };
 

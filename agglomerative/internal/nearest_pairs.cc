@@ -1,5 +1,6 @@
 #include "agglomerative/internal/nearest_pairs.h"
 
+#include <cassert>
 #include <cstddef>
 #include <limits>
 #include <new>
@@ -7,7 +8,6 @@
 namespace heatclust {
 namespace {
 
-constexpr double kNoPair = std::numeric_limits<double>::max();
 constexpr double kNoKey = std::numeric_limits<double>::infinity();
 
 int LeavesFor(int k) {
@@ -27,7 +27,8 @@ NearestPairs::NearestPairs(int k)
       key_(static_cast<std::size_t>(leaves_), kNoKey),
       nearest_(static_cast<std::size_t>(k), -1),
       stale_(static_cast<std::size_t>(k), 0),
-      tree_(2 * static_cast<std::size_t>(leaves_), 0) {
+      tree_(2 * static_cast<std::size_t>(leaves_), 0),
+      removed_(static_cast<std::size_t>(k), 0) {
   for (int i = 0; i < leaves_; ++i) tree_[leaves_ + i] = i;
   for (int v = leaves_ - 1; v >= 1; --v) {
     const int l = tree_[2 * v];
@@ -46,26 +47,23 @@ void NearestPairs::Replay(int p) {
   }
 }
 
-// Strict `<` keeps the first of equal values, so ties go to the smallest
-// partner, and NaN, +infinity and the largest double never qualify.
 void NearestPairs::ScanRow(int p, const CondensedTriangle& d) {
-  const double* row = d.row(p);
-  double best = kNoPair;
-  int q_best = -1;
-  for (int q = p + 1; q < count_; ++q) {
-    const double v = row[q - p - 1];
-    if (v < best) {
-      best = v;
-      q_best = q;
-    }
-  }
-  key_[p] = q_best < 0 ? kNoKey : best;
-  nearest_[p] = q_best;
+  const RowMinimum found = ScanRowMinimum(d.row(p), p + 1, p + 1, count_);
+  key_[p] = found.partner < 0 ? kNoKey : found.value;
+  nearest_[p] = found.partner;
   stale_[p] = 0;
 }
 
 void NearestPairs::Build(const CondensedTriangle& d) {
-  for (int p = 0; p < count_; ++p) ScanRow(p, d);
+  ScanRows(d, 0, count_);
+  BuildTree();
+}
+
+void NearestPairs::ScanRows(const CondensedTriangle& d, int begin, int end) {
+  for (int p = begin; p < end; ++p) ScanRow(p, d);
+}
+
+void NearestPairs::BuildTree() {
   for (int v = leaves_ - 1; v >= 1; --v) {
     const int l = tree_[2 * v];
     const int r = tree_[2 * v + 1];
@@ -78,15 +76,23 @@ void NearestPairs::Rescan(int p, const CondensedTriangle& d) {
   Replay(p);
 }
 
+void NearestPairs::SetNearest(int p, int partner, double value) {
+  key_[p] = partner < 0 ? kNoKey : value;
+  nearest_[p] = partner;
+  stale_[p] = 0;
+  Replay(p);
+}
+
 void NearestPairs::Remove(int a) {
+  removed_[a] = 1;
   key_[a] = kNoKey;
   nearest_[a] = -1;
   stale_[a] = 0;
   Replay(a);
 }
 
-void NearestPairs::Update(int p, int b, double v, int a, const CondensedTriangle& d) {
-  if (v < key_[p] && v < kNoPair) {
+void NearestPairs::ApplyOffer(int p, int b, double v, int a, const CondensedTriangle& d) {
+  if (v < key_[p] && v < kNoPairValue) {
     // Below p's minimum, or below a lower bound of it: b is p's nearest.
     key_[p] = v;
     nearest_[p] = b;
@@ -125,12 +131,25 @@ void NearestPairs::Update(int p, int b, double v, int a, const CondensedTriangle
 }
 
 ClosestPair NearestPairs::Top(const CondensedTriangle& d) {
-  for (;;) {
-    const int p = tree_[1];
-    if (!(key_[p] < kNoKey)) return ClosestPair{kNoPair, -1, -1};
-    if (!stale_[p]) return ClosestPair{d.at(p, nearest_[p]), p, nearest_[p]};
-    Rescan(p, d);
+  return Top(d, [&](int p) { return ScanRowMinimum(d.row(p), p + 1, p + 1, count_); });
+}
+
+void NearestPairs::CheckTop(const CondensedTriangle& d, const ClosestPair& top) {
+#ifndef NDEBUG
+  // A full scan costs what a whole merge does; at large sizes only one
+  // merge in 64 is checked, so that debug builds stay usable.
+  if (count_ > 128 && (checks_++ % 64) != 0) return;
+  ClosestPair scan = kNoPair;
+  for (int p = 0; p < count_; ++p) {
+    if (removed_[p]) continue;
+    const RowMinimum found = ScanRowMinimum(d.row(p), p + 1, p + 1, count_);
+    if (found.value < scan.value) scan = ClosestPair{found.value, p, found.partner};
   }
+  assert(scan.first == top.first && scan.second == top.second);
+#else
+  static_cast<void>(d);
+  static_cast<void>(top);
+#endif
 }
 
 }  // namespace heatclust

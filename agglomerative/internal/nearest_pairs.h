@@ -10,9 +10,22 @@
 // A key may be stale: after a change that can only have raised p's
 // minimum, the old key is kept as a lower bound and p is rescanned only
 // when it reaches the top. A stale key never wins without that rescan.
+//
+// The call order the keys rely on, for each merge of a into b (a < b):
+//  1. every entry changed by the merge is stored in the triangle first:
+//     D(l, b) for the active l != a, and D(l, a) = NaN for the active l < a;
+//  2. Offer(l, b, D(l, b), a) for every active l < b, l != a (or, in two
+//     steps, OfferChangesNothing for each, then ApplyOffer for those that
+//     answered false, in any order);
+//  3. Remove(a), after which a's entries must stay NaN in every row that
+//     is rescanned (an inactive position is never a candidate);
+//  4. Rescan(b) or SetNearest(b, ...): b's row changed as a whole.
+// Debug builds (NDEBUG not defined) check Top against a full scan, at
+// every call on small triangles and at every 64th on larger ones.
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_NEAREST_PAIRS_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_NEAREST_PAIRS_H_
 
+#include <limits>
 #include <vector>
 
 #include "agglomerative/internal/condensed_triangle.h"
@@ -20,10 +33,44 @@
 namespace heatclust {
 
 struct ClosestPair {
-  double value;  // the stored distance, or the largest finite double if none
+  double value;  // the stored distance, or kNoPairValue if none
   int first;     // -1 if none
   int second;
 };
+
+// The value of "no pair": the largest finite double, which a strict `<`
+// scan starts from, so that it, NaN and +infinity are never candidates.
+constexpr double kNoPairValue = std::numeric_limits<double>::max();
+constexpr ClosestPair kNoPair{kNoPairValue, -1, -1};
+
+// The first smallest entry of a run of a row: partner -1 if no entry is
+// below the largest double. Strict `<` keeps the first of equal values, so
+// ties go to the smallest partner, and NaN, +infinity and the largest
+// double never qualify.
+struct RowMinimum {
+  int partner;
+  double value;  // kNoPairValue when partner < 0
+};
+
+// Entries row[q - first] for q in [begin, end).
+inline RowMinimum ScanRowMinimum(const double* row, int first, int begin, int end) {
+  double best = kNoPairValue;
+  int partner = -1;
+  for (int q = begin; q < end; ++q) {
+    const double v = row[q - first];
+    if (v < best) {
+      best = v;
+      partner = q;
+    }
+  }
+  return RowMinimum{partner, best};
+}
+
+// The minimum of two runs' minima, `later` holding only partners after
+// `earlier`'s: the scan of both runs in order would find the same.
+inline RowMinimum EarlierMinimum(const RowMinimum& earlier, const RowMinimum& later) {
+  return later.value < earlier.value ? later : earlier;
+}
 
 class NearestPairs {
  public:
@@ -32,8 +79,31 @@ class NearestPairs {
   // Scans every row; every position counts as active. Entries of inactive
   // positions must hold NaN from here on (see Remove).
   void Build(const CondensedTriangle& d);
+  // Build in two steps, for threads: ScanRows on disjoint ranges of rows
+  // that together cover every row, then BuildTree once.
+  void ScanRows(const CondensedTriangle& d, int begin, int end);
+  void BuildTree();
 
   ClosestPair Top(const CondensedTriangle& d);
+  // Top with the rescans of stale rows done by scan(p), which must return
+  // ScanRowMinimum of p's whole row (threads may share it out).
+  template <class RowScan>
+  ClosestPair Top(const CondensedTriangle& d, const RowScan& scan) {
+    for (;;) {
+      const int p = tree_[1];
+      if (!(key_[p] < std::numeric_limits<double>::infinity())) {
+        CheckTop(d, kNoPair);
+        return kNoPair;
+      }
+      if (!stale_[p]) {
+        const ClosestPair top{d.at(p, nearest_[p]), p, nearest_[p]};
+        CheckTop(d, top);
+        return top;
+      }
+      const RowMinimum found = scan(p);
+      SetNearest(p, found.partner, found.value);
+    }
+  }
 
   // Position a leaves the dimension. Its entries must be NaN before the
   // next rescan of an earlier position.
@@ -43,25 +113,37 @@ class NearestPairs {
   // p < b, after the merge of a into b (a is removed or about to be; its
   // entry in row p may already be NaN).
   void Offer(int p, int b, double v, int a, const CondensedTriangle& d) {
-    // Inline for the common case, where the offer changes nothing: v is not
-    // below the key, and either the key is only a bound or p's partner is
-    // neither a nor b and v does not equal the key.
-    if (!(v < key_[p]) &&
-        (stale_[p] != 0 || (nearest_[p] != a && nearest_[p] != b && v != key_[p]))) {
-      return;
-    }
-    Update(p, b, v, a, d);
+    if (!OfferChangesNothing(p, b, v, a)) ApplyOffer(p, b, v, a, d);
   }
+
+  // Offer in two steps. The test reads only p's own state, so threads may
+  // run it for different p at once; ApplyOffer changes the tree and runs on
+  // one thread. The offers of one merge may be applied in any order: each
+  // changes only its own position's key, and the tree over a set of keys
+  // is the same whatever order they were set in.
+  bool OfferChangesNothing(int p, int b, double v, int a) const {
+    // The common case: v is not below the key, and either the key is only
+    // a bound or p's partner is neither a nor b and v does not equal the key.
+    return !(v < key_[p]) &&
+           (stale_[p] != 0 || (nearest_[p] != a && nearest_[p] != b && v != key_[p]));
+  }
+  void ApplyOffer(int p, int b, double v, int a, const CondensedTriangle& d);
 
   // Position p's row changed as a whole.
   void Rescan(int p, const CondensedTriangle& d);
+  // Rescan with the scan already done by the caller: `partner` is the
+  // first q > p with the smallest value below the largest double in p's
+  // row (-1 if none) and `value` its entry.
+  void SetNearest(int p, int partner, double value);
 
  private:
+  // Asserts that `top` is the pair a scan of the rows of the positions not
+  // removed would keep; a no-op when NDEBUG is defined.
+  void CheckTop(const CondensedTriangle& d, const ClosestPair& top);
   bool Before(int i, int j) const { return key_[i] < key_[j] || (key_[i] == key_[j] && i < j); }
   void Replay(int p);
   // Sets p's nearest later partner and key from its row of the triangle.
   void ScanRow(int p, const CondensedTriangle& d);
-  void Update(int p, int b, double v, int a, const CondensedTriangle& d);
 
   int count_;
   int leaves_;                // power of two >= count
@@ -69,6 +151,8 @@ class NearestPairs {
   std::vector<int> nearest_;  // -1: no candidate
   std::vector<char> stale_;
   std::vector<int> tree_;  // tree_[1] is the winner; leaves at leaves_ + p
+  std::vector<char> removed_;
+  unsigned checks_ = 0;
 };
 
 }  // namespace heatclust

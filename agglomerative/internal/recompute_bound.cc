@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "agglomerative/internal/condensed_triangle.h"
 #include "agglomerative/internal/simd/running_sums.h"
 
 namespace heatclust {
@@ -35,14 +36,21 @@ double ResetError(double largest_sum, int terms) {
 
 void UpdateRunningSums(double* sums, int k, const double* leaving, const double* before,
                        const double* after, RunningSums& state) {
-  simd::RowAggregate agg{0.0, kInfinity, 0};
-  double* row = sums;
-  for (int p = 0; p + 1 < k; ++p) {
+  simd::RowAggregate agg = simd::kNoSums;
+  UpdateRunningRows(sums, k, 0, k, leaving, before, after, agg);
+  FinishRunningUpdate(agg, state);
+}
+
+void UpdateRunningRows(double* sums, int k, int begin, int end, const double* leaving,
+                       const double* before, const double* after, simd::RowAggregate& agg) {
+  for (int p = begin; p < end && p + 1 < k; ++p) {
     const int count = k - p - 1;
     simd::UpdateRunningRow(leaving[p], before[p], after[p], leaving + p + 1, before + p + 1,
-                           after + p + 1, row, count, agg);
-    row += count;
+                           after + p + 1, sums + CondensedTriangle::RowStart(k, p), count, agg);
   }
+}
+
+void FinishRunningUpdate(const simd::RowAggregate& agg, RunningSums& state) {
   state.error = ((state.error + agg.largest * (8.0 * kUnit)) + 8.0 * kEta) * kRoundingCover;
   state.smallest = agg.smallest;
   state.nonfinite = agg.nonfinite;

@@ -61,6 +61,8 @@
 
 #include <cstddef>
 
+#include "agglomerative/internal/simd/running_sums.h"
+
 namespace heatclust {
 
 struct RunningSums {
@@ -84,6 +86,14 @@ double ResetError(double largest_sum, int terms);
 // changes, before and after the change.
 void UpdateRunningSums(double* sums, int k, const double* leaving, const double* before,
                        const double* after, RunningSums& state);
+
+// UpdateRunningSums in parts, for threads: UpdateRunningRows on disjoint
+// ranges of rows [begin, end) that together cover every row, each folding
+// into an aggregate that starts as simd::kNoSums, then FinishRunningUpdate
+// once on the aggregates folded together.
+void UpdateRunningRows(double* sums, int k, int begin, int end, const double* leaving,
+                       const double* before, const double* after, simd::RowAggregate& agg);
+void FinishRunningUpdate(const simd::RowAggregate& agg, RunningSums& state);
 
 }  // namespace heatclust
 

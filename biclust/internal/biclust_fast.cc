@@ -6,6 +6,9 @@
 #include <limits>
 #include <vector>
 
+#include "agglomerative/internal/condensed_triangle.h"
+#include "agglomerative/internal/page_memory.h"
+
 namespace heatclust {
 namespace {
 
@@ -15,24 +18,24 @@ constexpr int kNone = 0;
 constexpr int kEnd = -1;
 
 // The distances between the n slots, each pair (i, j), i < j, stored once:
-// row i holds j = i + 1 ... n - 1 contiguously.
+// row i holds j = i + 1 ... n - 1 contiguously, on huge pages where the
+// system grants them (the merge loop reads one row per live slot).
 class CondensedDistances {
  public:
   explicit CondensedDistances(int n)
-      : n_(static_cast<std::size_t>(n)), values_(n_ * (n_ - 1) / 2, 0.0) {}
+      : n_(n), values_(CondensedTriangle::PairCount(n), true, SystemPages()) {}
 
-  double* Row(int i) { return values_.data() + Index(i, i + 1); }
+  double* Row(int i) { return values_.data() + CondensedTriangle::RowStart(n_, i); }
 
-  double& operator()(int i, int j) { return values_[i < j ? Index(i, j) : Index(j, i)]; }
+  double& operator()(int i, int j) { return values_.data()[i < j ? Index(i, j) : Index(j, i)]; }
 
  private:
   std::size_t Index(int i, int j) const {
-    const auto si = static_cast<std::size_t>(i);
-    return si * (2 * n_ - si - 1) / 2 + static_cast<std::size_t>(j - i - 1);
+    return CondensedTriangle::RowStart(n_, i) + static_cast<std::size_t>(j - i - 1);
   }
 
-  std::size_t n_;
-  std::vector<double> values_;
+  int n_;
+  PageBuffer values_;
 };
 
 // Each slot holds one live cluster. Slot s starts as row (rows - 1 - s),

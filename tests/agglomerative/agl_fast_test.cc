@@ -65,15 +65,55 @@ int ScalePercent() {
   return 100;
 }
 
+// A team of exactly `threads` (the entry would cap it at the cores) that
+// shares out every update, in blocks of three positions, so that small
+// matrices take each parallel path and dimensions shorter than the team
+// leave members without work.
+void FastTeam(int threads, int* dimension, const int* method, int* merge, double* height,
+              double* distance, const int* dims, int* row_order, int* col_order, double* data) {
+  heatclust::AglOptions options;
+  options.threads = threads;
+  options.parallel_from = 0;
+  options.block_positions = 3;
+  heatclust::AglFast(dimension, *method, merge, height, distance, dims[0], dims[1], row_order,
+                     col_order, data, options);
+}
+
+template <int kThreads>
+void FastTeamOf(int* dimension, const int* method, int* merge, double* height, double* distance,
+                const int* dims, int* row_order, int* col_order, double* data, const int*) {
+  FastTeam(kThreads, dimension, method, merge, height, distance, dims, row_order, col_order, data);
+}
+
+std::string CompareWithDistances(const AglResult& got, const AglResult& want) {
+  if (std::string diff = CompareShared(got, want); !diff.empty()) return diff;
+  if (!SameBits(got.distance, want.distance)) return "distances";
+  return "";
+}
+
 // Returns a description of the first difference, or an empty string: the
-// fast Agl against the literal, and AglDistances against both.
-std::string Compare(int method, int n, int m, const std::vector<double>& data) {
+// fast Agl, AglDistances, and teams of 2, 3 and 8 threads (or only the
+// team at `one_team` of those three) against the literal.
+std::string Compare(int method, int n, int m, const std::vector<double>& data, int one_team = -1) {
   const AglResult want = RunAglDistances(&Literal, method, n, m, data);
   const AglResult fast = RunAgl(&Fast, method, n, m, data);
   if (std::string diff = CompareShared(fast, want); !diff.empty()) return "Agl: " + diff;
   const AglResult got = RunAglDistances(&AglDistances, method, n, m, data);
-  if (std::string diff = CompareShared(got, want); !diff.empty()) return "AglDistances: " + diff;
-  if (!SameBits(got.distance, want.distance)) return "AglDistances: distances";
+  if (std::string diff = CompareWithDistances(got, want); !diff.empty()) {
+    return "AglDistances: " + diff;
+  }
+  const struct {
+    int threads;
+    heatclust::testing::AglDistancesFunction run;
+  } teams[] = {{2, &FastTeamOf<2>}, {3, &FastTeamOf<3>}, {8, &FastTeamOf<8>}};
+  for (int i = 0; i < 3; ++i) {
+    if (one_team >= 0 && i != one_team) continue;
+    const auto& team = teams[i];
+    const AglResult shared = RunAglDistances(team.run, method, n, m, data);
+    if (std::string diff = CompareWithDistances(shared, want); !diff.empty()) {
+      return std::to_string(team.threads) + " threads: " + diff;
+    }
+  }
   return "";
 }
 
@@ -168,7 +208,8 @@ TEST(AglFastTest, SmallMatricesMatchTheLiteralBitForBit) {
     if (trial % 29 == 0) m = 1;
     const int method = method_code(gen);
     const std::vector<double> data = MakeMatrix(kind, n, m, gen);
-    const std::string diff = Compare(method, n, m, data);
+    // One team size per trial, in turn: the thousands of trials cover each.
+    const std::string diff = Compare(method, n, m, data, trial % 3);
     if (!diff.empty()) {
       ++failures;
       ADD_FAILURE() << diff << " differ: trial " << trial << ", " << KindName(kind) << ", " << n
@@ -213,6 +254,32 @@ TEST(AglFastTest, LargerMatricesMatchTheLiteral) {
     const std::vector<double> data = MakeMatrix(c.kind, n, m, gen);
     EXPECT_EQ(Compare(c.method, n, m, data), "")
         << n << " x " << m << ", method " << c.method << ", " << KindName(c.kind);
+  }
+}
+
+TEST(AglFastTest, ThreadCountsGiveTheBitsOfOneThreadAtFullSize) {
+  // Sizes where the entry's own thresholds share out the updates and the
+  // triangles go on huge pages; one thread is the reference, itself held
+  // to the literal above.
+  const int scale = ScalePercent();
+  std::mt19937 gen(13);
+  const struct {
+    int n, m, method;
+    Kind kind;
+  } cases[] = {{3000, 6, 1, Kind::kNormal},
+               {2600, 4, 4, Kind::kSmallIntegers},
+               {5, 2800, 2, Kind::kMixed},
+               {2400, 30, 0, Kind::kRepeated}};
+  for (const auto& c : cases) {
+    const int n = std::max(2, c.n * scale / 100);
+    const int m = std::max(2, c.m * scale / 100);
+    const std::vector<double> data = MakeMatrix(c.kind, n, m, gen);
+    const AglResult want = RunAglDistances(&AglDistances, c.method, n, m, data, 1);
+    for (int threads : {2, 3, 8}) {
+      const AglResult got = RunAglDistances(&AglDistances, c.method, n, m, data, threads);
+      EXPECT_EQ(CompareWithDistances(got, want), "")
+          << n << " x " << m << ", method " << c.method << ", " << threads << " threads";
+    }
   }
 }
 

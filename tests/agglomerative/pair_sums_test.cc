@@ -51,13 +51,20 @@ std::vector<double> Coordinates(int k, int count, std::mt19937& gen) {
   return x;
 }
 
-using Kernel = void (*)(const double* const*, int, int, double*);
+using Kernel = void (*)(const double* const*, int, int, simd::PairRows, double*);
 
+// Runs the kernel on three row ranges of uneven lengths, as threads share a
+// triangle out: every pair's bits must be those of one call on all rows.
 std::vector<double> RunKernel(Kernel kernel, const std::vector<double>& x, int k, int count) {
   std::vector<const double*> coord(count);
   for (int j = 0; j < count; ++j) coord[j] = x.data() + static_cast<size_t>(j) * k;
   std::vector<double> sums(CondensedTriangle::PairCount(k), 0.0);
-  kernel(coord.data(), count, k, sums.data());
+  const int cut1 = k / 7;
+  const int cut2 = k / 7 + k / 3 + 1 < k ? k / 7 + k / 3 + 1 : k;
+  for (simd::PairRows rows :
+       {simd::PairRows{0, cut1}, simd::PairRows{cut1, cut2}, simd::PairRows{cut2, k}}) {
+    kernel(coord.data(), count, k, rows, sums.data());
+  }
   return sums;
 }
 
@@ -102,7 +109,7 @@ TEST(PairSumsTest, StoringGivesTheBitsOfAccumulatingOnZeros) {
       for (Kernel path : paths) {
         for (double leftover : {std::numeric_limits<double>::quiet_NaN(), -3.5}) {
           std::vector<double> sums(want.size(), leftover);
-          path(coord.data(), count, k, sums.data());
+          path(coord.data(), count, k, simd::PairRows{0, k}, sums.data());
           for (size_t i = 0; i < want.size(); ++i) {
             ASSERT_TRUE(SameBits(sums[i], want[i]))
                 << "k " << k << " count " << count << " entry " << i;

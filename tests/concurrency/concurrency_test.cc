@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "agglomerative/internal/agl_fast.h"
 #include "interface/heatclust.h"
 
 namespace {
@@ -51,6 +52,42 @@ Job AglJob(int method, int n, int m, unsigned seed) {
             Append(bytes, dimension);
             Append(bytes, merge);
             Append(bytes, height);
+            Append(bytes, rows);
+            Append(bytes, cols);
+            Append(bytes, data);
+            return bytes;
+          }};
+}
+
+// AglDistances with a team of `threads` per call. With `every_path`, the
+// call goes in below the entry so that the team shares out every update
+// and rescan even at this small size.
+Job TeamJob(int method, int n, int m, int threads, bool every_path, unsigned seed) {
+  return {"AglDistances method " + std::to_string(method) + ", " + std::to_string(threads) +
+              " threads" + (every_path ? ", every path" : ""),
+          [=] {
+            std::vector<double> data = RandomMatrix(n, m, seed);
+            const int total = n + m - 2;
+            std::vector<int> dimension(total), merge(2 * total), rows(n), cols(m);
+            std::vector<double> height(total), distance(total);
+            const int dims[2] = {n, m};
+            if (every_path) {
+              heatclust::AglOptions options;
+              options.threads = threads;
+              options.parallel_from = 0;
+              options.block_positions = 4;
+              heatclust::AglFast(dimension.data(), method, merge.data(), height.data(),
+                                 distance.data(), n, m, rows.data(), cols.data(), data.data(),
+                                 options);
+            } else {
+              AglDistances(dimension.data(), &method, merge.data(), height.data(), distance.data(),
+                           dims, rows.data(), cols.data(), data.data(), &threads);
+            }
+            std::vector<unsigned char> bytes;
+            Append(bytes, dimension);
+            Append(bytes, merge);
+            Append(bytes, height);
+            Append(bytes, distance);
             Append(bytes, rows);
             Append(bytes, cols);
             Append(bytes, data);
@@ -156,7 +193,19 @@ std::vector<Job> AllJobs() {
   for (int metric = 0; metric <= 7; ++metric) {
     jobs.push_back(OneDimensionJob(metric, 1 + metric, metric % 2 == 0 ? 1 : 3, 40 + metric));
   }
+  jobs.push_back(TeamJob(1, 30, 12, 3, false, 31));
+  jobs.push_back(TeamJob(5, 40, 9, 4, true, 32));
+  jobs.push_back(TeamJob(2, 9, 40, 3, true, 33));
   return jobs;
+}
+
+TEST(ConcurrencyTest, TeamsGiveTheBitsOfOneThread) {
+  // Each team job against the same call on one thread.
+  for (const auto& [one, team] :
+       {std::pair{TeamJob(5, 40, 9, 1, true, 32), TeamJob(5, 40, 9, 4, true, 32)},
+        std::pair{TeamJob(2, 9, 40, 1, true, 33), TeamJob(2, 9, 40, 3, true, 33)}}) {
+    EXPECT_EQ(team.run(), one.run()) << team.name;
+  }
 }
 
 TEST(ConcurrencyTest, ParallelCallsEqualSingleThreadedOnes) {

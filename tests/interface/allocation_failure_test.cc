@@ -3,6 +3,7 @@
 // outputs in the documented state. The library's objects are linked into
 // this binary, so the replaced operator new below serves them too.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,7 +11,10 @@
 #include <new>
 #include <vector>
 
+#include "agglomerative/internal/agl_fast.h"
+#include "agglomerative/internal/page_memory.h"
 #include "interface/heatclust.h"
+#include "interface/internal/entry_guard.h"
 
 namespace {
 
@@ -41,6 +45,32 @@ void Release(void* p) {
   std::free(p);
 }
 
+// Mappings of the triangles, counted while armed; mapping number
+// map_fail_at is refused, as a system out of address space would.
+long maps = 0;
+long map_fail_at = 0;
+long mapped_live = 0;  // bytes mapped while armed and not yet unmapped
+bool map_refused = false;
+
+void* CountingMap(std::size_t bytes) {
+  if (armed && ++maps == map_fail_at) {
+    map_refused = true;
+    return nullptr;
+  }
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  if (armed) mapped_live += static_cast<long>(bytes);
+  return p;
+}
+
+void CountingUnmap(void* p, std::size_t bytes) {
+  if (armed) mapped_live -= static_cast<long>(bytes);
+  munmap(p, bytes);
+}
+
+// Every triangle mapped, however small.
+const heatclust::PageSource kCountedPages{&CountingMap, &CountingUnmap, 0};
+
 // Runs `call` with allocation k failing, for k = 1, 2, ... until a call
 // makes fewer than k allocations. `prepare` resets the buffers beforehand;
 // `check` sees whether the call failed.
@@ -53,10 +83,14 @@ long ForEachAllocationPoint(Prepare prepare, Call call, Check check) {
     live = 0;
     fail_at = k;
     failed = false;
+    maps = 0;
+    mapped_live = 0;
+    map_fail_at = 0;
     armed = true;
     call();
     armed = false;
     EXPECT_EQ(live, 0) << "leak when allocation " << k << " fails";
+    EXPECT_EQ(mapped_live, 0) << "mapping left when allocation " << k << " fails";
     check(failed);
     if (!failed) break;
     ++points;
@@ -99,6 +133,100 @@ TEST(AllocationFailureTest, AglLeavesEveryBufferUntouched) {
       });
   EXPECT_GT(points, 0);
   std::printf("Agl: %ld allocation points failed in turn\n", points);
+}
+
+// The shape of the call that the team tests below make: 6 x 4, average
+// linkage, every triangle mapped through the counting source, and with
+// `threads` members sharing out every update.
+struct TeamCall {
+  static constexpr int n = 6, m = 4, total = n + m - 2;
+  std::vector<double> original = std::vector<double>(n * m);
+  std::vector<int> dimension, merge, rows, cols;
+  std::vector<double> height, distance, data;
+
+  TeamCall() {
+    for (int i = 0; i < n * m; ++i) original[i] = (i * 7919) % 23 - 11.5;
+  }
+  void Prepare() {
+    dimension.assign(total, -9);
+    merge.assign(2 * total, -9);
+    rows.assign(n, -9);
+    cols.assign(m, -9);
+    height.assign(total, -9.0);
+    distance.assign(total, -9.0);
+    data = original;
+  }
+  void Run(int threads) {
+    heatclust::AglOptions options;
+    options.threads = threads;
+    options.parallel_from = 0;
+    options.block_positions = 2;
+    options.pages = &kCountedPages;
+    heatclust::RunEntry([&] {
+      heatclust::AglFast(dimension.data(), 1, merge.data(), height.data(), distance.data(), n, m,
+                         rows.data(), cols.data(), data.data(), options);
+    });
+  }
+  bool Untouched() const {
+    return dimension == std::vector<int>(total, -9) && merge == std::vector<int>(2 * total, -9) &&
+           height == std::vector<double>(total, -9.0) &&
+           distance == std::vector<double>(total, -9.0) && rows == std::vector<int>(n, -9) &&
+           cols == std::vector<int>(m, -9) && data == original;
+  }
+  bool Same(const TeamCall& other) const {
+    return dimension == other.dimension && merge == other.merge && height == other.height &&
+           distance == other.distance && rows == other.rows && cols == other.cols &&
+           data == other.data;
+  }
+};
+
+TEST(AllocationFailureTest, TeamCallsAreWholeOrUntouched) {
+  // A helper thread that cannot be started leaves a smaller team and the
+  // same results; any other failure leaves every buffer as it was.
+  TeamCall expected;
+  expected.Prepare();
+  expected.Run(1);
+  ASSERT_FALSE(expected.Untouched());
+  TeamCall call;
+  long untouched = 0;
+  const long points = ForEachAllocationPoint([&] { call.Prepare(); }, [&] { call.Run(3); },
+                                             [&](bool failed) {
+                                               if (!failed || !call.Untouched()) {
+                                                 EXPECT_TRUE(call.Same(expected))
+                                                     << "a call that went on gave other results";
+                                               } else {
+                                                 ++untouched;
+                                               }
+                                             });
+  EXPECT_GT(untouched, 0);
+  std::printf("AglFast with 3 threads: %ld allocation points failed in turn\n", points);
+}
+
+TEST(AllocationFailureTest, RefusedMappingsFallBackToTheHeap) {
+  TeamCall expected;
+  expected.Prepare();
+  expected.Run(1);
+  TeamCall call;
+  for (long k = 1;; ++k) {
+    call.Prepare();
+    allocations = 0;
+    live = 0;
+    fail_at = 0;
+    maps = 0;
+    mapped_live = 0;
+    map_fail_at = k;
+    map_refused = false;
+    armed = true;
+    call.Run(2);
+    armed = false;
+    EXPECT_EQ(live, 0) << "leak when mapping " << k << " is refused";
+    EXPECT_EQ(mapped_live, 0) << "mapping left when mapping " << k << " is refused";
+    EXPECT_TRUE(call.Same(expected)) << "mapping " << k << " refused";
+    if (!map_refused) {
+      EXPECT_GE(k, 3) << "both triangles are mapped";
+      break;
+    }
+  }
 }
 
 TEST(AllocationFailureTest, DendrogramEntriesReturnWithoutLeaking) {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "agglomerative/internal/pair_metrics.h"
+#include "agglomerative/internal/simd/avx2_path.h"
+#include "agglomerative/internal/simd/pair_sums.h"
 
 namespace heatclust::simd {
 namespace {
@@ -52,8 +54,7 @@ void PortableSums(const double* x, const double* panel, int len, double start, d
   Sums<kMetric>(x, panel, len, start, sums);
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define HEATCLUST_HAVE_AVX2_PATH 1
+#if defined(HEATCLUST_HAVE_AVX2_PATH)
 template <int kMetric>
 __attribute__((target("avx2"))) void Avx2Sums(const double* x, const double* panel, int len,
                                               double start, double* sums) {
@@ -65,8 +66,8 @@ using Kernel = void (*)(const double*, const double*, int, double, double*);
 
 template <int kMetric>
 Kernel Choose() {
-#if defined(HEATCLUST_HAVE_AVX2_PATH) && !defined(HEATCLUST_PORTABLE_KERNELS)
-  if (__builtin_cpu_supports("avx2")) return &Avx2Sums<kMetric>;
+#if defined(HEATCLUST_HAVE_AVX2_PATH)
+  if (HasAvx2()) return &Avx2Sums<kMetric>;
 #endif
   return &PortableSums<kMetric>;
 }

@@ -12,22 +12,32 @@ namespace heatclust::simd {
 // The most coordinates one call takes; callers feed longer lists in blocks.
 constexpr int kMaxCoordinates = 64;
 
-// For every pair p < q of k items, adds coordinates coord[0] ... coord[count
+// The rows p of the triangle a call fills, begin <= p < end: calls on
+// disjoint row ranges touch disjoint sums, so threads can share a triangle.
+struct PairRows {
+  int begin;
+  int end;
+};
+
+// For every pair p < q of k items with p in `rows`, adds coordinates coord[0] ... coord[count
 // - 1] (each an array of k values, one per item) to sums, the condensed
 // upper triangle of the k items (row p holds q = p + 1 ... k - 1).
 // count <= kMaxCoordinates.
-void AccumulatePairSums(const double* const* coord, int count, int k, double* sums);
+void AccumulatePairSums(const double* const* coord, int count, int k, PairRows rows, double* sums);
 
 // The same sums with the triangle taken as all zeros whatever it holds:
 // the bits of clearing it and accumulating, without reading it, for the
 // first block of a full computation. 1 <= count <= kMaxCoordinates.
-void StorePairSums(const double* const* coord, int count, int k, double* sums);
+void StorePairSums(const double* const* coord, int count, int k, PairRows rows, double* sums);
 
 // The individual paths, for the tests that compare them.
-void AccumulatePairSumsPortable(const double* const* coord, int count, int k, double* sums);
-void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, double* sums);
-void StorePairSumsPortable(const double* const* coord, int count, int k, double* sums);
-void StorePairSumsAvx2(const double* const* coord, int count, int k, double* sums);
+void AccumulatePairSumsPortable(const double* const* coord, int count, int k, PairRows rows,
+                                double* sums);
+void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, PairRows rows,
+                            double* sums);
+void StorePairSumsPortable(const double* const* coord, int count, int k, PairRows rows,
+                           double* sums);
+void StorePairSumsAvx2(const double* const* coord, int count, int k, PairRows rows, double* sums);
 bool HasAvx2();
 
 }  // namespace heatclust::simd

@@ -3,13 +3,9 @@
 // Only this function is built for AVX2, so the rest of the library runs on
 // any x86-64; multiply and add stay separate instructions (no fused
 // multiply-add), as in the scalar loop.
+#include "agglomerative/internal/simd/avx2_path.h"
 #include "agglomerative/internal/simd/pair_sums.h"
 #include "agglomerative/internal/simd/pair_sums_tiling.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define HEATCLUST_HAVE_AVX2_PATH 1
-#endif
 
 namespace heatclust::simd {
 
@@ -112,12 +108,13 @@ bool HasAvx2() {
 #endif
 }
 
-void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, double* sums) {
-  ForEachPairTileByTwoRows(coord, count, k, sums, Avx2Row, Avx2RowPair, false);
+void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, PairRows rows,
+                            double* sums) {
+  ForEachPairTileByTwoRows(coord, count, k, rows, sums, Avx2Row, Avx2RowPair, false);
 }
 
-void StorePairSumsAvx2(const double* const* coord, int count, int k, double* sums) {
-  ForEachPairTileByTwoRows(coord, count, k, sums, Avx2Row, Avx2RowPair, true);
+void StorePairSumsAvx2(const double* const* coord, int count, int k, PairRows rows, double* sums) {
+  ForEachPairTileByTwoRows(coord, count, k, rows, sums, Avx2Row, Avx2RowPair, true);
 }
 
 #else
@@ -125,12 +122,13 @@ void StorePairSumsAvx2(const double* const* coord, int count, int k, double* sum
 bool HasAvx2() { return false; }
 
 // Never selected without the instruction set; kept so that callers link.
-void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, double* sums) {
-  AccumulatePairSumsPortable(coord, count, k, sums);
+void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, PairRows rows,
+                            double* sums) {
+  AccumulatePairSumsPortable(coord, count, k, rows, sums);
 }
 
-void StorePairSumsAvx2(const double* const* coord, int count, int k, double* sums) {
-  StorePairSumsPortable(coord, count, k, sums);
+void StorePairSumsAvx2(const double* const* coord, int count, int k, PairRows rows, double* sums) {
+  StorePairSumsPortable(coord, count, k, rows, sums);
 }
 
 #endif

@@ -19,12 +19,14 @@ void PortableRow(const double* xp, const double* const* coord, int count, int be
 
 }  // namespace
 
-void AccumulatePairSumsPortable(const double* const* coord, int count, int k, double* sums) {
-  ForEachPairTile(coord, count, k, sums, PortableRow, false);
+void AccumulatePairSumsPortable(const double* const* coord, int count, int k, PairRows rows,
+                                double* sums) {
+  ForEachPairTile(coord, count, k, rows, sums, PortableRow, false);
 }
 
-void StorePairSumsPortable(const double* const* coord, int count, int k, double* sums) {
-  ForEachPairTile(coord, count, k, sums, PortableRow, true);
+void StorePairSumsPortable(const double* const* coord, int count, int k, PairRows rows,
+                           double* sums) {
+  ForEachPairTile(coord, count, k, rows, sums, PortableRow, true);
 }
 
 }  // namespace heatclust::simd

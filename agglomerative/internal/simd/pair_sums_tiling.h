@@ -2,12 +2,19 @@
 // visited in tiles of partners q, so that the tile's coordinates stay in
 // the core's cache while all earlier positions p stream past them; for
 // each p the path's row function adds its sums to a run of partners.
+//
+// The tile width, the lanes of a path and the row ranges of threads only
+// decide which pairs share a pass over memory; each pair's terms are still
+// added one coordinate at a time in the given order, so no bit of a sum
+// depends on them and they may be tuned freely.
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_SIMD_PAIR_SUMS_TILING_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_SIMD_PAIR_SUMS_TILING_H_
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 
+#include "agglomerative/internal/condensed_triangle.h"
 #include "agglomerative/internal/simd/pair_sums.h"
 
 namespace heatclust::simd {
@@ -18,21 +25,20 @@ namespace heatclust::simd {
 // block of coordinates need not read sums that were only cleared). Every
 // pair is visited once per call.
 template <class RowSums>
-void ForEachPairTile(const double* const* coord, int count, int k, double* sums, RowSums row_sums,
-                     bool fresh) {
+void ForEachPairTile(const double* const* coord, int count, int k, PairRows rows, double* sums,
+                     RowSums row_sums, bool fresh) {
+  assert(count <= kMaxCoordinates && 0 <= rows.begin && rows.begin <= rows.end && rows.end <= k);
   if (count <= 0 || k < 2) return;
   // About 256 KiB of partner coordinates per tile.
   const int tile = std::max(16, 32768 / count);
   double xp[kMaxCoordinates];
-  const std::size_t kk = static_cast<std::size_t>(k);
-  for (int q0 = 1; q0 < k; q0 += tile) {
+  for (int q0 = std::max(1, rows.begin + 1); q0 < k; q0 += tile) {
     const int q1 = std::min(k, q0 + std::min(tile, k));
-    for (int p = 0; p < q1 - 1; ++p) {
+    const int p_end = std::min(rows.end, q1 - 1);
+    for (int p = rows.begin; p < p_end; ++p) {
       const int begin = std::max(p + 1, q0);
-      const std::size_t pp = static_cast<std::size_t>(p);
-      // Entry (p, q) lies at start(p) + q - p - 1.
-      const std::size_t start = pp * (2 * kk - pp - 1) / 2;
-      double* out = sums + start + static_cast<std::size_t>(begin - p - 1);
+      double* out =
+          sums + CondensedTriangle::RowStart(k, p) + static_cast<std::size_t>(begin - p - 1);
       for (int j = 0; j < count; ++j) xp[j] = coord[j][p];
       row_sums(xp, coord, count, begin, q1, out, fresh);
     }
@@ -45,21 +51,20 @@ void ForEachPairTile(const double* const* coord, int count, int k, double* sums,
 // q_end, out_p, out_r, fresh) does RowSums's work for both rows, xr and
 // out_r belonging to p + 1.
 template <class RowSums, class RowPairSums>
-void ForEachPairTileByTwoRows(const double* const* coord, int count, int k, double* sums,
-                              RowSums row_sums, RowPairSums row_pair_sums, bool fresh) {
+void ForEachPairTileByTwoRows(const double* const* coord, int count, int k, PairRows rows,
+                              double* sums, RowSums row_sums, RowPairSums row_pair_sums,
+                              bool fresh) {
+  assert(count <= kMaxCoordinates && 0 <= rows.begin && rows.begin <= rows.end && rows.end <= k);
   if (count <= 0 || k < 2) return;
   const int tile = std::max(16, 32768 / count);
   double xp[kMaxCoordinates];
   double xr[kMaxCoordinates];
-  const std::size_t kk = static_cast<std::size_t>(k);
-  const auto row_start = [kk](int p) {
-    const std::size_t pp = static_cast<std::size_t>(p);
-    return pp * (2 * kk - pp - 1) / 2;  // entry (p, q) lies at start(p) + q - p - 1
-  };
-  for (int q0 = 1; q0 < k; q0 += tile) {
+  const auto row_start = [k](int p) { return CondensedTriangle::RowStart(k, p); };
+  for (int q0 = std::max(1, rows.begin + 1); q0 < k; q0 += tile) {
     const int q1 = std::min(k, q0 + std::min(tile, k));
-    int p = 0;
-    for (; p + 2 <= q0; p += 2) {
+    const int p_end = std::min(rows.end, q1 - 1);
+    int p = rows.begin;
+    for (; p + 2 <= q0 && p + 2 <= p_end; p += 2) {
       double* out_p = sums + row_start(p) + static_cast<std::size_t>(q0 - p - 1);
       double* out_r = sums + row_start(p + 1) + static_cast<std::size_t>(q0 - p - 2);
       for (int j = 0; j < count; ++j) {
@@ -68,7 +73,7 @@ void ForEachPairTileByTwoRows(const double* const* coord, int count, int k, doub
       }
       row_pair_sums(xp, xr, coord, count, q0, q1, out_p, out_r, fresh);
     }
-    for (; p < q1 - 1; ++p) {
+    for (; p < p_end; ++p) {
       const int begin = std::max(p + 1, q0);
       double* out = sums + row_start(p) + static_cast<std::size_t>(begin - p - 1);
       for (int j = 0; j < count; ++j) xp[j] = coord[j][p];

@@ -6,6 +6,7 @@
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_SIMD_RUNNING_SUMS_H_
 
 #include <cstddef>
+#include <limits>
 
 namespace heatclust::simd {
 
@@ -14,6 +15,18 @@ struct RowAggregate {
   double smallest;  // smallest finite updated sum
   std::size_t nonfinite;
 };
+
+// The aggregate of no sums yet.
+constexpr RowAggregate kNoSums{0.0, std::numeric_limits<double>::infinity(), 0};
+
+// Folds the aggregate of other rows into `into`. Largest and smallest are a
+// maximum and a minimum of non-NaN values and the count a sum, so rows may
+// be aggregated in parts, in any order, with the same result.
+inline void Fold(RowAggregate& into, const RowAggregate& part) {
+  into.largest = part.largest > into.largest ? part.largest : into.largest;
+  into.smallest = part.smallest < into.smallest ? part.smallest : into.smallest;
+  into.nonfinite += part.nonfinite;
+}
 
 // For i < count: t_x = (x - xs[i])^2 for x in (leaving, before, after) and
 // sums[i] = ((sums[i] - t_l) - t_b) + t_a, folding into `agg`.

@@ -1,12 +1,8 @@
 // The running-sum row update with 256-bit vectors, four pairs per step.
 #include <limits>
 
+#include "agglomerative/internal/simd/avx2_path.h"
 #include "agglomerative/internal/simd/running_sums.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define HEATCLUST_HAVE_AVX2_PATH 1
-#endif
 
 namespace heatclust::simd {
 

@@ -1,0 +1,34 @@
+// The passes of the fast agglomeration over a whole triangle, shared out
+// among the team by rows of about equal pair counts. Every value is
+// computed by the same code in the same order whichever member computes
+// it, and the reductions keep the serial scan's tie rule, so the results
+// do not depend on the team's size.
+#ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_AGL_PASSES_H_
+#define HEATCLUST_AGGLOMERATIVE_INTERNAL_AGL_PASSES_H_
+
+#include "agglomerative/internal/agl_state.h"
+#include "agglomerative/internal/nearest_pairs.h"
+
+namespace heatclust {
+
+// A full recomputation of a dimension that has not merged: the exact sums
+// of squares of every pair over the other dimension's active positions (in
+// the literal order of summation), the pair a literal scan of sqrt(sum)
+// would pick, and fresh running sums.
+ClosestPair Recompute(Dimension& dim, const Dimension& other, Matrix& x, Workers& workers);
+
+// From sums to distances and nearest partners, for the merge that ends the
+// recompute stage.
+void EnterUpdateStage(Dimension& dim, Workers& workers);
+
+// ScanRowMinimum of position p's whole row of distances, shared out when
+// the row is long.
+RowMinimum RescanRow(const Dimension& dim, int p, Workers& workers);
+
+// The running sums of recomputing `dim` after the other dimension merged;
+// dim.running holds the item values at the coordinates concerned.
+void UpdateRunningSums(Dimension& dim, Workers& workers);
+
+}  // namespace heatclust
+
+#endif  // HEATCLUST_AGGLOMERATIVE_INTERNAL_AGL_PASSES_H_

@@ -1,0 +1,191 @@
+// The working state of the fast two-way agglomeration (agl_fast.h): one
+// Dimension per side, the data matrix with its scratch, and the thread team
+// with each member's scratch.
+#ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_AGL_STATE_H_
+#define HEATCLUST_AGGLOMERATIVE_INTERNAL_AGL_STATE_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "agglomerative/extract.h"
+#include "agglomerative/internal/condensed_triangle.h"
+#include "agglomerative/internal/nearest_pairs.h"
+#include "agglomerative/internal/page_memory.h"
+#include "agglomerative/internal/recompute_bound.h"
+#include "agglomerative/internal/simd/pair_sums.h"
+#include "agglomerative/internal/thread_team.h"
+
+namespace heatclust {
+
+// A recomputing dimension's running sums, and the item values at the two
+// coordinates that a merge of the other dimension moves (leaving: the
+// coordinate that goes; before and after: the one that changes).
+struct RunningSumState {
+  explicit RunningSumState(int k)
+      : leaving(static_cast<std::size_t>(k)),
+        before(static_cast<std::size_t>(k)),
+        after(static_cast<std::size_t>(k)) {}
+
+  RunningSums bound;
+  std::vector<double> leaving;
+  std::vector<double> before;
+  std::vector<double> after;
+};
+
+// Working state of one dimension (its k positions are rows or columns).
+struct Dimension {
+  Dimension(int k, bool rows, const PageSource& pages)
+      : count(k),
+        is_row(rows),
+        triangle(k, pages),
+        nearest(k),
+        next_active(static_cast<std::size_t>(k)),
+        prev_active(static_cast<std::size_t>(k)),
+        active(std::make_unique<bool[]>(static_cast<std::size_t>(k))),
+        member(static_cast<std::size_t>(k)),
+        size(static_cast<std::size_t>(k), 1),
+        links(static_cast<std::size_t>(k), Link{0, 0}),
+        running(k) {
+    for (int p = 0; p < k; ++p) {
+      active[p] = true;
+      member[p] = -(p + 1);
+      next_active[p] = p + 1;
+      prev_active[p] = p - 1;
+    }
+    stack.reserve(static_cast<std::size_t>(k) + 1);
+  }
+
+  int active_count() const { return count - (counter - 1); }
+
+  // The triangle holds sums of squares while the dimension recomputes
+  // (exact sums right after a full recomputation, running sums between)
+  // and distances from its first merge on; these name which is meant.
+  CondensedTriangle& sums() { return triangle; }
+  const CondensedTriangle& sums() const { return triangle; }
+  CondensedTriangle& distances() { return triangle; }
+  const CondensedTriangle& distances() const { return triangle; }
+
+  void Unlink(int a) {
+    const int before_a = prev_active[a];
+    const int after_a = next_active[a];
+    if (before_a >= 0) {
+      next_active[before_a] = after_a;
+    } else {
+      first_active = after_a;
+    }
+    if (after_a < count) prev_active[after_a] = before_a;
+  }
+
+  int count;
+  bool is_row;
+  CondensedTriangle triangle;
+  NearestPairs nearest;          // valid from the first merge on
+  std::vector<int> next_active;  // the next active position, or count
+  std::vector<int> prev_active;  // the previous one, or -1
+  int first_active = 0;
+  std::unique_ptr<bool[]> active;
+  std::vector<int> member;
+  std::vector<int> size;
+  std::vector<Link> links;
+  std::vector<int> stack;
+  RunningSumState running;  // used while the dimension recomputes
+  int counter = 1;
+  bool recompute = true;
+};
+
+// The data matrix and the scratch of full recomputations.
+struct Matrix {
+  Matrix(double* values, int rows, int cols)
+      : data(values),
+        n(rows),
+        m(cols),
+        block_rows(BlockRows(rows, cols)),
+        block(static_cast<std::size_t>(block_rows) * static_cast<std::size_t>(cols)),
+        coord(static_cast<std::size_t>(simd::kMaxCoordinates)),
+        index(static_cast<std::size_t>(std::max(rows, cols))) {}
+
+  // Rows per transposed block: the kernel's most, unless that would add
+  // more than about 1/64 of the literal's n^2 + m^2 to the working memory.
+  static int BlockRows(int rows, int cols) {
+    const double literal = static_cast<double>(rows) * rows + static_cast<double>(cols) * cols;
+    const double fit = literal / (64.0 * cols);
+    return fit >= simd::kMaxCoordinates ? simd::kMaxCoordinates
+                                        : std::max(4, static_cast<int>(fit));
+  }
+
+  double* data;
+  int n;
+  int m;
+  int block_rows;
+  std::vector<double> block;         // a block of rows, transposed, for column items
+  std::vector<const double*> coord;  // one block's coordinate arrays
+  std::vector<int> index;            // the active coordinates, ascending
+};
+
+// What one part of a pass found, or one member of a merge update. Aligned
+// to a cache line each, so that members never write to a line another one
+// writes.
+struct alignas(64) PartResult {
+  simd::RowAggregate aggregate = simd::kNoSums;
+  ClosestPair pair{0.0, -1, -1};  // found pair, first < 0 if none
+  int pending = 0;                // offers in the member's list still to apply
+};
+
+// The team of a call and the scratch its members write.
+struct Workers {
+  Workers(int threads, int positions, int parallel_from, int block)
+      : team(threads),
+        parts(team.size() > 1 ? kPartsPerMember * team.size() : 1),
+        results(static_cast<std::size_t>(parts)),
+        members(static_cast<std::size_t>(team.size())),
+        offers(static_cast<std::size_t>(team.size())),
+        update_from(parallel_from),
+        pass_from(static_cast<std::size_t>(parallel_from < 0 ? 0 : parallel_from) * kPassPerUpdate),
+        block_positions(block < 1 ? 1 : block) {
+    for (std::vector<int>& list : offers) list.resize(static_cast<std::size_t>(positions));
+  }
+
+  // Parts of a full pass per member: enough that a member slowed down by
+  // the machine leaves its share to the others.
+  static constexpr int kPartsPerMember = 4;
+
+  // A full pass is shared out from this many times the update threshold
+  // in entries: about the work of one shared update, which costs a
+  // hand-off as well.
+  static constexpr std::size_t kPassPerUpdate = 32;
+
+  int size() const { return team.size(); }
+
+  // The parts to cut a pass of `work` entries into: one (run on the caller)
+  // below pass_from, or on a team of one.
+  int PartsFor(std::size_t work) const { return work < pass_from ? 1 : parts; }
+
+  // Part `part` of `parts`' rows of a triangle of k positions: contiguous
+  // ranges of about equal numbers of pairs, ascending with the part,
+  // covering every row.
+  static simd::PairRows RowShare(int k, int part, int parts) {
+    const std::size_t pairs = CondensedTriangle::PairCount(k);
+    const auto bound = [&](int i) {
+      if (i <= 0) return 0;
+      if (i >= parts) return k;
+      const Share share = EvenShare(pairs, i, parts);
+      return CondensedTriangle::RowAtPair(k, share.begin);
+    };
+    return simd::PairRows{bound(part), bound(part + 1)};
+  }
+
+  ThreadTeam team;
+  int parts;                             // parts of a full pass
+  std::vector<PartResult> results;       // per part of a pass
+  std::vector<PartResult> members;       // per member of a merge update
+  std::vector<std::vector<int>> offers;  // per member: positions whose offer must be applied
+  int update_from;                       // active positions from which updates are shared out
+  std::size_t pass_from;                 // entries from which a pass is shared out
+  int block_positions;                   // positions per block of an update
+};
+
+}  // namespace heatclust
+
+#endif  // HEATCLUST_AGGLOMERATIVE_INTERNAL_AGL_STATE_H_

@@ -1,0 +1,193 @@
+#include "agglomerative/internal/merge_update.h"
+
+#include <cassert>
+#include <cstddef>
+#include <limits>
+
+#include "agglomerative/internal/linkage.h"
+
+namespace heatclust {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Active positions ahead whose entries are prefetched: about the number of
+// cache misses a core keeps in flight, measured best at 16 with huge pages.
+constexpr int kPrefetchAhead = 16;
+
+// One merge's fixed values, copied into locals by each block: a loop over
+// fields reached through a reference makes the compiler reload them (and
+// redo the divisions of the rule) on every iteration.
+struct MergeJob {
+  CondensedTriangle* triangle;
+  const NearestPairs* nearest;
+  const int* next;
+  const int* size;
+  const bool* active;
+  int a;
+  int b;
+  double dAB;
+  double sa;
+  double sb;
+};
+
+// What a block leaves for the serial step: the positions whose offers
+// change something, and the smallest new entry of row b (first position on
+// ties, the scan's rule; the largest double is never a candidate).
+struct BlockOut {
+  int* offers;
+  int offer_count;
+  double row_min;
+  int row_partner;
+};
+
+template <int kMethod>
+void UpdateBlock(const MergeJob& job, int lo, int hi, BlockOut& out) {
+  CondensedTriangle& d = *job.triangle;
+  const NearestPairs& nearest = *job.nearest;
+  const int* next = job.next;
+  const int* size = job.size;
+  const int a = job.a;
+  const int b = job.b;
+  const double dAB = job.dAB;
+  const double sa = job.sa;
+  const double sb = job.sb;
+  const double s = sa + sb;
+  int* offers = out.offers;
+  int offer_count = out.offer_count;
+
+  int l = lo;
+  while (l < hi && !job.active[l]) ++l;
+  // The entries (l, b), and (l, a) before a, lie one row apart each.
+  const int scattered_end = hi < b ? hi : b;
+  int ahead = l;
+  for (int i = 0; i < kPrefetchAhead && ahead < scattered_end; ++i) ahead = next[ahead];
+  const auto prefetch = [&] {
+    if (ahead >= scattered_end) return;
+    if (ahead < a) __builtin_prefetch(&d.at(ahead, a), 1);
+    if (ahead != a) __builtin_prefetch(&d.at(ahead, b), 1);
+    ahead = next[ahead];
+  };
+
+  // Position a is gone. Its entries in the rows of earlier active positions
+  // become NaN, which is never a candidate, so rescans need no flags; its
+  // own row is never read again.
+  for (; l < hi && l < a; l = next[l]) {
+    prefetch();
+    double* row = d.row(l);
+    const double updated = LinkageUpdate(kMethod, row[a - l - 1], row[b - l - 1], dAB, sa, sb, s,
+                                         static_cast<double>(size[l]));
+    row[b - l - 1] = updated;
+    row[a - l - 1] = kNaN;
+    if (!nearest.OfferChangesNothing(l, b, updated, a)) offers[offer_count++] = l;
+  }
+  if (l == a) l = next[a];
+  const double* row_a = d.row(a);  // entries (a, l) at l - a - 1
+  for (; l < hi && l < b; l = next[l]) {
+    prefetch();
+    double& lb = d.at(l, b);
+    const double updated =
+        LinkageUpdate(kMethod, row_a[l - a - 1], lb, dAB, sa, sb, s, static_cast<double>(size[l]));
+    lb = updated;
+    if (!nearest.OfferChangesNothing(l, b, updated, a)) offers[offer_count++] = l;
+  }
+  if (l == b) l = next[b];
+  // Row b is rewritten here, so its rescan is folded in: inactive entries
+  // of the row are NaN and would never be picked.
+  double* row_b = d.row(b);  // entries (b, l) at l - b - 1
+  double row_min = out.row_min;
+  int row_partner = out.row_partner;
+  for (; l < hi; l = next[l]) {
+    const double updated = LinkageUpdate(kMethod, row_a[l - a - 1], row_b[l - b - 1], dAB, sa, sb,
+                                         s, static_cast<double>(size[l]));
+    row_b[l - b - 1] = updated;
+    if (updated < row_min) {
+      row_min = updated;
+      row_partner = l;
+    }
+  }
+  out.offer_count = offer_count;
+  out.row_min = row_min;
+  out.row_partner = row_partner;
+}
+
+using BlockFunction = void (*)(const MergeJob&, int, int, BlockOut&);
+
+BlockFunction BlockFor(int method) {
+  switch (method) {
+    case kAverage:
+      return &UpdateBlock<kAverage>;
+    case kCentroid:
+      return &UpdateBlock<kCentroid>;
+    case kSingle:
+      return &UpdateBlock<kSingle>;
+    case kComplete:
+      return &UpdateBlock<kComplete>;
+    default:  // every other code is Ward
+      return &UpdateBlock<kWard>;
+  }
+}
+
+}  // namespace
+
+void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers) {
+  assert(0 <= a && a < b && b < dim.count && dim.active[a] && dim.active[b]);
+  CondensedTriangle& d = dim.distances();
+  const MergeJob job{&d,
+                     &dim.nearest,
+                     dim.next_active.data(),
+                     dim.size.data(),
+                     dim.active.get(),
+                     a,
+                     b,
+                     d.at(a, b),
+                     static_cast<double>(dim.size[a]),
+                     static_cast<double>(dim.size[b])};
+  const BlockFunction block = BlockFor(method);
+  const bool shared = workers.size() > 1 && dim.active_count() >= workers.update_from;
+  const int count = dim.count;
+  const int width = shared ? workers.block_positions : count;
+  const int blocks = count / width + (count % width != 0 ? 1 : 0);
+  const int members = shared ? workers.size() : 1;
+  for (int member = 0; member < members; ++member) {
+    workers.members[member].pending = 0;
+    workers.members[member].pair = ClosestPair{kNoPairValue, b, -1};
+  }
+  // A member may take several blocks; it keeps its offers and its part of
+  // row b's minimum across them.
+  const auto run = [&](int part, int member) {
+    PartResult& mine = workers.members[member];
+    BlockOut out{workers.offers[member].data(), mine.pending, mine.pair.value, mine.pair.second};
+    const int lo = part * width;
+    block(job, lo, count - lo < width ? count : lo + width, out);
+    mine.pending = out.offer_count;
+    mine.pair = ClosestPair{out.row_min, b, out.row_partner};
+  };
+  if (shared) {
+    workers.team.ForEach(blocks, run);
+  } else {
+    run(0, 0);
+  }
+
+  // Whichever member ran a block, row b's minimum is the smallest value of
+  // the members' minima, the lowest position on ties.
+  RowMinimum row_b{-1, kNoPairValue};
+  for (int member = 0; member < members; ++member) {
+    const PartResult& r = workers.members[member];
+    const int* offers = workers.offers[member].data();
+    for (int i = 0; i < r.pending; ++i) {
+      const int l = offers[i];
+      dim.nearest.ApplyOffer(l, b, d.at(l, b), a, d);
+    }
+    const RowMinimum theirs{r.pair.second, r.pair.value};
+    if (theirs.partner < 0) continue;
+    if (row_b.partner < 0 || theirs.value < row_b.value ||
+        (theirs.value == row_b.value && theirs.partner < row_b.partner)) {
+      row_b = theirs;
+    }
+  }
+  dim.nearest.Remove(a);
+  dim.nearest.SetNearest(b, row_b.partner, row_b.value);
+}
+
+}  // namespace heatclust
