@@ -104,6 +104,7 @@ int Run(int argc, const char* const* argv) {
     throw InputError("standard input can be read once: give the other inputs as files");
   }
   outputs.Prepare(inputs);
+  RequireKnownFormat(options.picture, options.picture_path);
 
   Table table = ReadTableFile(options.input, options.read);
   progress.Enable(options.quiet, table.rows, table.cols, options.optimal_order);

@@ -48,7 +48,7 @@ std::string DefaultPicturePath(const std::string& input, Format format) {
 }
 
 // The format from --format, else from the output's extension (standard
-// output: SVG); refused when neither tells it.
+// output: SVG).
 void ResolveFormat(Options& options) {
   PictureOptions& picture = options.picture;
   if (options.picture_path.empty()) {
@@ -59,11 +59,10 @@ void ResolveFormat(Options& options) {
   }
   const std::optional<Format> by_name =
       options.picture_path == "-" ? Format::kSvg : FormatOfPath(options.picture_path);
-  if (!picture.asked_format && !by_name) {
-    throw InputError(Usage("cannot tell the picture's format from " + Quoted(options.picture_path) +
-                           ": name it .svg, .png, .pdf or .html, or give --format"));
-  }
-  picture.format = picture.asked_format ? *picture.asked_format : *by_name;
+  // An unknown format is refused once the outputs are checked (main), so
+  // that an output which is the input is reported as that.
+  picture.format_unknown = !picture.asked_format && !by_name;
+  picture.format = picture.asked_format.value_or(by_name.value_or(Format::kSvg));
 }
 
 // --help in the tool's own layout: a plain usage line first, each option's

@@ -27,6 +27,7 @@ inline constexpr double kMaxPngPixels = 1 << 28;
 struct PictureOptions {
   std::optional<Format> asked_format;  // --format
   Format format = Format::kSvg;        // --format, else the output's extension
+  bool format_unknown = false;         // neither tells it (SVG meanwhile)
   CellMode cells = CellMode::kAuto;
   std::optional<double> width;   // px, the whole picture
   std::optional<double> height;  // px
@@ -40,6 +41,10 @@ const char* FormatName(Format format);
 // The format of `path` by its extension (any case); nullopt when there is
 // none or it is not one of the four.
 std::optional<Format> FormatOfPath(const std::string& path);
+
+// Throws InputError when the picture's format is unknown, unless `path` is
+// a device, FIFO or socket (written as SVG, as standard output is).
+void RequireKnownFormat(const PictureOptions& options, const std::string& path);
 
 }  // namespace heatclust::cli
 

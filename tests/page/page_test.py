@@ -88,7 +88,7 @@ class PageCase(unittest.TestCase):
     @classmethod
     def make_page(cls, stem, args):
         page, js, csv = (os.path.join(cls.dir, stem + ext)
-                          for ext in (".html", ".json", ".reordered.csv"))
+                         for ext in (".html", ".json", "-ordered.csv"))
         subprocess.run([BINARY, "-q", "-o", page, "--json", js, "--csv", csv] + args,
                        check=True, timeout=300)
         with open(js, errors="replace") as f:  # labels keep the input's bytes
