@@ -72,7 +72,7 @@ TEST(RowDistancesTest, EuclideanHasTheBitsOfEuclideanDist) {
 // single-threaded call; the coefficient metrics' shortcut for rows without
 // missing values gives the bits of their pairwise path.
 TEST(RowDistancesTest, EveryThreadCountAndEveryPathGivesTheSameBits) {
-  const int r = 61, c = 9;
+  const int r = 150, c = 9;  // 10 groups of rows: teams of up to 8 really run
   const std::vector<double> x = RandomMatrix(r, c, 0.15, 11);
   for (int metric = 0; metric <= 7; ++metric) {
     const std::vector<double> one = Distances(x, r, c, metric);
