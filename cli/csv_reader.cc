@@ -1,18 +1,13 @@
 #include "cli/csv_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "cli/csv_fields.h"
 #include "cli/input_error.h"
+#include "cli/input_file.h"
 #include "cli/line_reader.h"
 #include "cli/printable.h"
 
@@ -207,24 +202,8 @@ Table ReadTable(int descriptor, const std::string& name, const ReadOptions& opti
 }
 
 Table ReadTableFile(const std::string& path, const ReadOptions& options) {
-  if (path == "-") return ReadTable(STDIN_FILENO, "<stdin>", options);
-  const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    throw InputError("cannot open " + Printable(path) + ": " + std::strerror(errno));
-  }
-  struct stat status {};
-  if (fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
-    (void)close(descriptor);
-    throw InputError("cannot read " + Printable(path) + ": it is a directory");
-  }
-  try {
-    Table table = ReadTable(descriptor, path, options);
-    (void)close(descriptor);
-    return table;
-  } catch (...) {
-    (void)close(descriptor);
-    throw;
-  }
+  const InputFile input(path);
+  return ReadTable(input.descriptor(), input.name(), options);
 }
 
 }  // namespace heatclust::cli

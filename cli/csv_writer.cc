@@ -1,8 +1,8 @@
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <string>
 
+#include "cli/number_format.h"
 #include "cli/result_writers.h"
 
 namespace heatclust::cli {
@@ -20,12 +20,7 @@ std::string CsvField(const std::string& text) {
 }
 
 // Missing cells as R writes and reads them.
-std::string Shortest(double value) {
-  if (std::isnan(value)) return "NA";
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
+std::string Shortest(double value) { return std::isnan(value) ? "NA" : ShortestText(value); }
 
 }  // namespace
 

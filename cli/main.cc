@@ -1,24 +1,29 @@
-// heatclust: draws the clustered heat map of a numeric table as SVG, and
-// writes the clustering behind it on request.
+// heatclust: draws the clustered heat map of a numeric table as SVG, PNG,
+// PDF or an interactive page, and writes the clustering behind it on request.
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/clustering.h"
 #include "cli/csv_reader.h"
+#include "cli/extras.h"
 #include "cli/input_error.h"
 #include "cli/missing_colour.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
+#include "cli/page/page_input_from_clustering.h"
+#include "cli/page/page_writer.h"
+#include "cli/picture/layout.h"
+#include "cli/picture/write_picture.h"
 #include "cli/preprocess.h"
 #include "cli/printable.h"
 #include "cli/progress.h"
 #include "cli/result_writers.h"
-#include "cli/svg_writer.h"
 
 namespace heatclust::cli {
 namespace {
@@ -58,6 +63,20 @@ std::string CutNote(const char* what, const Hierarchy& h) {
   return note;
 }
 
+// The heat map in the format asked for, complete in `out`: the interactive
+// page from the clustering itself, every other format from the one picture
+// model.
+void WriteMap(std::ostream& out, const Table& table, const Clustering& clustering,
+              const Options& options, Drawing& drawing) {
+  if (options.picture.format == Format::kHtml) {
+    WriteHtmlPage(PageInputFromClustering(table, clustering, options, drawing.extras, drawing.title,
+                                          drawing.notes),
+                  out);
+    return;
+  }
+  WritePicture(out, LayOut(table, clustering, options, drawing), options.picture);
+}
+
 int Run(int argc, const char* const* argv) {
   Progress progress;
   const Options options = ParseOptions(argc, argv);
@@ -72,17 +91,20 @@ int Run(int argc, const char* const* argv) {
   // Outputs are checked before the input is read: a run that cannot write
   // them, or would overwrite the input, stops at once.
   Outputs outputs;
-  const int svg = outputs.Add(options.svg_path);
+  const int picture = outputs.Add(options.picture_path);
   const int json = options.json_path.empty() ? -1 : outputs.Add(options.json_path);
   const int csv = options.csv_path.empty() ? -1 : outputs.Add(options.csv_path);
+  const TreeExportOutputs exports = AddTreeExports(options.extras, outputs);
   std::vector<std::string> inputs = {options.input};
   for (const auto* d : {&options.row, &options.col}) {
     if (!d->distances_path.empty()) inputs.push_back(d->distances_path);
   }
+  for (const std::string& path : ExtrasInputs(options.extras)) inputs.push_back(path);
   if (std::count(inputs.begin(), inputs.end(), "-") > 1) {
-    throw InputError("standard input can be read once: give the dissimilarities as files");
+    throw InputError("standard input can be read once: give the other inputs as files");
   }
   outputs.Prepare(inputs);
+  RequireKnownFormat(options.picture, options.picture_path);
 
   Table table = ReadTableFile(options.input, options.read);
   progress.Enable(options.quiet, table.rows, table.cols, options.optimal_order);
@@ -95,6 +117,7 @@ int Run(int argc, const char* const* argv) {
                 : options.independent   ? MissingPolicy::kPairwise
                                         : MissingPolicy::kRefuse);
   Scale(table, options.scaling);
+  PictureExtras extras = PrepareExtras(options, table);
 
   progress.Phase("clustering");
   const Clustering clustering = ClusterTable(table, options);
@@ -111,10 +134,13 @@ int Run(int argc, const char* const* argv) {
   }
   if (clustering.rows.has_tree()) drawing.notes.push_back(CutNote("rows", clustering.rows));
   if (clustering.cols.has_tree()) drawing.notes.push_back(CutNote("columns", clustering.cols));
+  drawing.notes.insert(drawing.notes.end(), extras.notes.begin(), extras.notes.end());
+  drawing.extras = std::move(extras);
 
-  WriteSvg(outputs.stream(svg), table, clustering, options, drawing);
+  WriteMap(outputs.stream(picture), table, clustering, options, drawing);
   if (json >= 0) WriteJson(outputs.stream(json), table, clustering, options);
   if (csv >= 0) WriteReorderedCsv(outputs.stream(csv), table, clustering);
+  WriteTreeExports(exports, table, clustering, outputs);
   outputs.Commit();
   progress.Phase("done");
 

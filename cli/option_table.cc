@@ -32,6 +32,17 @@ double ParseHeight(const std::string& option, const std::string& text) {
   return value;
 }
 
+double ParseRange(const std::string& option, const std::string& text, double low, double high) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !(value >= low) ||
+      !(value <= high)) {
+    throw InputError(Usage(option + " needs a number from " + std::to_string(int(low)) + " to " +
+                           std::to_string(int(high)) + ", not " + Quoted(text)));
+  }
+  return value;
+}
+
 int ParseCount(const std::string& option, const std::string& text) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -178,9 +189,45 @@ class OptionTable {
 void DeclareAll(OptionTable& table) {
   table.Group("output");
   table.Value("-o,--output", "FILE",
-              "the SVG (default: INPUT with .svg; \"-\" for standard output; required when "
-              "INPUT is \"-\")",
-              "", [](Options& o, const std::string&, const std::string& v) { o.svg_path = v; });
+              "the picture, its format by the extension: .svg, .png, .pdf, .html (default: "
+              "INPUT with .svg; \"-\" for standard output, as SVG unless --format says; "
+              "required when INPUT is \"-\")",
+              "", [](Options& o, const std::string&, const std::string& v) { o.picture_path = v; });
+  table.Value("--format", "FORMAT", "svg, png, pdf or html, whatever the extension says", "",
+              [](Options& o, const std::string& name, const std::string& v) {
+                o.picture.asked_format = ParseChoice<Format>(name, v,
+                                                             {{"svg", Format::kSvg},
+                                                              {"png", Format::kPng},
+                                                              {"pdf", Format::kPdf},
+                                                              {"html", Format::kHtml}});
+              });
+  table.Value("--width", "PIXELS",
+              "the whole picture's width, 200 to 30000 (default: from the cells, up to 48 "
+              "wide)",
+              "", [](Options& o, const std::string& name, const std::string& v) {
+                o.picture.width = ParseRange(name, v, kMinPictureSize, kMaxPictureSize);
+              });
+  table.Value("--height", "PIXELS",
+              "the whole picture's height, 200 to 30000 (default: from the cells, up to 18 "
+              "high)",
+              "", [](Options& o, const std::string& name, const std::string& v) {
+                o.picture.height = ParseRange(name, v, kMinPictureSize, kMaxPictureSize);
+              });
+  table.Value("--dpi", "DPI",
+              "PNG pixels per inch, 10 to 1200, at 96 picture pixels to the inch; also the "
+              "cell image's resolution in SVG and PDF",
+              "96", [](Options& o, const std::string& name, const std::string& v) {
+                o.picture.dpi = ParseRange(name, v, kMinDpi, kMaxDpi);
+              });
+  table.Value("--cells", "HOW",
+              "auto, vector (one element per cell) or image (one embedded image); auto is "
+              "image above 10000 cells",
+              "auto", [](Options& o, const std::string& name, const std::string& v) {
+                o.picture.cells = ParseChoice<CellMode>(name, v,
+                                                        {{"auto", CellMode::kAuto},
+                                                         {"vector", CellMode::kVector},
+                                                         {"image", CellMode::kImage}});
+              });
   table.Value("--json", "FILE",
               "also write the clustering as JSON: merges, heights, leaf orders, cluster "
               "memberships at the cuts",

@@ -23,7 +23,8 @@ namespace {
 
 const char kDescription[] =
     "Clusters the rows and columns of the numeric matrix in INPUT (CSV or TSV,\n"
-    "\"-\" for standard input) and draws it as a clustered heat map in SVG.";
+    "\"-\" for standard input) and draws it as a clustered heat map in SVG, PNG\n"
+    "or PDF, or as an interactive HTML page.";
 
 const char kFooter[] =
     "methods: ward is Ward's rule on unsquared Euclidean distances (R's\n"
@@ -36,13 +37,32 @@ const char kFooter[] =
     "\n"
     "exit status: 0 done, 2 bad input or usage, 1 any other failure.";
 
-std::string DefaultSvgPath(const std::string& input) {
+std::string DefaultPicturePath(const std::string& input, Format format) {
+  const std::string extension = std::string(".") + FormatName(format);
   const auto slash = input.find_last_of('/');
   const auto dot = input.find_last_of('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) {
-    return input.substr(0, dot) + ".svg";
+    return input.substr(0, dot) + extension;
   }
-  return input + ".svg";
+  return input + extension;
+}
+
+// The format from --format, else from the output's extension (standard
+// output: SVG).
+void ResolveFormat(Options& options) {
+  PictureOptions& picture = options.picture;
+  if (options.picture_path.empty()) {
+    if (options.input == "-") throw InputError(Usage("reading standard input needs -o FILE"));
+    picture.format = picture.asked_format.value_or(Format::kSvg);
+    options.picture_path = DefaultPicturePath(options.input, picture.format);
+    return;
+  }
+  const std::optional<Format> by_name =
+      options.picture_path == "-" ? Format::kSvg : FormatOfPath(options.picture_path);
+  // An unknown format is refused once the outputs are checked (main), so
+  // that an output which is the input is reported as that.
+  picture.format_unknown = !picture.asked_format && !by_name;
+  picture.format = picture.asked_format.value_or(by_name.value_or(Format::kSvg));
 }
 
 // --help in the tool's own layout: a plain usage line first, each option's
@@ -170,16 +190,27 @@ void SettleClustering(Options& options) {
   }
 }
 
+// A tree export needs the tree: --no-row-tree leaves none to write.
+void CheckTreeExports(const Options& options) {
+  const ExtrasOptions& e = options.extras;
+  if (!options.row.tree && (!e.row_newick.empty() || !e.cdt_prefix.empty())) {
+    throw InputError(
+        Usage("--no-row-tree leaves no row tree to export (drop --row-newick and --cdt)"));
+  }
+  if (!options.col.tree && (!e.col_newick.empty() || !e.cdt_prefix.empty())) {
+    throw InputError(
+        Usage("--no-col-tree leaves no column tree to export (drop --col-newick and --cdt)"));
+  }
+}
+
 void Finish(Options& options, const std::vector<std::string>& inputs) {
   if (inputs.empty()) throw InputError(Usage("no INPUT file given"));
   if (inputs.size() > 1) throw InputError(Usage("more than one INPUT given: " + Quoted(inputs[1])));
   options.input = inputs.front();
-  if (options.svg_path.empty()) {
-    if (options.input == "-") throw InputError(Usage("reading standard input needs -o FILE"));
-    options.svg_path = DefaultSvgPath(options.input);
-  }
-  const int to_stdout =
-      (options.svg_path == "-") + (options.json_path == "-") + (options.csv_path == "-");
+  ResolveFormat(options);
+  const int to_stdout = (options.picture_path == "-") + (options.json_path == "-") +
+                        (options.csv_path == "-") + (options.extras.row_newick == "-") +
+                        (options.extras.col_newick == "-");
   if (to_stdout > 1) throw InputError(Usage("only one output can go to standard output"));
   if (!options.row_cut.height && !options.row_cut.clusters) {
     options.row_cut.clusters = kDefaultRowClusters;
@@ -188,6 +219,7 @@ void Finish(Options& options, const std::vector<std::string>& inputs) {
     options.col_cut.clusters = kDefaultColumnClusters;
   }
   SettleClustering(options);
+  CheckTreeExports(options);
 }
 
 std::unique_ptr<CLI::App> MakeApp(Options& options, std::vector<std::string>& inputs) {
@@ -197,6 +229,7 @@ std::unique_ptr<CLI::App> MakeApp(Options& options, std::vector<std::string>& in
   app->footer(kFooter);
   app->allow_extras();  // unknown options are reported below, in our words
   DeclareOptions(*app, options);
+  AddExtrasOptions(*app, options.extras);
   app->add_option("INPUT", inputs, "the table to read; \"-\" for standard input")->type_name("");
   // Each pair gives the same tree's cut; which one applies must not depend
   // on the order the options are declared in.

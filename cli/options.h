@@ -6,6 +6,8 @@
 #include <string>
 
 #include "cli/csv_reader.h"
+#include "cli/extras_options.h"
+#include "cli/picture/picture_options.h"
 
 namespace heatclust::cli {
 
@@ -36,7 +38,7 @@ struct Options {
   bool version = false;
   bool quiet = false;
   std::string input;
-  std::string svg_path;  // "-" writes to standard output
+  std::string picture_path;  // "-" writes to standard output
   std::string json_path;
   std::string csv_path;
   std::string method_name = "average";
@@ -57,6 +59,8 @@ struct Options {
   ReadOptions read;
   Cut row_cut;
   Cut col_cut;
+  ExtrasOptions extras;
+  PictureOptions picture;
 };
 
 inline constexpr int kDefaultRowClusters = 3;

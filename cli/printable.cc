@@ -5,9 +5,16 @@
 namespace heatclust::cli {
 namespace {
 
-// The length of the well-formed UTF-8 sequence at `at` (2 to 4 bytes; no
-// overlong forms, surrogates or code points beyond U+10FFFF), or 0.
-std::size_t SequenceLength(std::string_view text, std::size_t at) {
+void AppendHex(std::string& out, unsigned char byte) {
+  const char* digits = "0123456789abcdef";
+  out += "\\x";
+  out += digits[byte >> 4];
+  out += digits[byte & 0xF];
+}
+
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
   const unsigned char lead = byte(0);
   std::size_t length = 0;
@@ -34,15 +41,6 @@ std::size_t SequenceLength(std::string_view text, std::size_t at) {
   return length;
 }
 
-void AppendHex(std::string& out, unsigned char byte) {
-  const char* digits = "0123456789abcdef";
-  out += "\\x";
-  out += digits[byte >> 4];
-  out += digits[byte & 0xF];
-}
-
-}  // namespace
-
 std::string Printable(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -54,7 +52,7 @@ std::string Printable(std::string_view text) {
       continue;
     }
     const bool control = c < 0x20 || c == 0x7F;
-    std::size_t length = c < 0x80 ? (control ? 0 : 1) : SequenceLength(text, i);
+    std::size_t length = c < 0x80 ? (control ? 0 : 1) : Utf8SequenceLength(text, i);
     // C2 80 .. C2 9F encode the C1 controls, which terminals act on too.
     if (length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) length = 0;
     if (length == 0) {

@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
-ensure_packages cmake g++ make nlohmann-json3-dev libcli11-dev
+ensure_packages cmake g++ make nlohmann-json3-dev libcli11-dev zlib1g-dev
+ensure_packages pkg-config libcairo2-dev libpango1.0-dev fonts-dejavu-core
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_BUILD_TESTS=OFF >/dev/null
 cmake --build build -j "$(nproc)" --target heatclust_cli >/dev/null
 output=build/usarrests.svg

@@ -22,9 +22,22 @@ ensure_packages cmake g++ make libgtest-dev libbenchmark-dev clang clang-tidy cl
   libclang-rt-14-dev valgrind python3-numpy python3-scipy r-base-core
 # The command-line tool, its picture test, and the installation test.
 ensure_packages nlohmann-json3-dev libcli11-dev librsvg2-bin pkg-config python3-setuptools python3-pip
+# The tool's PNG and PDF backends, and the picture tests that open them.
+ensure_packages libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils python3-pil
+# The tool's tree exports read back by R's ape; its colour tables checked against matplotlib's.
+ensure_packages r-cran-ape python3-matplotlib
+# The interactive page: zlib for its values, and its tests in headless
+# Chromium through playwright-core from npm (Debian's npm only where none is
+# installed: it conflicts with other Node.js packages).
+ensure_packages zlib1g-dev chromium python3-pil
+command -v npm >/dev/null || ensure_packages nodejs npm
+if command -v npm >/dev/null && [ ! -d tests/page/node_modules/playwright-core ]; then
+  (cd tests/page && npm ci --no-audit --no-fund --loglevel=error) ||
+    echo "npm ci failed in tests/page: the page tests will be skipped"
+fi
 # The Python package's cluster(), heatmap() and wheel; the R package's tests.
 ensure_packages python3-pandas python3-matplotlib python3-build python3-venv python3-wheel \
-  r-cran-testthat
+  r-cran-testthat r-cran-pheatmap
 
 jobs=${HEATCLUST_JOBS:-$(nproc)}
 

@@ -70,7 +70,7 @@ class SpecialDestinationTest(Workspace):
             return accepted[0].makefile("rb")
 
         sock_reader, sock_got = read_all_in_background(accept)
-        result = run(["-q", "-o", null, "--json", fifo, "--csv", sock_path, USARRESTS])
+        result = run(["-q", "--format", "svg", "-o", null, "--json", fifo, "--csv", sock_path, USARRESTS])
         self.assertEqual(result.returncode, 0, result.stderr.decode())
         fifo_reader.join(10)
         sock_reader.join(10)
@@ -126,16 +126,17 @@ class SameFileTest(Workspace):
         os.link(os.path.join(self.out, "same.csv"), os.path.join(self.out, "hard.csv"))
         os.symlink("same.csv", os.path.join(self.out, "link.csv"))
         cases = [
-            ("-o is the input", ["-o", "same.csv", "same.csv"], "is the input"),
+            ("-o is the input", ["--format", "svg", "-o", "same.csv", "same.csv"], "is the input"),
             ("--csv is the input", ["--csv", "./same.csv", "-o", "x.svg", "same.csv"],
              "is the input"),
             ("default picture name is the input", ["data.svg"], "is the input"),
-            ("hard link to the input", ["-o", "hard.csv", "same.csv"], "is the input"),
+            ("hard link to the input", ["--format", "svg", "-o", "hard.csv", "same.csv"], "is the input"),
             ("symbolic link to the input", ["--json", "link.csv", "-o", "x.svg", "same.csv"],
              "is the input"),
             ("two spellings of one file", ["-o", "same.svg", "--json", "sub/../same.svg",
                                            USARRESTS], "are the same file"),
-            ("a link and its file", ["-o", "link.csv", "--csv", "same.csv", USARRESTS],
+            ("a link and its file", ["--format", "svg", "-o", "link.csv", "--csv", "same.csv",
+                                     USARRESTS],
              "are the same file"),
         ]
         before = sorted(os.listdir(self.out))
@@ -152,7 +153,7 @@ class SameFileTest(Workspace):
     def test_standard_input_redirected_from_an_output(self):
         path = self.write("in.csv", open(USARRESTS).read())
         with open(path, "rb") as stdin:
-            result = subprocess.run([BINARY, "-q", "-o", path, "-"], stdin=stdin,
+            result = subprocess.run([BINARY, "-q", "--format", "svg", "-o", path, "-"], stdin=stdin,
                                     capture_output=True, timeout=60)
         self.assertEqual(result.returncode, 2, result.stderr.decode())
         self.assertIn(b"is the input", result.stderr)

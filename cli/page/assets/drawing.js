@@ -1,0 +1,388 @@
+// Drawing the figure on its canvas: cells, highlights, cluster rectangles,
+// both trees with their cuts, labels and the legend.
+'use strict';
+
+// ---------------------------------------------------------------- colours
+
+// The colour of value v into rgb (components 0 to 1): the first stop's at
+// or below it, the last's at or above, linear between two stops; a missing
+// value (NaN) takes the scale's missing colour.
+function scaleColour(scale, v, rgb) {
+  const stops = scale.stops;
+  let lo = stops[0], hi = stops[0], f = 0;
+  if (Number.isNaN(v)) {
+    for (let c = 0; c < 3; ++c) rgb[c] = scale.missing[c];
+    return;
+  }
+  if (v > stops[0].value) {
+    let s = 1;
+    while (s < stops.length && !(v < stops[s].value)) ++s;
+    if (s === stops.length) {
+      lo = hi = stops[s - 1];
+    } else {
+      lo = stops[s - 1];
+      hi = stops[s];
+      f = (v - lo.value) / (hi.value - lo.value);
+    }
+  }
+  for (let c = 0; c < 3; ++c) rgb[c] = lo.rgb[c] + (hi.rgb[c] - lo.rgb[c]) * f;
+}
+
+// One pixel per cell: column slots across, row slots down. Keeps the
+// pixels for reductions.
+function cellImage(values, rows, cols, scale) {
+  const canvas = document.createElement('canvas');
+  canvas.width = cols;
+  canvas.height = rows;
+  const context = canvas.getContext('2d');
+  const image = context.createImageData(cols, rows);
+  const pixels = image.data;  // clamped: rounds and limits each channel
+  const rgb = [0, 0, 0];
+  for (let j = 0; j < cols; ++j) {
+    for (let i = 0; i < rows; ++i) {
+      scaleColour(scale, values[i + j * rows], rgb);
+      const p = 4 * (i * cols + j);
+      pixels[p] = rgb[0] * 255;
+      pixels[p + 1] = rgb[1] * 255;
+      pixels[p + 2] = rgb[2] * 255;
+      pixels[p + 3] = 255;
+    }
+  }
+  context.putImageData(image, 0, 0);
+  return {canvas, pixels, rows, cols};
+}
+
+// The cells of rows [r0, r1) and columns [c0, c1) in w x h pixels, each
+// pixel the mean colour of the cells that fall in it. (The browser's own
+// smoothed scaling also blurs across the axis that is not reduced.)
+function reduceCells(cells, r0, r1, c0, c1, w, h) {
+  const sums = new Float64Array(3 * w * h);
+  const counts = new Float64Array(w * h);
+  const xOf = new Int32Array(c1 - c0);
+  for (let c = c0; c < c1; ++c) xOf[c - c0] = Math.floor(((c - c0) * w) / (c1 - c0));
+  const {pixels, cols} = cells;
+  for (let r = r0; r < r1; ++r) {
+    const row = Math.floor(((r - r0) * h) / (r1 - r0)) * w;
+    for (let c = c0; c < c1; ++c) {
+      const p = 4 * (r * cols + c);
+      const q = row + xOf[c - c0];
+      sums[3 * q] += pixels[p];
+      sums[3 * q + 1] += pixels[p + 1];
+      sums[3 * q + 2] += pixels[p + 2];
+      counts[q] += 1;
+    }
+  }
+  const image = new ImageData(w, h);
+  for (let q = 0; q < w * h; ++q) {
+    image.data[4 * q] = sums[3 * q] / counts[q];
+    image.data[4 * q + 1] = sums[3 * q + 1] / counts[q];
+    image.data[4 * q + 2] = sums[3 * q + 2] / counts[q];
+    image.data[4 * q + 3] = 255;
+  }
+  return image;
+}
+
+// ----------------------------------------------------------------- layout
+
+const MARGIN = 10;
+const GAP = 6;
+const LABEL_FONT_MAX = 12;
+const LABEL_FONT_MIN = 6;
+const MAX_LABEL_CHARS = 32;
+const FONT = '"DejaVu Sans", Arial, Helvetica, sans-serif';
+
+function shorten(label) {
+  const chars = Array.from(label);
+  return chars.length <= MAX_LABEL_CHARS ? label : chars.slice(0, MAX_LABEL_CHARS - 1).join('') + '…';
+}
+
+function longestLabelWidth(context, labels) {
+  context.font = `${LABEL_FONT_MAX}px ${FONT}`;
+  let widest = 0;
+  // Measuring every label of a long dimension costs more than it tells.
+  const step = Math.max(1, Math.floor(labels.length / 2000));
+  for (let k = 0; k < labels.length; k += step) {
+    widest = Math.max(widest, context.measureText(shorten(labels[k])).width);
+  }
+  return widest;
+}
+
+function computeLayout(page, width, height) {
+  const {rows, cols} = page;
+  const rowLabelW = Math.min(page.rowLabelWidth, 220) + GAP;
+  const colLabelH = Math.min(page.colLabelWidth, 150) + GAP;
+  const colTreeH = Math.max(60, Math.min(140, height * 0.18));
+  const rowTreeW = Math.max(90, Math.min(180, width * 0.15));
+  const mapX = MARGIN + rowLabelW;
+  const mapY = MARGIN + colTreeH + GAP;
+  const roomW = Math.max(50, width - mapX - GAP - rowTreeW - MARGIN);
+  const roomH = Math.max(50, height - mapY - GAP - colLabelH - MARGIN);
+  const mapW = Math.min(roomW, cols * 48);
+  const mapH = Math.min(roomH, rows * 24);
+  return {
+    map: {x: mapX, y: mapY, w: mapW, h: mapH},
+    colTree: {x: mapX, y: MARGIN, w: mapW, h: colTreeH},
+    rowTree: {x: mapX + mapW + GAP, y: mapY, w: rowTreeW, h: mapH},
+    legend: {x: mapX + mapW + GAP, y: MARGIN, w: rowTreeW, h: colTreeH},
+    rowLabels: {x: MARGIN, y: mapY, w: rowLabelW - GAP, h: mapH},
+    colLabels: {x: mapX, y: mapY + mapH + GAP, w: mapW, h: colLabelH - GAP},
+  };
+}
+
+function inside(box, x, y) {
+  return x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+}
+
+// ------------------------------------------------------------------ drawing
+
+// The whole figure, in CSS pixels.
+function drawFigure(page) {
+  const g = page.context;
+  g.setTransform(page.ratio, 0, 0, page.ratio, 0, 0);
+  g.fillStyle = '#fff';
+  g.fillRect(0, 0, page.width, page.height);
+  drawCells(page, g);
+  drawHighlights(page, g);
+  drawRectangles(page, g);
+  drawTree(page, g, 'cols');
+  drawTree(page, g, 'rows');
+  drawLabels(page, g);
+  drawLegend(page, g);
+}
+
+// Cells as one image, enlarged without smoothing so that cells stay sharp
+// squares when zoomed in; where several cells share a pixel, reduced to
+// their mean colour first (kept until the window or the size changes).
+function drawCells(page, g) {
+  const {map} = page.layout;
+  const v = page.view;
+  const r0 = Math.floor(v.r0), r1 = Math.min(page.rows, Math.ceil(v.r0 + v.rs));
+  const c0 = Math.floor(v.c0), c1 = Math.min(page.cols, Math.ceil(v.c0 + v.cs));
+  const w = Math.max(1, Math.min(c1 - c0, Math.ceil(map.w * page.ratio)));
+  const h = Math.max(1, Math.min(r1 - r0, Math.ceil(map.h * page.ratio)));
+  let source = page.cells.canvas;
+  let x0 = 0, y0 = 0;
+  if (w < c1 - c0 || h < r1 - r0) {
+    const key = [r0, r1, c0, c1, w, h].join();
+    if (page.reducedKey !== key) {
+      page.reduced.width = w;
+      page.reduced.height = h;
+      page.reduced.getContext('2d').putImageData(reduceCells(page.cells, r0, r1, c0, c1, w, h),
+                                                 0, 0);
+      page.reducedKey = key;
+    }
+    source = page.reduced;
+    x0 = c0;
+    y0 = r0;
+  }
+  const sx = source === page.reduced ? w / (c1 - c0) : 1;
+  const sy = source === page.reduced ? h / (r1 - r0) : 1;
+  g.save();
+  g.imageSmoothingEnabled = false;
+  g.beginPath();
+  g.rect(map.x, map.y, map.w, map.h);
+  g.clip();
+  g.drawImage(source, (v.c0 - x0) * sx, (v.r0 - y0) * sy, v.cs * sx, v.rs * sy,
+              map.x, map.y, map.w, map.h);
+  g.restore();
+}
+
+function drawHighlights(page, g) {
+  const {map} = page.layout;
+  g.save();
+  g.beginPath();
+  g.rect(map.x - 8, map.y - 8, map.w + 16, map.h + 16);
+  g.clip();
+  const band = (which, slot, first, last) => {
+    if (which === 'rows') {
+      const y0 = page.yOfRow(first), y1 = page.yOfRow(last + 1);
+      g.fillRect(map.x, y0, map.w, Math.max(1, y1 - y0));
+      return [map.x - 7, y0, 5, Math.max(2, y1 - y0)];
+    }
+    const x0 = page.xOfCol(first), x1 = page.xOfCol(last + 1);
+    g.fillRect(x0, map.y, Math.max(1, x1 - x0), map.h);
+    return [x0, map.y - 7, Math.max(2, x1 - x0), 5];
+  };
+  g.fillStyle = 'rgba(255, 220, 0, 0.45)';
+  const marks = [];
+  for (const which of ['rows', 'cols']) {
+    for (const slot of page.search[which]) marks.push(band(which, slot, slot, slot));
+  }
+  g.fillStyle = '#e0a800';
+  for (const mark of marks) g.fillRect(...mark);
+  if (page.selection) {
+    const {which, slots} = page.selection;
+    g.strokeStyle = '#000';
+    g.lineWidth = 2;
+    g.setLineDash([5, 3]);
+    const first = slots[0], last = slots[slots.length - 1];
+    if (which === 'rows') {
+      const y0 = page.yOfRow(first), y1 = page.yOfRow(last + 1);
+      g.strokeRect(map.x + 1, y0, map.w - 2, y1 - y0);
+    } else {
+      const x0 = page.xOfCol(first), x1 = page.xOfCol(last + 1);
+      g.strokeRect(x0, map.y + 1, x1 - x0, map.h - 2);
+    }
+  }
+  g.restore();
+}
+
+function drawRectangles(page, g) {
+  const {map} = page.layout;
+  g.save();
+  g.beginPath();
+  g.rect(map.x - 2, map.y - 2, map.w + 4, map.h + 4);
+  g.clip();
+  g.lineWidth = 2;
+  for (const rect of page.clusterRects()) {
+    const x0 = page.xOfCol(rect.c0 * page.cols), x1 = page.xOfCol(rect.c1 * page.cols);
+    const y0 = page.yOfRow(rect.r0 * page.rows), y1 = page.yOfRow(rect.r1 * page.rows);
+    g.strokeStyle = cssColour(rect.rgb);
+    g.strokeRect(x0, y0, x1 - x0, y1 - y0);
+  }
+  g.restore();
+}
+
+function drawTree(page, g, which) {
+  const box = page.layout[which === 'cols' ? 'colTree' : 'rowTree'];
+  const tree = page.trees[which];
+  const {lines, css} = page.cuts[which];
+  const m = tree.m;
+  const selected = page.selection && page.selection.which === which
+                       ? new Set(subtreeMerges(tree, page.selection.merge)) : null;
+  g.save();
+  g.beginPath();
+  g.rect(box.x - 2, box.y - 2, box.w + 4, box.h + 4);
+  g.clip();
+  // One path per colour: far fewer strokes than merges.
+  const paths = new Map();
+  const bold = new Path2D();
+  for (let t = 0; t < m; ++t) {
+    let path = paths.get(css[t]);
+    if (!path) paths.set(css[t], path = new Path2D());
+    for (let s = 0; s < 3; ++s) {
+      const [x0, y0] = page.treePoint(which, lines[t + 4 * s * m], lines[t + (4 * s + 1) * m]);
+      const [x1, y1] = page.treePoint(which, lines[t + (4 * s + 2) * m],
+                                      lines[t + (4 * s + 3) * m]);
+      path.moveTo(x0, y0);
+      path.lineTo(x1, y1);
+      if (selected && selected.has(t + 1)) {
+        bold.moveTo(x0, y0);
+        bold.lineTo(x1, y1);
+      }
+    }
+  }
+  g.lineCap = 'square';
+  if (selected) {
+    g.lineWidth = 5;
+    g.strokeStyle = 'rgba(0, 0, 0, 0.25)';
+    g.stroke(bold);
+  }
+  g.lineWidth = 1.2;
+  for (const [colour, path] of paths) {
+    g.strokeStyle = colour;
+    g.stroke(path);
+  }
+  // The cut, dashed, with a handle to drag it by.
+  if (m === 0) {
+    g.restore();
+    return;
+  }
+  const at = page.cutPosition(which);
+  g.strokeStyle = '#666';
+  g.fillStyle = '#666';
+  g.lineWidth = 1;
+  g.setLineDash([4, 3]);
+  g.beginPath();
+  if (which === 'cols') {
+    g.moveTo(box.x, at);
+    g.lineTo(box.x + box.w, at);
+  } else {
+    g.moveTo(at, box.y);
+    g.lineTo(at, box.y + box.h);
+  }
+  g.stroke();
+  g.setLineDash([]);
+  g.beginPath();
+  if (which === 'cols') g.arc(box.x + box.w, at, 4, 0, 2 * Math.PI);
+  else g.arc(at, box.y + box.h, 4, 0, 2 * Math.PI);
+  g.fill();
+  g.restore();
+}
+
+function drawLabels(page, g) {
+  const {map, rowLabels, colLabels} = page.layout;
+  const hits = {rows: new Set(page.search.rows), cols: new Set(page.search.cols)};
+  const rowFont = Math.min(LABEL_FONT_MAX, 0.8 * page.rowPx());
+  g.fillStyle = '#222';
+  if (rowFont >= LABEL_FONT_MIN) {
+    g.save();
+    g.beginPath();
+    g.rect(rowLabels.x, rowLabels.y, rowLabels.w + GAP, rowLabels.h);
+    g.clip();
+    g.textAlign = 'right';
+    g.textBaseline = 'middle';
+    const first = Math.max(0, Math.floor(page.view.r0));
+    const last = Math.min(page.rows, Math.ceil(page.view.r0 + page.view.rs));
+    for (let slot = first; slot < last; ++slot) {
+      g.font = `${hits.rows.has(slot) ? 'bold ' : ''}${rowFont}px ${FONT}`;
+      g.fillText(shorten(page.trees.rows.labels[slot]), map.x - 4, page.yOfRow(slot + 0.5));
+    }
+    g.restore();
+  }
+  const colFont = Math.min(LABEL_FONT_MAX, 0.8 * page.colPx());
+  if (colFont >= LABEL_FONT_MIN) {
+    g.save();
+    g.beginPath();
+    g.rect(colLabels.x, colLabels.y - GAP, colLabels.w, colLabels.h + GAP);
+    g.clip();
+    g.textAlign = 'right';
+    g.textBaseline = 'middle';
+    const first = Math.max(0, Math.floor(page.view.c0));
+    const last = Math.min(page.cols, Math.ceil(page.view.c0 + page.view.cs));
+    for (let slot = first; slot < last; ++slot) {
+      g.save();
+      g.translate(page.xOfCol(slot + 0.5), colLabels.y);
+      g.rotate(-Math.PI / 2);
+      g.font = `${hits.cols.has(slot) ? 'bold ' : ''}${colFont}px ${FONT}`;
+      g.fillText(shorten(page.trees.cols.labels[slot]), 0, 0);
+      g.restore();
+    }
+    g.restore();
+  }
+}
+
+function drawLegend(page, g) {
+  const box = page.layout.legend;
+  const {stops, title} = page.data.scale;
+  const barX = box.x, barY = box.y + 18, barW = box.w - 10, barH = 12;
+  const low = stops[0].value, high = stops[stops.length - 1].value;
+  const gradient = g.createLinearGradient(barX, 0, barX + barW, 0);
+  for (const stop of stops) {
+    gradient.addColorStop((stop.value - low) / (high - low), cssColour(stop.rgb));
+  }
+  g.fillStyle = '#222';
+  g.font = `10px ${FONT}`;
+  g.textAlign = 'left';
+  g.textBaseline = 'alphabetic';
+  g.fillText(title, barX, barY - 6);
+  g.fillStyle = gradient;
+  g.fillRect(barX, barY, barW, barH);
+  g.strokeStyle = '#666';
+  g.lineWidth = 0.5;
+  g.strokeRect(barX, barY, barW, barH);
+  g.fillStyle = '#222';
+  const ticks = [stops[0], stops[Math.floor(stops.length / 2)], stops[stops.length - 1]];
+  const anchors = ['left', 'center', 'right'];
+  ticks.forEach((stop, k) => {
+    g.textAlign = anchors[k];
+    g.fillText(formatValue(stop.value), barX + barW * (stop.value - low) / (high - low),
+               barY + barH + 12);
+  });
+  g.textAlign = 'left';
+  const counts = `${page.cuts.rows.clusters.count} row x ${page.cuts.cols.clusters.count} ` +
+                 'column clusters';
+  g.fillText(counts, barX, barY + barH + 28);
+  g.fillText(`${page.data.method} linkage`, barX, barY + barH + 42);
+}
+

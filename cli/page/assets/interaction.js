@@ -1,0 +1,196 @@
+// The user's pointer, wheel and controls; the hooks for scripts that
+// drive the page; and the start, once the embedded values are decoded.
+'use strict';
+
+// ------------------------------------------------------------ interaction
+
+function canvasPoint(page, event) {
+  const box = page.canvas.getBoundingClientRect();
+  return [event.clientX - box.left, event.clientY - box.top];
+}
+
+function showTooltip(page, x, y, row, col) {
+  const tip = document.getElementById('tooltip');
+  const text = page.cellText(row, col);
+  document.getElementById('tip-row').textContent = text.row;
+  document.getElementById('tip-col').textContent = text.col;
+  document.getElementById('tip-value').textContent = text.value;
+  document.getElementById('tip-clusters').textContent = text.clusters;
+  tip.hidden = false;
+  const left = x + 14 + tip.offsetWidth > page.width ? x - 14 - tip.offsetWidth : x + 14;
+  const top = y + 14 + tip.offsetHeight > page.height ? y - 14 - tip.offsetHeight : y + 14;
+  tip.style.left = `${Math.max(0, left)}px`;
+  tip.style.top = `${Math.max(0, top)}px`;
+}
+
+function hideTooltip() { document.getElementById('tooltip').hidden = true; }
+
+function bindPointer(page) {
+  const canvas = page.canvas;
+  let drag = null;  // {mode: 'pan' | 'cut', which, x, y, moved}
+  canvas.addEventListener('pointerdown', (event) => {
+    const [x, y] = canvasPoint(page, event);
+    const cutWhich = ['cols', 'rows'].find((which) => page.nearCut(which, x, y));
+    drag = {mode: cutWhich ? 'cut' : 'pan', which: cutWhich || page.hit(x, y).which,
+            x, y, startX: x, startY: y, moved: false};
+    canvas.setPointerCapture(event.pointerId);
+  });
+  canvas.addEventListener('pointermove', (event) => {
+    const [x, y] = canvasPoint(page, event);
+    if (drag) {
+      drag.moved = drag.moved || Math.abs(x - drag.startX) + Math.abs(y - drag.startY) > 3;
+      if (drag.mode === 'cut' && drag.moved) {
+        page.setCut(drag.which, page.cutFromPosition(drag.which, x, y));
+      } else if (drag.moved) {
+        const onRows = drag.which !== 'cols', onCols = drag.which !== 'rows';
+        page.pan(onRows ? -(y - drag.y) / page.rowPx() : 0, onCols ? -(x - drag.x) / page.colPx() : 0);
+      }
+      drag.x = x;
+      drag.y = y;
+      hideTooltip();
+      return;
+    }
+    const near = ['cols', 'rows'].find((which) => page.nearCut(which, x, y));
+    canvas.style.cursor = near ? (near === 'cols' ? 'row-resize' : 'col-resize') : 'default';
+    const hit = page.hit(x, y);
+    if (hit.kind === 'cell') showTooltip(page, x, y, hit.row, hit.col);
+    else hideTooltip();
+  });
+  canvas.addEventListener('pointerup', (event) => {
+    const [x, y] = canvasPoint(page, event);
+    // A press that does not move is a click, on the cut line too.
+    if (drag && !drag.moved) {
+      const hit = page.hit(x, y);
+      if (hit.kind === 'tree') {
+        const merge = page.branchAt(hit.which, x, y);
+        if (merge > 0) page.select(hit.which, merge);
+      }
+    }
+    drag = null;
+  });
+  canvas.addEventListener('pointerleave', hideTooltip);
+  canvas.addEventListener('dblclick', () => page.resetView());
+  canvas.addEventListener('wheel', (event) => {
+    event.preventDefault();
+    const [x, y] = canvasPoint(page, event);
+    const hit = page.hit(x, y);
+    if (hit.kind === 'none') return;
+    const factor = Math.exp(-event.deltaY * (event.deltaMode === 1 ? 0.05 : 0.0015));
+    page.zoom(page.rowAt(y), page.colAt(x), factor, hit.which !== 'cols', hit.which !== 'rows');
+    hideTooltip();
+  }, {passive: false});
+}
+
+function bindControls(page) {
+  for (const [which, id] of [['rows', 'row-k'], ['cols', 'col-k']]) {
+    const input = document.getElementById(id);
+    input.max = page.trees[which].n;
+    input.disabled = page.trees[which].m === 0;
+    input.addEventListener('change', () => page.setClusters(which, Number(input.value)));
+  }
+  const search = document.getElementById('search');
+  search.addEventListener('input', () => page.find(search.value));
+  search.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') page.showNextMatch();
+  });
+  document.getElementById('reset').addEventListener('click', () => page.resetView());
+  document.getElementById('clear-selection').addEventListener('click', () => page.clearSelection());
+  document.getElementById('copy').addEventListener('click', async () => {
+    const names = document.getElementById('selection-names');
+    try {
+      await navigator.clipboard.writeText(names.value);
+    } catch (error) {
+      names.select();
+      document.execCommand('copy');
+    }
+  });
+  document.getElementById('download').addEventListener('click', () => {
+    const {which, merge} = page.selection;
+    const text = document.getElementById('selection-names').value + '\n';
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+    link.download = `${which === 'rows' ? 'rows' : 'columns'}-merge-${merge}.txt`;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  });
+  // The header can wrap and change the figure's size without the window
+  // changing.
+  new ResizeObserver(() => page.resize()).observe(page.canvas.parentElement);
+}
+
+function showText(data) {
+  document.title = data.title;
+  document.getElementById('title').textContent = data.title;
+  const notes = document.getElementById('notes');
+  for (const note of data.notes) {
+    const span = document.createElement('span');
+    span.textContent = note;
+    notes.appendChild(span);
+  }
+}
+
+// For scripts that drive the page (its tests among them): where things
+// are, in page coordinates, and the state of each tree.
+function automation(page) {
+  const client = (x, y) => {
+    const box = page.canvas.getBoundingClientRect();
+    return {x: box.left + x, y: box.top + y};
+  };
+  return {
+    page,
+    cutTree: (tree, cut, side) => {
+      const {lines, limits} = cutTree(makeTree(tree), cut, side);
+      return {lines: Array.from(lines), limits: Array.from(limits)};
+    },
+    cellPoint: (row, col) => client(page.xOfCol(col + 0.5), page.yOfRow(row + 0.5)),
+    cutPoint: (which) => {
+      const box = page.layout[which === 'cols' ? 'colTree' : 'rowTree'];
+      const at = page.cutPosition(which);
+      return which === 'cols' ? client(box.x + box.w / 2, at) : client(at, box.y + box.h / 2);
+    },
+    treeBox: (which) => {
+      const box = page.layout[which === 'cols' ? 'colTree' : 'rowTree'];
+      return {...client(box.x, box.y), w: box.w, h: box.h};
+    },
+    // A point a quarter along merge r's bar (its middle is also where the
+    // parent's branch starts).
+    branchPoint: (which, r) => {
+      const {lines} = page.cuts[which];
+      const m = page.trees[which].m;
+      const t = r - 1;
+      const [x0, y0] = page.treePoint(which, lines[t + 8 * m], lines[t + 9 * m]);
+      const [x1, y1] = page.treePoint(which, lines[t + 10 * m], lines[t + 11 * m]);
+      return client(x0 + (x1 - x0) / 4, y0 + (y1 - y0) / 4);
+    },
+    tree: (which) => {
+      const state = page.cuts[which];
+      return {cut: state.cut, clusters: state.clusters.count, lines: Array.from(state.lines),
+              limits: Array.from(state.limits)};
+    },
+    view: () => ({...page.view}),
+    drawn: () => !page.pending,
+  };
+}
+
+async function start() {
+  const data = JSON.parse(document.getElementById('heatclust-data').textContent);
+  showText(data);
+  const base64 = document.getElementById('heatclust-values').textContent.trim();
+  const values = await decodeValues(base64, data.rows * data.cols);
+  const page = new Page(data, values);
+  bindPointer(page);
+  bindControls(page);
+  window.heatclustPage = automation(page);
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    document.getElementById('loading').hidden = true;
+    window.heatclustPage.readyMs = performance.now();
+    document.documentElement.dataset.ready = 'true';
+  }));
+}
+
+start().catch((error) => {
+  document.getElementById('loading').textContent = `This page cannot be shown: ${error.message}`;
+  throw error;
+});

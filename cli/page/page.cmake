@@ -1,0 +1,27 @@
+# The interactive page (-o map.html): its writer, and its HTML, CSS and
+# JavaScript sources embedded into the tool at build time.
+find_package(ZLIB REQUIRED)
+set(HEATCLUST_PAGE_ASSETS
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/page.html
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/page.css
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/values.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/trees.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/drawing.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/page.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/interaction.js)
+string(REPLACE ";" "|" HEATCLUST_PAGE_ASSET_LIST "${HEATCLUST_PAGE_ASSETS}")
+set(HEATCLUST_PAGE_ASSETS_CC ${CMAKE_CURRENT_BINARY_DIR}/page_assets.cc)
+add_custom_command(
+  OUTPUT ${HEATCLUST_PAGE_ASSETS_CC}
+  COMMAND ${CMAKE_COMMAND} -DOUTPUT=${HEATCLUST_PAGE_ASSETS_CC}
+          "-DASSETS=${HEATCLUST_PAGE_ASSET_LIST}"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/page/embed_assets.cmake
+  DEPENDS ${HEATCLUST_PAGE_ASSETS} ${CMAKE_CURRENT_SOURCE_DIR}/page/embed_assets.cmake
+  COMMENT "Embedding the page's HTML, CSS and JavaScript"
+  VERBATIM)
+target_sources(heatclust_cli PRIVATE
+  page/page_input_from_clustering.cc
+  page/page_writer.cc
+  page/value_encoding.cc
+  ${HEATCLUST_PAGE_ASSETS_CC})
+target_link_libraries(heatclust_cli PRIVATE ZLIB::ZLIB)

@@ -1,0 +1,51 @@
+// What the interactive page shows: the matrix in leaf order, both trees
+// with their cuts, the colour scale, the title and the notes. The page
+// recomputes branch colours, cluster limits and rectangles itself for every
+// cut a user picks, so it gets the trees, not their drawings.
+#ifndef HEATCLUST_CLI_PAGE_PAGE_INPUT_H_
+#define HEATCLUST_CLI_PAGE_PAGE_INPUT_H_
+
+#include <string>
+#include <vector>
+
+namespace heatclust::cli {
+
+// One dimension's hierarchy, numbered as R's hclust numbers it: -j the leaf
+// j (1-based), r the dimension's r-th merge.
+struct PageTree {
+  std::vector<std::string> labels;  // in leaf order
+  std::vector<int> first;           // first member of each merge
+  std::vector<int> second;
+  std::vector<double> height;  // one per merge, in merge order
+  std::vector<int> order;      // 1-based leaf number at each leaf slot
+  double cut = 0;              // the initial cut height
+  int requested_clusters = 0;  // the k the cut was made for; 0 when cut by height
+};
+
+// A piecewise-linear colour scale: values at or below the first stop take
+// its colour, at or above the last its colour, between two stops the
+// interpolation of their red, green and blue (components from 0 to 1).
+struct ColourStop {
+  double value;
+  double red, green, blue;
+};
+
+struct PageInput {
+  std::string title;
+  std::vector<std::string> notes;
+  int rows = 0;
+  int cols = 0;
+  // Column-major in leaf order: the cell at row slot i and column slot j is
+  // at i + j * rows.
+  std::vector<double> values;
+  PageTree row_tree;
+  PageTree col_tree;
+  std::string scale_title;  // what the colours stand for, shown over the legend
+  std::vector<ColourStop> scale;
+  ColourStop missing{0, 0.6, 0.6, 0.6};  // the colour of missing (NaN) cells; value unused
+  std::string method;                    // the linkage's name
+};
+
+}  // namespace heatclust::cli
+
+#endif  // HEATCLUST_CLI_PAGE_PAGE_INPUT_H_

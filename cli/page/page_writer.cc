@@ -1,0 +1,89 @@
+#include "cli/page/page_writer.h"
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string_view>
+
+#include "cli/page/page_assets.h"
+#include "cli/page/value_encoding.h"
+
+namespace heatclust::cli {
+namespace {
+
+using nlohmann::json;
+
+json TreeJson(const PageTree& tree) {
+  json merge = json::array();
+  for (std::size_t t = 0; t < tree.first.size(); ++t) {
+    merge.push_back({tree.first[t], tree.second[t]});
+  }
+  return {{"labels", tree.labels}, {"merge", merge},
+          {"height", tree.height}, {"order", tree.order},
+          {"cut", tree.cut},       {"requested_clusters", tree.requested_clusters}};
+}
+
+json ScaleJson(const PageInput& input) {
+  json stops = json::array();
+  for (const ColourStop& stop : input.scale) {
+    stops.push_back({{"value", stop.value}, {"rgb", {stop.red, stop.green, stop.blue}}});
+  }
+  const ColourStop& missing = input.missing;
+  return {{"title", input.scale_title},
+          {"stops", stops},
+          {"missing", {missing.red, missing.green, missing.blue}}};
+}
+
+// The template's parts between its markers, each replaced by the writer.
+void WriteTemplate(std::ostream& out, const std::string& style, const std::string& script,
+                   const std::string& data, const std::string& values) {
+  // In the order they appear in the template.
+  const std::string_view markers[] = {"<!--heatclust:style-->", "<!--heatclust:data-->",
+                                      "<!--heatclust:values-->", "<!--heatclust:script-->"};
+  const std::string* contents[] = {&style, &data, &values, &script};
+  std::string_view rest = kPageHtml;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::size_t at = rest.find(markers[k]);
+    if (at == std::string_view::npos) throw std::logic_error("page template lacks a marker");
+    out << rest.substr(0, at) << *contents[k];
+    rest.remove_prefix(at + markers[k].size());
+  }
+  out << rest;
+}
+
+}  // namespace
+
+std::string PageDataJson(const PageInput& input) {
+  const json data = {{"title", input.title},
+                     {"notes", input.notes},
+                     {"rows", input.rows},
+                     {"cols", input.cols},
+                     {"method", input.method},
+                     {"value_encoding", "decimal-planes-deflate-base64"},
+                     {"row_tree", TreeJson(input.row_tree)},
+                     {"col_tree", TreeJson(input.col_tree)},
+                     {"scale", ScaleJson(input)}};
+  // Labels that are not UTF-8 get U+FFFD rather than failing the page.
+  std::string text = data.dump(-1, ' ', false, json::error_handler_t::replace);
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    if (c == '<') {
+      escaped += "\\u003c";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+void WriteHtmlPage(const PageInput& input, std::ostream& out) {
+  std::string script;
+  for (const char* part : {kValuesJs, kTreesJs, kDrawingJs, kPageJs, kInteractionJs}) {
+    script += part;
+    script += '\n';
+  }
+  WriteTemplate(out, kPageCss, script, PageDataJson(input), EncodeValues(input.values));
+}
+
+}  // namespace heatclust::cli

@@ -1,0 +1,90 @@
+#include "cli/page/value_encoding.h"
+
+#include <glib.h>
+#include <zlib.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
+namespace heatclust::cli {
+namespace {
+
+constexpr int kPlanes = 5;
+
+// Digits written by to_chars in scientific form with 5 decimals: d.ddddde±x.
+Decimal ParseScientific(const char* begin, const char* end) {
+  const bool negative = *begin == '-';
+  const char* p = negative ? begin + 1 : begin;
+  std::int32_t mantissa = 0;
+  for (; p != end && *p != 'e'; ++p) {
+    if (*p != '.') mantissa = mantissa * 10 + (*p - '0');
+  }
+  int exponent = 0;
+  (void)std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
+  exponent -= 5;
+  while (mantissa != 0 && mantissa % 10 == 0) {
+    mantissa /= 10;
+    ++exponent;
+  }
+  if (mantissa == 0) exponent = 0;
+  return {negative ? -mantissa : mantissa, static_cast<std::int16_t>(exponent)};
+}
+
+std::uint32_t ZigZag(std::int32_t m) {
+  return (static_cast<std::uint32_t>(m) << 1) ^ static_cast<std::uint32_t>(m >> 31);
+}
+
+}  // namespace
+
+Decimal ToDecimal(double value) {
+  if (std::isnan(value)) return {0, kSpecialExponent};
+  if (std::isinf(value)) return {value > 0 ? 1 : 2, kSpecialExponent};
+  char text[32];
+  const auto [end, error] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 5);
+  if (error != std::errc()) throw std::runtime_error("cannot format a value");
+  return ParseScientific(text, end);
+}
+
+std::vector<std::uint8_t> BytePlanes(const std::vector<double>& values) {
+  const std::size_t count = values.size();
+  std::vector<std::uint8_t> planes(kPlanes * count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const Decimal d = ToDecimal(values[k]);
+    const std::uint32_t z = ZigZag(d.mantissa);
+    const auto e = static_cast<std::uint16_t>(d.exponent);
+    planes[k] = static_cast<std::uint8_t>(z);
+    planes[count + k] = static_cast<std::uint8_t>(z >> 8);
+    planes[2 * count + k] = static_cast<std::uint8_t>(z >> 16);
+    planes[3 * count + k] = static_cast<std::uint8_t>(e);
+    planes[4 * count + k] = static_cast<std::uint8_t>(e >> 8);
+  }
+  return planes;
+}
+
+std::string EncodeValues(const std::vector<double>& values) {
+  const std::vector<std::uint8_t> planes = BytePlanes(values);
+  uLongf size = compressBound(static_cast<uLong>(planes.size()));
+  std::vector<std::uint8_t> packed(size);
+  const int status = compress2(packed.data(), &size, planes.data(),
+                               static_cast<uLong>(planes.size()), Z_DEFAULT_COMPRESSION);
+  if (status == Z_MEM_ERROR) throw std::bad_alloc();
+  if (status != Z_OK) throw std::runtime_error("cannot compress the page's values");
+  packed.resize(size);
+  return Base64(packed);
+}
+
+std::string Base64(const std::vector<std::uint8_t>& bytes) {
+  // glib's encoder, as the SVG's cell image uses it (one encoder for both).
+  const std::unique_ptr<gchar, decltype(&g_free)> text(g_base64_encode(bytes.data(), bytes.size()),
+                                                       g_free);
+  if (text == nullptr) throw std::bad_alloc();
+  return text.get();
+}
+
+}  // namespace heatclust::cli

@@ -1,0 +1,37 @@
+// The matrix's values in the compact form the page reads back: each value
+// to 6 significant digits as a decimal mantissa and exponent, split into
+// byte planes, deflated and written in base64.
+#ifndef HEATCLUST_CLI_PAGE_VALUE_ENCODING_H_
+#define HEATCLUST_CLI_PAGE_VALUE_ENCODING_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace heatclust::cli {
+
+// A value as m * 10^e, |m| < 10^6 with no trailing decimal zero (0 is
+// m = 0, e = 0). NaN and the infinities take exponent kSpecialExponent with
+// m 0, 1 and 2.
+struct Decimal {
+  std::int32_t mantissa;
+  std::int16_t exponent;
+};
+inline constexpr std::int16_t kSpecialExponent = 32767;
+
+Decimal ToDecimal(double value);
+
+// Five planes of one byte per value: the zigzag-coded mantissa's bytes from
+// the lowest, then the exponent's (two's complement, low byte first).
+std::vector<std::uint8_t> BytePlanes(const std::vector<double>& values);
+
+// The planes deflated with zlib (the "deflate" format of the browser's
+// DecompressionStream), in base64. Throws std::bad_alloc when zlib runs out
+// of memory.
+std::string EncodeValues(const std::vector<double>& values);
+
+std::string Base64(const std::vector<std::uint8_t>& bytes);
+
+}  // namespace heatclust::cli
+
+#endif  // HEATCLUST_CLI_PAGE_VALUE_ENCODING_H_

@@ -1,0 +1,276 @@
+#include "cli/picture/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "cli/picture/annotation_layers.h"
+#include "cli/picture/cell_numbers.h"
+#include "cli/picture/chosen_labels.h"
+#include "cli/picture/internal/cell_image.h"
+#include "cli/picture/internal/colour_scale.h"
+#include "cli/picture/internal/dendrogram_layer.h"
+#include "cli/picture/internal/geometry.h"
+#include "cli/picture/internal/legend_ticks.h"
+#include "cli/picture/internal/text.h"
+
+namespace heatclust::cli {
+namespace {
+
+constexpr Rgb kOutline{0x20, 0x20, 0x20};
+constexpr Rgb kHalo{0xff, 0xff, 0xff};
+constexpr Rgb kNoteGrey{0x44, 0x44, 0x44};
+constexpr Rgb kLegendOutline{0x66, 0x66, 0x66};
+
+std::size_t Slot(int k) { return static_cast<std::size_t>(k); }
+
+Box BoxAt(double x, double y, double width, double height) {
+  Box box;
+  box.x = x;
+  box.y = y;
+  box.width = width;
+  box.height = height;
+  return box;
+}
+
+bool CellsAsImage(const Table& table, CellMode mode) {
+  if (mode != CellMode::kAuto) return mode == CellMode::kImage;
+  return static_cast<long>(table.rows) * table.cols > kCellImageThreshold;
+}
+
+// At most one pixel per cell, and no more than the output's resolution
+// gives the map.
+int ImagePixels(double extent, double dpi) {
+  const double pixels = std::floor(extent * dpi / kDefaultDpi + 0.5);
+  return static_cast<int>(std::clamp(pixels, 1.0, kMaxPngSide));
+}
+
+void AddCells(Picture& picture, const Table& table, const Clustering& clustering, const Geometry& g,
+              const PictureOptions& options, const ColourScale& colours) {
+  Group& cells = picture.Add("cells");
+  cells.crisp_edges = true;
+  const Region& map = g.map;
+  if (CellsAsImage(table, options.cells)) {
+    Raster image = CellImage(table, clustering.rows.order, clustering.cols.order,
+                             ImagePixels(map.width, options.dpi),
+                             ImagePixels(map.height, options.dpi), colours);
+    image.x = map.x;
+    image.y = map.y;
+    image.width = map.width;
+    image.height = map.height;
+    cells.items.emplace_back(std::move(image));
+    return;
+  }
+  cells.items.reserve(static_cast<std::size_t>(table.rows) * Slot(table.cols));
+  for (int j = 0; j < table.cols; ++j) {
+    const int column = clustering.cols.order[Slot(j)] - 1;
+    for (int i = 0; i < table.rows; ++i) {
+      const int row = clustering.rows.order[Slot(i)] - 1;
+      Box cell =
+          BoxAt(map.x + j * g.cell_width, map.y + i * g.cell_height, g.cell_width, g.cell_height);
+      cell.fill = colours(table.at(row, column));
+      cells.items.emplace_back(cell);
+    }
+  }
+}
+
+// Colour marks the branches alone; the rectangles are neutral outlines on
+// a white halo, visible on every cell colour.
+void AddRectangles(Picture& picture, const Clustering& clustering, const Region& map) {
+  const auto rectangles = ClusterRectangles(clustering, map.x, map.y, map.width, map.height);
+  Group halos{"cluster-halos", {}, false};
+  Group outlines{"clusters", {}, false};
+  for (const Rectangle& r : rectangles) {
+    Box box = BoxAt(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    box.filled = false;
+    box.stroke_width = 3;
+    box.stroke = kHalo;
+    halos.items.emplace_back(box);
+    box.stroke_width = 1.5;
+    box.stroke = kOutline;
+    outlines.items.emplace_back(box);
+  }
+  picture.groups.push_back(std::move(halos));
+  picture.groups.push_back(std::move(outlines));
+}
+
+void AddLabels(Picture& picture, const ShownLabels& shown, const Geometry& g, bool row_side,
+               std::vector<std::string>& notes) {
+  const double font = row_side ? g.row_font : g.col_font;
+  if (shown.chosen) {
+    AddChosenLabels(picture, shown, row_side, row_side ? g.map.y : g.map.x,
+                    row_side ? g.cell_height : g.cell_width, row_side ? g.map.height : g.map.width,
+                    row_side ? g.map.x : g.map.y + g.map.height, font, notes);
+    return;
+  }
+  Group& group = picture.Add(row_side ? "row-labels" : "column-labels");
+  for (std::size_t k = 0; k < shown.slots.size(); ++k) {
+    const int slot = shown.slots[k];
+    Text label;
+    label.text = shown.texts[k];
+    label.size = font;
+    label.anchor = Anchor::kEnd;
+    if (row_side) {
+      label.x = g.map.x - 3;
+      label.y = g.map.y + (slot + 0.5) * g.cell_height + 0.35 * font;
+    } else {
+      label.vertical = true;
+      label.x = g.map.x + (slot + 0.5) * g.cell_width + 0.35 * font;
+      label.y = g.col_label_area.y - 3;
+    }
+    group.items.emplace_back(std::move(label));
+  }
+}
+
+Text LegendText(double x, double y, std::string text, Anchor anchor = Anchor::kStart) {
+  Text item;
+  item.x = x;
+  item.y = y;
+  item.text = std::move(text);
+  item.size = kLegendFont;
+  item.anchor = anchor;
+  return item;
+}
+
+// Triangles beyond the colour bar's ends where values were clipped there.
+void AddClipMarks(Group& legend, const ColourScale& colours, double x, double y, double width) {
+  const std::vector<Rgb> ends = colours.Stops(2);
+  const auto mark = [&](const char* glyph, double at, Anchor anchor, Rgb colour) {
+    Text text = LegendText(at, y + 10.5, glyph, anchor);
+    text.size = 11;
+    text.colour = colour;
+    legend.items.emplace_back(std::move(text));
+  };
+  if (colours.scale().clipped_below) mark("\u25c0", x - 1, Anchor::kEnd, ends[0]);
+  if (colours.scale().clipped_above) mark("\u25b6", x + width + 1, Anchor::kStart, ends[1]);
+}
+
+void AddLegend(Picture& picture, const Clustering& clustering, const Options& options,
+               const ColourScale& colours, const Region& area, const TextMeasure& measure) {
+  Group& legend = picture.Add("legend");
+  const double x = area.x;
+  const double y = area.y + 18;
+  legend.items.emplace_back(
+      LegendText(x, y - 6,
+                 options.scaling == Scaling::kNone
+                     ? "value"
+                     : std::string("z-score by ") + ScalingName(options.scaling)));
+  legend.items.emplace_back(Ramp{x, y, area.width, 12, colours.Stops(16), kLegendOutline});
+  AddClipMarks(legend, colours, x, y, area.width);
+  const auto ticks =
+      LegendTicks(colours.low(), colours.high(), area.width, 6,
+                  [&](const std::string& text) { return measure.Width(text, kLegendFont); });
+  for (const Tick& tick : ticks) {
+    Path mark;
+    mark.kind = "tick";
+    mark.stroke = kLegendOutline;
+    mark.stroke_width = 0.8;
+    mark.from.push_back({x + tick.position, y + 12});
+    mark.to.push_back({x + tick.position, y + 15});
+    legend.items.emplace_back(std::move(mark));
+    legend.items.emplace_back(
+        LegendText(x + tick.label_centre, y + 25, tick.text, Anchor::kMiddle));
+  }
+  legend.items.emplace_back(LegendText(x, y + 44,
+                                       std::to_string(clustering.rows.clusters) + " row x " +
+                                           std::to_string(clustering.cols.clusters) +
+                                           " column clusters"));
+  legend.items.emplace_back(LegendText(x, y + 58, DisplayText(options.method_name + " linkage")));
+}
+
+void AddNotes(Picture& picture, const std::vector<std::string>& notes, double y) {
+  if (notes.empty()) return;
+  Group& group = picture.Add("notes");
+  for (std::size_t k = 0; k < notes.size(); ++k) {
+    Text note;
+    note.x = kMargin;
+    note.y = y + kNoteHeight * static_cast<double>(k);
+    note.text = DisplayText(notes[k]);
+    note.size = kNoteFont;
+    note.colour = kNoteGrey;
+    group.items.emplace_back(std::move(note));
+  }
+}
+
+void AddExtras(Picture& picture, const Drawing& drawing, const Geometry& g) {
+  for (std::size_t k = 0; k < drawing.column_bars.size(); ++k) {
+    drawing.column_bars[k].draw(g.column_bars[k], picture.Add(drawing.column_bars[k].id));
+  }
+  for (std::size_t k = 0; k < drawing.row_bars.size(); ++k) {
+    drawing.row_bars[k].draw(g.row_bars[k], picture.Add(drawing.row_bars[k].id));
+  }
+  for (std::size_t k = 0; k < drawing.legend_entries.size(); ++k) {
+    drawing.legend_entries[k].draw(g.legend_entries[k], picture.Add(drawing.legend_entries[k].id));
+  }
+}
+
+void NoteLabelsLeftOut(Drawing& drawing, const Geometry& g, const Table& table) {
+  if (!g.row_labels) {
+    drawing.notes.push_back("row labels left out: " + std::to_string(table.rows) +
+                            " rows are too many to label legibly");
+  }
+  if (!g.col_labels) {
+    drawing.notes.push_back("column labels left out: " + std::to_string(table.cols) +
+                            " columns are too many to label legibly");
+  }
+}
+
+}  // namespace
+
+Picture LayOut(const Table& table, const Clustering& clustering, const Options& options,
+               Drawing& drawing) {
+  const TextMeasure measure;
+  const ExtrasOptions& extras = options.extras;
+  AddAnnotationLayers(drawing, clustering.rows.order, clustering.cols.order, measure);
+  const auto chars = static_cast<std::size_t>(extras.label_chars);
+  const ShownLabels row_labels =
+      LabelsToShow(table.row_names, clustering.rows, drawing.extras.row_labels, chars);
+  const ShownLabels col_labels =
+      LabelsToShow(table.col_names, clustering.cols, drawing.extras.col_labels, chars);
+  const std::string title = DisplayText(drawing.title);
+  GeometryInput input{
+      table.rows,           table.cols, &row_labels.texts, &col_labels.texts, title,
+      drawing.notes.size(), &drawing,   extras.label_font, row_labels.chosen, col_labels.chosen};
+  const Geometry g = FitGeometry(input, options.picture, measure);
+  NoteLabelsLeftOut(drawing, g, table);
+
+  Picture picture;
+  picture.width = g.width;
+  picture.height = g.height;
+  Text heading;
+  heading.x = kMargin;
+  heading.y = kMargin + 16;
+  heading.text = title;
+  heading.size = g.title_font;
+  heading.bold = true;
+  picture.Add("title").items.emplace_back(std::move(heading));
+
+  const ColourScale colours(drawing.extras.colormap, drawing.extras.scale);
+  AddCells(picture, table, clustering, g, options.picture, colours);
+  if (extras.numbers) AddCellNumbers(picture, table, clustering, g, colours, extras, drawing.notes);
+  AddRectangles(picture, clustering, g.map);
+  // A dimension kept in its input order (no tree) leaves its box empty.
+  if (clustering.cols.has_tree()) {
+    picture.groups.push_back(
+        DendrogramLayer(clustering.cols, "column-dendrogram", false, g.column_tree));
+  }
+  if (clustering.rows.has_tree()) {
+    picture.groups.push_back(DendrogramLayer(clustering.rows, "row-dendrogram", true, g.row_tree));
+  }
+  if (g.row_labels) AddLabels(picture, row_labels, g, true, drawing.notes);
+  if (g.col_labels) AddLabels(picture, col_labels, g, false, drawing.notes);
+  AddLegend(picture, clustering, options, colours, g.legend, measure);
+  AddExtras(picture, drawing, g);
+  AddNotes(picture, drawing.notes, g.notes_y);
+  // Notes about what the layers left out come after the geometry: make room.
+  if (!options.picture.height) {
+    picture.height =
+        std::max(picture.height,
+                 g.notes_y + kMargin + kNoteHeight * static_cast<double>(drawing.notes.size()));
+  }
+  return picture;
+}
+
+}  // namespace heatclust::cli

@@ -1,0 +1,43 @@
+#include "cli/picture/write_picture.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "cli/input_error.h"
+#include "cli/picture/cairo_backend.h"
+#include "cli/picture/svg_backend.h"
+
+namespace heatclust::cli {
+
+void WritePicture(std::ostream& out, const Picture& picture, const PictureOptions& options) {
+  switch (options.format) {
+    case Format::kSvg:
+      WriteSvg(out, picture);
+      return;
+    case Format::kPng: {
+      const int width = PngPixels(picture.width, options.dpi);
+      const int height = PngPixels(picture.height, options.dpi);
+      const std::string size = std::to_string(width) + " x " + std::to_string(height);
+      if (width > kMaxPngSide || height > kMaxPngSide) {
+        throw InputError("the PNG would be " + size + " pixels, more than " +
+                         std::to_string(static_cast<int>(kMaxPngSide)) +
+                         " a side: lower --dpi, --width or --height, or write SVG or PDF");
+      }
+      if (static_cast<double>(width) * height > kMaxPngPixels) {
+        throw InputError("the PNG would be " + size + " pixels, more than " +
+                         std::to_string(static_cast<long>(kMaxPngPixels)) +
+                         " in all: lower --dpi, --width or --height, or write SVG or PDF");
+      }
+      WritePng(out, picture, options.dpi);
+      return;
+    }
+    case Format::kPdf:
+      WritePdf(out, picture);
+      return;
+    case Format::kHtml:
+      break;
+  }
+  throw std::logic_error("the interactive page is not a picture of this model");
+}
+
+}  // namespace heatclust::cli

@@ -1,0 +1,433 @@
+"""The tool's tree exports and the checks behind its picture options, driven
+as a user drives them: Newick files read back (by a small parser here and by
+R's ape) into the trees the JSON describes, CDT/GTR/ATR files that agree
+with each other, and annotation, label and colour options that are refused
+with a clear message (and no file written) when they cannot be met.
+
+    extras_test.py HEATCLUST_BINARY PROJECT_DIR
+"""
+import csv
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+BINARY = os.path.abspath(sys.argv[1])
+PROJECT = os.path.abspath(sys.argv[2])
+USARRESTS = os.path.join(PROJECT, "data", "usarrests.csv")
+IRIS_ANNOTATIONS = os.path.join(PROJECT, "tests", "cli", "data", "iris_annotations.csv")
+IRIS_PETALS = os.path.join(PROJECT, "tests", "cli", "data", "iris_petals.csv")
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def group(root, name):
+    found = [g for g in root.iter(SVG + "g") if g.get("id") == name]
+    return found[0] if found else None
+
+
+def run(args):
+    return subprocess.run([BINARY] + args, capture_output=True, text=True, timeout=120)
+
+
+def parse_newick(text):
+    """(label or None, length or None, children) nested tuples; quoted labels
+    with doubled quotes; iterative, so deep trees parse."""
+    assert text.endswith(";\n"), text[-20:]
+    stack = [[None, None, []]]  # a dummy holding the root
+    at, last = 0, None
+    while text[at] != ";":
+        c = text[at]
+        if c == "(":
+            node = [None, None, []]
+            stack[-1][2].append(node)
+            stack.append(node)
+            at += 1
+        elif c == ",":
+            at += 1
+        elif c == ")":
+            last = stack.pop()
+            at += 1
+        elif c == ":":
+            end = at + 1
+            while text[end] not in ",);":
+                end += 1
+            last[1] = float(text[at + 1:end])
+            at = end
+        else:
+            if c == "'":
+                label, at = "", at + 1
+                while not (text[at] == "'" and text[at + 1] != "'"):
+                    if text[at] == "'":
+                        at += 1
+                    label += text[at]
+                    at += 1
+                at += 1
+            else:
+                end = at
+                while text[end] not in "(),:;":
+                    end += 1
+                label, at = text[at:end], end
+                assert " " not in label and "_" not in label, label
+            last = [label, None, []]
+            stack[-1][2].append(last)
+    assert len(stack) == 1 and len(stack[0][2]) == 1
+    return stack[0][2][0]
+
+
+def shape(root):
+    """Leaves left to right and {frozenset of leaves: branch length}."""
+    leaves, lengths = [], {}
+    work = [(root, False)]
+    below = {}
+    while work:
+        node, done = work.pop()
+        if not node[2]:
+            leaves.append(node[0])
+            below[id(node)] = frozenset([node[0]])
+        elif done:
+            below[id(node)] = frozenset().union(*(below[id(c)] for c in node[2]))
+        else:
+            work.append((node, True))
+            work.extend((c, False) for c in reversed(node[2]))
+            continue
+        lengths[below[id(node)]] = node[1]
+    return leaves, lengths
+
+
+def expected_shape(tree):
+    """The same from a tree of the tool's JSON (hclust numbering)."""
+    labels, heights = tree["labels"], tree["height"]
+    members, lengths = [], {}
+    for (a, b), h in zip(tree["merge"], heights):
+        sets = []
+        for m in (a, b):
+            s = frozenset([labels[-m - 1]]) if m < 0 else members[m - 1]
+            lengths[s] = h - (0.0 if m < 0 else heights[m - 1])
+            sets.append(s)
+        members.append(sets[0] | sets[1])
+    lengths[members[-1]] = None
+    return [labels[k - 1] for k in tree["order"]], lengths
+
+
+class Workspace(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="heatclust-extras-")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, text):
+        with open(self.path(name), "w") as f:
+            f.write(text)
+        return self.path(name)
+
+    def cluster(self, args, source=USARRESTS):
+        result = run(["-o", self.path("map.svg"), "--json", self.path("map.json"),
+                      "--row-newick", self.path("rows.nwk"), "--col-newick", self.path("cols.nwk"),
+                      "--cdt", self.path("map"), "--csv", self.path("map.csv")] + args + [source])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.path("map.json")) as f:
+            return json.load(f), result
+
+
+class NewickTest(Workspace):
+    def test_reads_back_into_the_same_trees(self):
+        for method in ("average", "ward", "centroid", "single"):
+            doc, _ = self.cluster(["-q", "-m", method, "--scale", "column"])
+            for name, key in (("rows.nwk", "row_tree"), ("cols.nwk", "column_tree")):
+                with self.subTest(method=method, tree=key), open(self.path(name)) as f:
+                    text = f.read()
+                    got = shape(parse_newick(text))
+                    # Same leaves in leaf order, same clusters, lengths equal
+                    # to the height differences bit for bit.
+                    self.assertEqual(got, expected_shape(doc[key]))
+                    if key == "row_tree":
+                        self.assertIn("'North Carolina'", text)
+
+    def test_ape_reads_the_same_trees(self):
+        if shutil.which("Rscript") is None:
+            self.skipTest("Rscript missing (Debian package r-base-core)")
+        if subprocess.run(["Rscript", "-e", "library(ape)"], capture_output=True).returncode:
+            self.skipTest("R package ape missing (Debian package r-cran-ape)")
+        doc, _ = self.cluster(["-q", "-m", "complete"])
+        # ape's tree against an hclust built from the JSON: same tips in the
+        # same order, binary, and the same cophenetic distances.
+        check = r"""
+suppressMessages(library(ape))
+args <- commandArgs(trailingOnly = TRUE)
+t <- read.tree(args[1])
+# ape keeps a quoted label's quotes; Newick readers drop them.
+quoted <- grepl("^'.*'$", t$tip.label)
+t$tip.label[quoted] <- gsub("''", "'", sub("^'(.*)'$", "\\1", t$tip.label[quoted]))
+labels <- readLines(args[2], encoding = "UTF-8")
+merge <- as.matrix(read.csv(args[3], header = FALSE))
+h <- structure(list(merge = unname(merge), height = scan(args[4], quiet = TRUE),
+                    order = scan(args[5], quiet = TRUE), labels = labels), class = "hclust")
+stopifnot(is.binary(t), Ntip(t) == length(labels))
+tips <- t$tip.label[t$edge[t$edge[, 2] <= Ntip(t), 2]]
+stopifnot(identical(tips, labels[h$order]))
+a <- cophenetic(t)[labels, labels]
+b <- as.matrix(cophenetic(h))[labels, labels]
+stopifnot(isTRUE(all.equal(a, 2 * b, tolerance = 1e-12, check.attributes = FALSE)))
+cat("ok", Ntip(t), "\n")
+"""
+        script = self.write("check.R", check)
+        for name, key in (("rows.nwk", "row_tree"), ("cols.nwk", "column_tree")):
+            tree = doc[key]
+            files = [self.write("labels.txt", "\n".join(tree["labels"]) + "\n"),
+                     self.write("merge.csv", "".join(f"{a},{b}\n" for a, b in tree["merge"])),
+                     self.write("height.txt", " ".join(repr(x) for x in tree["height"])),
+                     self.write("order.txt", " ".join(str(k) for k in tree["order"]))]
+            result = subprocess.run(["Rscript", "--vanilla", script, self.path(name)] + files,
+                                    capture_output=True, text=True, timeout=120)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertIn(f"ok {len(tree['labels'])}", result.stdout)
+
+
+class CdtTest(Workspace):
+    def read_tsv(self, name):
+        with open(self.path(name), newline="") as f:
+            return list(csv.reader(f, delimiter="\t"))
+
+    def test_cdt_gtr_atr_agree(self):
+        doc, _ = self.cluster(["-q", "--scale", "column"])
+        cdt, gtr, atr = (self.read_tsv("map." + ext) for ext in ("cdt", "gtr", "atr"))
+        rows, cols = doc["row_tree"], doc["column_tree"]
+        self.assertEqual(cdt[0][:4], ["GID", "UNIQID", "NAME", "GWEIGHT"])
+        self.assertEqual(cdt[0][4:], [cols["labels"][k - 1] for k in cols["order"]])
+        self.assertEqual(cdt[1][4:], [f"ARRY{k - 1}X" for k in cols["order"]])
+        self.assertEqual(cdt[2][4:], ["1"] * len(cols["order"]))
+        self.assertEqual([line[0] for line in cdt[3:]], [f"GENE{k - 1}X" for k in rows["order"]])
+        self.assertEqual([line[1] for line in cdt[3:]], [rows["labels"][k - 1] for k in rows["order"]])
+        with open(self.path("map.csv")) as f:
+            reordered = list(csv.reader(f))
+        self.assertEqual([line[4:] for line in cdt[3:]], [line[1:] for line in reordered[1:]])
+
+        for tree, lines, leaf in ((rows, gtr, "GENE"), (cols, atr, "ARRY")):
+            self.assertEqual(lines[0], ["NODEID", "LEFT", "RIGHT", "DISTANCE"])
+            body = lines[1:]
+            n = len(tree["labels"])
+            self.assertEqual([l[0] for l in body], [f"NODE{r}X" for r in range(1, n)])
+            self.assertEqual([float(l[3]) for l in body], tree["height"])
+            # Every leaf and every node but the root is a member exactly once.
+            members = sorted(m for l in body for m in l[1:3])
+            self.assertEqual(members, sorted([f"{leaf}{j}X" for j in range(n)] +
+                                             [f"NODE{r}X" for r in range(1, n - 1)]))
+            # Read left to right, the tree gives the CDT's order.
+            children = {l[0]: (l[1], l[2]) for l in body}
+            order, work = [], [f"NODE{n - 1}X"]
+            while work:
+                node = work.pop()
+                if node in children:
+                    work.extend(reversed(children[node]))
+                else:
+                    order.append(node)
+            self.assertEqual(order, [f"{leaf}{k - 1}X" for k in tree["order"]])
+
+
+class PictureTest(Workspace):
+    def test_cells_take_the_colour_map_with_robust_limits(self):
+        try:
+            import numpy
+            from matplotlib import _cm, _cm_listed
+        except ImportError as error:
+            self.skipTest(f"{error.name} missing (Debian packages python3-numpy, python3-matplotlib)")
+        # Two outliers among the USArrests values: the default robust limits
+        # clip them instead of washing the rest out.
+        with open(USARRESTS) as f:
+            text = f.read()
+        for row in ("Maine,2.1,", "Iowa,2.2,"):
+            self.assertIn(row, text)
+        text = text.replace("Maine,2.1,", "Maine,900,").replace("Iowa,2.2,", "Iowa,-900,")
+        source = self.write("outliers.csv", text)
+        maps = {"viridis": numpy.array(_cm_listed._viridis_data),
+                "rdbu_r": numpy.array(_cm._RdBu_data)[::-1]}
+        for name, stops in maps.items():
+            for full_range in ([], ["--no-robust"]):
+                with self.subTest(colormap=name, full_range=full_range):
+                    self.cluster(["-q", "--colormap", name] + full_range, source=source)
+                    with open(self.path("map.csv")) as f:
+                        table = list(csv.reader(f))
+                    values = numpy.array([[float(x) for x in line[1:]] for line in table[1:]])
+                    if full_range:
+                        low, high = values.min(), values.max()
+                    else:
+                        low, high = numpy.percentile(values, [2, 98])
+                    t = (numpy.clip(values, low, high) - low) / (high - low)
+                    # Linear between the published stops.
+                    scaled = t * (len(stops) - 1)
+                    k = numpy.minimum(numpy.floor(scaled).astype(int), len(stops) - 2)
+                    f = (scaled - k)[..., None]
+                    rgb = stops[k] * (1 - f) + stops[k + 1] * f
+                    expected = [["#%02x%02x%02x" % tuple(int(c) for c in numpy.floor(v * 255 + 0.5))
+                                 for v in row] for row in rgb]
+                    root = ElementTree.parse(self.path("map.svg")).getroot()
+                    cells = group(root, "cells").findall(SVG + "rect")
+                    rows, cols = values.shape
+                    fills = [[cells[j * rows + i].get("fill") for j in range(cols)]
+                             for i in range(rows)]
+                    self.assertEqual(fills, expected)
+                    # Triangles at the colour bar's ends say values were clipped.
+                    marks = {t.text for t in group(root, "legend").findall(SVG + "text")} & {
+                        "\u25c0", "\u25b6"}
+                    self.assertEqual(marks, set() if full_range else {"\u25c0", "\u25b6"})
+
+    def test_iris_tracks_in_leaf_order_with_legends(self):
+        # The iris petals, plus one flower the annotation file does not know.
+        with open(IRIS_PETALS) as f:
+            source = self.write("petals.csv", f.read() + "f151,5,2\n")
+        columns = self.write("columns.csv", "measure,part\nPetal.Length,length\nPetal.Width,width\n")
+        doc, result = self.cluster(["-q", "--row-annotations", IRIS_ANNOTATIONS,
+                                    "--col-annotations", columns], source=source)
+        with open(IRIS_ANNOTATIONS) as f:
+            flowers = {line["flower"]: line for line in csv.DictReader(f)}
+        okabe_ito = {"setosa": "#e69f00", "versicolor": "#56b4e9", "virginica": "#009e73"}
+        rows = doc["row_tree"]
+        leaf_names = [rows["labels"][k - 1] for k in rows["order"]]
+        root = ElementTree.parse(self.path("map.svg")).getroot()
+        tracks = [group(root, "row-annotation-" + name) for name in ("Species", "Sepal.Length")]
+        species = [r.get("fill") for r in tracks[0].findall(SVG + "rect")]
+        self.assertEqual(species, [okabe_ito[flowers[name]["Species"]] if name in flowers
+                                   else "#cccccc" for name in leaf_names])
+        lengths = [r.get("fill") for r in tracks[1].findall(SVG + "rect")]
+        self.assertEqual(lengths[leaf_names.index("f151")], "#cccccc")
+        self.assertEqual(lengths[leaf_names.index("f14")], "#440154")  # shortest sepal: viridis' start
+        self.assertEqual(lengths[leaf_names.index("f132")], "#fde725")  # longest: its end
+        entries = [t.text for name in ("row-annotation-legend-Species",
+                                       "row-annotation-legend-Sepal.Length",
+                                       "column-annotation-legend-part")
+                   for t in group(root, name).findall(SVG + "text")]
+        self.assertEqual(entries, ["Species", "setosa", "versicolor", "virginica", "missing",
+                                   "Sepal.Length", "4.3 to 7.9", "missing",
+                                   "part", "length", "width"])
+        cols = doc["column_tree"]
+        parts = [r.get("fill") for r in group(root, "column-annotation-part").findall(SVG + "rect")]
+        self.assertEqual(parts, [{"Petal.Length": "#e69f00", "Petal.Width": "#56b4e9"}[
+            cols["labels"][k - 1]] for k in cols["order"]])
+
+        # Drawn, the bars show those colours.
+        if shutil.which("rsvg-convert") is None:
+            return
+        try:
+            from PIL import Image
+        except ImportError:
+            return
+        subprocess.run(["rsvg-convert", self.path("map.svg"), "-o", self.path("map.png")], check=True)
+        image = Image.open(self.path("map.png")).convert("RGB")
+        for rect in tracks[0].findall(SVG + "rect")[::25]:
+            x = float(rect.get("x")) + float(rect.get("width")) / 2
+            y = float(rect.get("y")) + float(rect.get("height")) / 2
+            self.assertEqual("#%02x%02x%02x" % image.getpixel((int(x), int(y))), rect.get("fill"))
+
+    def test_numbers_in_cells_follow_the_leaf_order(self):
+        self.cluster(["-q", "--scale", "column", "--numbers", "--number-format", "%+.1e|"])
+        with open(self.path("map.csv")) as f:
+            table = list(csv.reader(f))
+        root = ElementTree.parse(self.path("map.svg")).getroot()
+        texts = [t.text for t in group(root, "cell-numbers").findall(SVG + "text")]
+        rows, cols = len(table) - 1, len(table[0]) - 1
+        # Cells go column by column, each from the top row down.
+        self.assertEqual(texts, ["%+.1e|" % float(table[1 + i][1 + j])
+                                 for j in range(cols) for i in range(rows)])
+        # Cells too small for numbers: left out, and said so.
+        lines = ["name," + ",".join(f"c{j}" for j in range(30))]
+        lines += [f"r{i}," + ",".join(str((i * j) % 7) for j in range(30)) for i in range(400)]
+        _, result = self.cluster(["--numbers"], source=self.write("many.csv", "\n".join(lines)))
+        self.assertIn("numbers in cells left out", result.stderr)
+        root = ElementTree.parse(self.path("map.svg")).getroot()
+        self.assertIsNone(group(root, "cell-numbers"))
+
+    def test_chosen_labels_on_a_map_of_5000_rows(self):
+        lines = ["name," + ",".join(f"c{j}" for j in range(8))]
+        for i in range(5000):
+            lines.append(f"g{i}," + ",".join(str((i * 7919 + j * 104729) % 1000 / 100 + (i % 3) * 5)
+                                              for j in range(8)))
+        source = self.write("big.csv", "\n".join(lines) + "\n")
+        chosen = ["g0", "g1", "g2", "g3", "g3000", "g4999", "g17", "g18"]
+        names = self.write("chosen.txt", "\n".join(chosen) + "\n")
+        for given in (",".join(chosen), "@" + names):
+            with self.subTest(given=given[:10]):
+                _, result = self.cluster(["--label-rows", given, "--label-cols", "c1,c5"],
+                                         source=source)
+                root = ElementTree.parse(self.path("map.svg")).getroot()
+                rows = [t.text for t in group(root, "row-labels").findall(SVG + "text")]
+                self.assertEqual(sorted(rows), sorted(chosen))
+                cols = [t.text for t in group(root, "column-labels").findall(SVG + "text")]
+                self.assertEqual(sorted(cols), ["c1", "c5"])
+                # Each label at least a font size from the next: none overlaps.
+                texts = group(root, "row-labels").findall(SVG + "text")
+                ys = sorted(float(t.get("y")) for t in texts)
+                font = float(texts[0].get("font-size"))
+                self.assertTrue(all(b - a >= font for a, b in zip(ys, ys[1:])), ys)
+                # g0 to g3 are neighbours: some of them had to move, with a
+                # leader line each; labels left at their rows need none.
+                leaders = group(root, "row-labels-leaders").findall(SVG + "path")
+                self.assertTrue(2 <= len(leaders) <= len(chosen), len(leaders))
+                self.assertNotIn("labels left out", result.stderr)
+
+
+class CheckedOptionsTest(Workspace):
+    def test_annotations_with_unknown_names_are_reported(self):
+        text = "state,region,score\nMaine,north,1\nTexas,south,2\nAtlantis,sea,3\nNarnia,,4\n"
+        path = self.write("states.csv", text)
+        _, result = self.cluster(["--row-annotations", path])
+        self.assertIn("2 of 4 names match no row of the matrix: 'Atlantis', 'Narnia'", result.stderr)
+        # The iris tracks against a matrix of the same flowers: nothing unknown.
+        _, result = self.cluster(["--row-annotations", IRIS_ANNOTATIONS], source=IRIS_PETALS)
+        self.assertNotIn("match no", result.stderr)
+
+    def test_refusals_name_the_problem_and_write_nothing(self):
+        states = self.write("states.csv", "state,region\nMaine,north\n")
+        nobody = self.write("nobody.csv", "state,region\nAtlantis,sea\n")
+        ragged = self.write("ragged.csv", "state,region\nMaine,north,x\n")
+        colours = self.write("colours.csv", "region,south,#ff0000\n")
+        names = self.write("names.txt", "Atlantis\n")
+        cases = [
+            (["--colormap", "jet"], "unknown colour map 'jet'"),
+            (["--vmin", "5", "--vmax", "5"], "vmin below vmax"),
+            (["--vmin", "inf"], "--vmin needs a finite number"),
+            (["--vmin", "1000"], "vmin below vmax"),
+            (["--robust", "--no-robust"], "excludes"),
+            (["--number-format", "%s"], "'s' is not a conversion for numbers"),
+            (["--number-format", "%n%f"], "--number-format"),
+            (["--number-format", "%.2f%f"], "only one conversion"),
+            (["--gaps", "diagonal"], "--gaps takes rows, columns, both or none"),
+            (["--label-chars", "0"], "--label-chars needs a number from 1 to 1000"),
+            (["--label-chars", "2.5"], "whole number"),
+            (["--row-annotations", nobody], "none of its 1 names is one of the rows"),
+            (["--row-annotations", ragged], "ragged row"),
+            (["--row-annotations", self.path("missing.csv")], "cannot open"),
+            (["--row-annotations", states, "--annotation-colors", colours],
+             "no categorical track 'region' has a category 'south'"),
+            (["--label-rows", "Atlantis,Narnia"], "none of its 2 names is one of the rows"),
+            (["--label-rows", "@" + names], "none of its 1 names"),
+            (["--label-cols", "Maine"], "is one of the columns"),
+            (["--label-rows", "Maine,,Texas"], "an empty name"),
+            (["--row-newick", "-", "-o", "-"], "only one output can go to standard output"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                before = set(os.listdir(self.dir))
+                result = run(args + ["--row-newick", self.path("out.nwk"), "--cdt",
+                                     self.path("out"), USARRESTS]
+                             if "-o" not in args else args + [USARRESTS])
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertEqual(set(os.listdir(self.dir)), before)
+
+    def test_an_unwritable_export_leaves_no_output(self):
+        result = run(["-o", self.path("map.svg"), "--cdt", self.path("no/such/dir/map"), USARRESTS])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("cannot write", result.stderr)
+        self.assertEqual(os.listdir(self.dir), [])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -1,0 +1,156 @@
+// node drive.mjs PLAN.json: opens a heat-map page in headless Chromium,
+// acts on it as a user does (mouse, wheel, keyboard) as the plan says, and
+// prints what the page showed as JSON. The checks are the caller's.
+//
+// Plan: {page, screenshot?, pixels?: [[row, col], ...], bounds?, hover?: [[row, col], ...], zoom?: [row, col],
+//        cuts?: [{which, drag?: fraction, k?}], select?: [{which, merge}],
+//        search?: text, trees?: [{tree, cut, side}]}
+import {readFileSync} from 'node:fs';
+import {launch, openPage} from './browser.mjs';
+
+const plan = JSON.parse(readFileSync(process.argv[2], 'utf8'));
+
+async function tooltip(page) {
+  return page.evaluate(() => ({
+    shown: !document.getElementById('tooltip').hidden,
+    row: document.getElementById('tip-row').textContent,
+    col: document.getElementById('tip-col').textContent,
+    value: document.getElementById('tip-value').textContent,
+    clusters: document.getElementById('tip-clusters').textContent,
+  }));
+}
+
+async function settle(page) {
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
+}
+
+async function hoverCell(page, row, col) {
+  const point = await page.evaluate(([r, c]) => window.heatclustPage.cellPoint(r, c), [row, col]);
+  await page.mouse.move(point.x, point.y);
+  return {point, ...(await tooltip(page))};
+}
+
+// Hover a cell, zoom in under the pointer, hover there again; drag the map
+// and hover where the cell went; double-click and read the view back.
+async function zoomAndPan(page, [row, col]) {
+  const before = await hoverCell(page, row, col);
+  const {x, y} = before.point;
+  await page.mouse.wheel(0, -600);
+  await settle(page);
+  await page.mouse.move(x + 1, y);
+  await page.mouse.move(x, y);
+  const zoomed = {view: await page.evaluate(() => window.heatclustPage.view()),
+                  ...(await tooltip(page))};
+  await page.mouse.down();
+  await page.mouse.move(x + 30, y + 20, {steps: 5});
+  await page.mouse.up();
+  await settle(page);
+  await page.mouse.move(x + 30, y + 21);
+  await page.mouse.move(x + 30, y + 20);
+  const panned = await tooltip(page);
+  await page.mouse.dblclick(x + 30, y + 20);
+  await settle(page);
+  const reset = await page.evaluate(() => window.heatclustPage.view());
+  return {before, zoomed, panned, reset};
+}
+
+async function recut(page, {which, drag, k}) {
+  if (k !== undefined) {
+    await page.fill(which === 'rows' ? '#row-k' : '#col-k', String(k));
+    await page.press(which === 'rows' ? '#row-k' : '#col-k', 'Enter');
+  } else {
+    const from = await page.evaluate((w) => window.heatclustPage.cutPoint(w), which);
+    const box = await page.evaluate((w) => window.heatclustPage.treeBox(w), which);
+    const to = which === 'rows' ? {x: box.x + drag * box.w, y: from.y}
+                                : {x: from.x, y: box.y + (1 - drag) * box.h};
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(to.x, to.y, {steps: 8});
+    await page.mouse.up();
+  }
+  await settle(page);
+  const input = await page.inputValue(which === 'rows' ? '#row-k' : '#col-k');
+  return {which, k: Number(input), ...(await page.evaluate((w) => window.heatclustPage.tree(w), which))};
+}
+
+async function select(page, {which, merge}) {
+  const point = await page.evaluate(([w, r]) => window.heatclustPage.branchPoint(w, r), [which, merge]);
+  await page.mouse.click(point.x, point.y);
+  await settle(page);
+  const names = await page.inputValue('#selection-names');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  const stream = await download.createReadStream();
+  const chunks = [];
+  for await (const chunk of stream) chunks.push(chunk);
+  await page.click('#clear-selection');
+  return {which, merge, names, file: download.suggestedFilename(),
+          downloaded: Buffer.concat(chunks).toString('utf8')};
+}
+
+async function search(page, text) {
+  await page.fill('#search', text);
+  await settle(page);
+  return page.evaluate(() => ({
+    summary: document.getElementById('search-result').textContent,
+    rows: window.heatclustPage.page.search.rows,
+    cols: window.heatclustPage.page.search.cols,
+  }));
+}
+
+const browser = await launch({width: 1200, height: 900});
+const result = {};
+try {
+  const started = Date.now();
+  const {page, errors} = await openPage(browser.context, plan.page);
+  result.loadMs = Date.now() - started;
+  if (plan.screenshot) await page.screenshot({path: plan.screenshot});
+  if (plan.pixels) {
+    result.pixels = await page.evaluate((cells) => cells.map(([row, col]) => {
+      const api = window.heatclustPage;
+      const {pixels, cols} = api.page.cells;
+      const p = 4 * (row * cols + col);
+      return {point: api.cellPoint(row, col), rgb: [pixels[p], pixels[p + 1], pixels[p + 2]]};
+    }), plan.pixels);
+  }
+  if (plan.bounds) {
+    // Where each tree's lines are drawn, against its box.
+    result.bounds = await page.evaluate(() => Object.fromEntries(['rows', 'cols'].map((which) => {
+      const api = window.heatclustPage;
+      const {lines} = api.page.cuts[which];
+      const m = api.page.trees[which].m;
+      const xs = [], ys = [];
+      for (let t = 0; t < m; ++t) {
+        for (let c = 0; c < 12; c += 2) {
+          const [x, y] = api.page.treePoint(which, lines[t + c * m], lines[t + (c + 1) * m]);
+          xs.push(x);
+          ys.push(y);
+        }
+      }
+      const box = api.page.layout[which === 'cols' ? 'colTree' : 'rowTree'];
+      return [which, {box, x: [Math.min(...xs), Math.max(...xs)], y: [Math.min(...ys), Math.max(...ys)],
+                      kDisabled: document.getElementById(which === 'rows' ? 'row-k' : 'col-k').disabled}];
+    })));
+  }
+  if (plan.hover) {
+    result.hover = [];
+    for (const [row, col] of plan.hover) result.hover.push(await hoverCell(page, row, col));
+  }
+  if (plan.zoom) result.zoom = await zoomAndPan(page, plan.zoom);
+  if (plan.cuts) {
+    result.cuts = [];
+    for (const cut of plan.cuts) result.cuts.push(await recut(page, cut));
+  }
+  if (plan.select) {
+    result.select = [];
+    for (const choice of plan.select) result.select.push(await select(page, choice));
+  }
+  if (plan.search !== undefined) result.search = await search(page, plan.search);
+  if (plan.trees) {
+    result.trees = await page.evaluate((cases) => cases.map(
+        ({tree, cut, side}) => window.heatclustPage.cutTree(tree, cut, side)), plan.trees);
+  }
+  result.errors = errors;
+} finally {
+  await browser.close();
+}
+process.stdout.write(JSON.stringify(result));

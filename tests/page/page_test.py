@@ -1,0 +1,359 @@
+"""The interactive page (-o map.html) in a real browser: Debian's Chromium,
+headless, driven by playwright-core (drive.mjs). The tool writes the page
+with the JSON and CSV beside it; what the page shows is checked against
+those and against the library's own dendrogram entries through ctypes.
+
+    page_test.py HEATCLUST_BINARY PROJECT_DIR
+"""
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BINARY = os.path.abspath(sys.argv[1])
+PROJECT = os.path.abspath(sys.argv[2])
+HERE = os.path.dirname(os.path.abspath(__file__))
+USARRESTS = os.path.join(PROJECT, "data", "usarrests.csv")
+sys.path.insert(0, os.path.join(PROJECT, "python"))
+
+import numpy as np  # noqa: E402  (run_python.sh checks it is there)
+import heatclust  # noqa: E402
+
+
+def missing_tools():
+    if shutil.which("chromium") is None:
+        return "chromium is not on PATH (Debian package chromium)"
+    if shutil.which("node") is None:
+        return "node is missing (Debian packages nodejs and npm)"
+    if not os.path.isdir(os.path.join(HERE, "node_modules", "playwright-core")):
+        return f"playwright-core is not installed: run 'npm ci' in {HERE}"
+    return None
+
+
+def drive(plan, workdir):
+    path = os.path.join(workdir, "plan.json")
+    with open(path, "w") as f:
+        json.dump(plan, f)
+    # Sanitizer runs preload their runtimes for Python; the browser gets none.
+    env = {key: value for key, value in os.environ.items() if key != "LD_PRELOAD"}
+    result = subprocess.run(["node", os.path.join(HERE, "drive.mjs"), path],
+                            capture_output=True, text=True, timeout=300, env=env)
+    if result.returncode != 0:
+        raise AssertionError(f"drive.mjs failed:\n{result.stderr}")
+    return json.loads(result.stdout)
+
+
+def six_digits(text):
+    return float("%.6g" % float(text))
+
+
+def library_cut(tree, cut, side):
+    """The library's (lines, limits) for a tree of the tool's JSON."""
+    return heatclust.dendrogram(np.array(tree["merge"], float), tree["height"],
+                                tree["order"], cut, side)
+
+
+def page_lines(flat, m):
+    return np.array(flat).reshape(16, m).T
+
+
+def leaves_under(tree, merge):
+    leaves, stack = [], [merge]
+    while stack:
+        for member in tree["merge"][stack.pop() - 1]:
+            if member < 0:
+                leaves.append(-member)
+            else:
+                stack.append(member)
+    slot = {leaf: k for k, leaf in enumerate(tree["order"])}
+    return sorted(leaves, key=slot.get)
+
+
+class PageCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        reason = missing_tools()
+        if reason:
+            raise unittest.SkipTest(reason)
+        cls.dir = tempfile.mkdtemp(prefix="heatclust-page-")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.dir)
+
+    @classmethod
+    def make_page(cls, stem, args):
+        page, js, csv = (os.path.join(cls.dir, stem + ext)
+                         for ext in (".html", ".json", "-ordered.csv"))
+        subprocess.run([BINARY, "-q", "-o", page, "--json", js, "--csv", csv] + args,
+                       check=True, timeout=300)
+        with open(js, errors="replace") as f:  # labels keep the input's bytes
+            doc = json.load(f)
+        with open(csv, errors="replace") as f:
+            table = [line.rstrip("\n").split(",") for line in f]
+        return page, doc, table
+
+
+class UsArrestsPageTest(PageCase):
+    """The README's job, drawn as a page."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.args = ["--scale", "column", "--row-k", "4", "--col-k", "2", USARRESTS]
+        cls.page, cls.doc, cls.table = cls.make_page("usarrests", cls.args)
+        cls.rows, cls.cols = cls.doc["row_tree"], cls.doc["column_tree"]
+
+    def test_loads_cleanly_and_draws_the_map(self):
+        from PIL import Image
+        shot = os.path.join(self.dir, "shot.png")
+        result = drive({"page": self.page, "screenshot": shot}, self.dir)
+        self.assertEqual(result["errors"], [])
+        image = Image.open(shot).convert("RGB")
+        self.assertEqual(image.size, (1200, 900))
+        colours = image.getcolors(1 << 20)
+        self.assertGreater(len(colours), 100)
+        # Both ends of the scale are on the map, not only white.
+        reds = sum(n for n, (r, g, b) in colours if r > 150 and g < 110 and b < 120)
+        blues = sum(n for n, (r, g, b) in colours if b > 150 and r < 110)
+        self.assertGreater(reds, 500)
+        self.assertGreater(blues, 500)
+
+    def test_hover_reports_the_cell_and_its_clusters(self):
+        cells = [(0, 0), (17, 2), (49, 3)]
+        result = drive({"page": self.page, "hover": cells}, self.dir)
+        slot_of = {leaf: k for k, leaf in enumerate(self.rows["order"])}
+        for (row, col), shown in zip(cells, result["hover"]):
+            with self.subTest(row=row, col=col):
+                line = self.table[1 + row]
+                self.assertTrue(shown["shown"])
+                self.assertEqual(shown["row"], line[0])
+                self.assertEqual(shown["col"], self.table[0][1 + col])
+                self.assertEqual(float(shown["value"]), six_digits(line[1 + col]))
+                digits = shown["value"].split("e")[0].replace("-", "").replace(".", "")
+                self.assertLessEqual(len(digits.lstrip("0")), 6)
+                row_leaf = self.rows["order"][row]
+                col_leaf = self.cols["order"][col]
+                self.assertEqual(slot_of[row_leaf], row)
+                self.assertEqual(shown["clusters"],
+                                 f"row {self.rows['membership'][row_leaf - 1]} of 4, "
+                                 f"column {self.cols['membership'][col_leaf - 1]} of 2")
+
+    def test_zoom_and_pan_keep_the_cell_under_the_pointer(self):
+        result = drive({"page": self.page, "zoom": [20, 1]}, self.dir)["zoom"]
+        self.assertEqual((result["before"]["row"], result["before"]["col"]),
+                         (self.table[21][0], self.table[0][2]))
+        self.assertLess(result["zoomed"]["view"]["rs"], 50)
+        # Zooming about the pointer keeps its cell; a drag takes the cell along.
+        for stage in ("zoomed", "panned"):
+            self.assertEqual((result[stage]["row"], result[stage]["col"]),
+                             (result["before"]["row"], result["before"]["col"]), stage)
+        self.assertEqual(result["reset"], {"r0": 0, "rs": 50, "c0": 0, "cs": 4})
+
+    def test_recut_colours_branches_as_the_library_does(self):
+        cuts = [{"which": "rows", "drag": 0.3}, {"which": "rows", "drag": 0.62},
+                {"which": "rows", "k": 7}, {"which": "cols", "k": 3},
+                {"which": "cols", "drag": 0.1}]
+        result = drive({"page": self.page, "cuts": cuts}, self.dir)
+        seen = set()
+        for asked, shown in zip(cuts, result["cuts"]):
+            with self.subTest(**asked):
+                tree = self.rows if asked["which"] == "rows" else self.cols
+                side = "row" if asked["which"] == "rows" else "column"
+                m = len(tree["merge"])
+                lines, limits = library_cut(tree, shown["cut"], side)
+                np.testing.assert_array_equal(page_lines(shown["lines"], m), lines)
+                np.testing.assert_array_equal(shown["limits"], limits)
+                count = max(1, int(limits.sum()))
+                self.assertEqual((shown["clusters"], shown["k"]), (count, count))
+                if "k" in asked:
+                    self.assertEqual(count, asked["k"])
+                    option = self.args.index("--row-k" if side == "row" else "--col-k")
+                    args = list(self.args)
+                    args[option + 1] = str(asked["k"])
+                    _, doc, _ = self.make_page("by-k", args)
+                    key = "row_tree" if side == "row" else "column_tree"
+                    self.assertEqual(shown["cut"], doc[key]["cut"]["height"])
+                seen.add((asked["which"], count))
+        self.assertEqual(len(seen), len(cuts), "every cut should give another partition")
+
+    def test_branch_selection_lists_its_names(self):
+        merges = [len(self.rows["merge"]) - 2, 5]
+        plan = {"page": self.page, "select": [{"which": "rows", "merge": r} for r in merges]
+                + [{"which": "cols", "merge": 2}]}
+        for shown in drive(plan, self.dir)["select"]:
+            with self.subTest(which=shown["which"], merge=shown["merge"]):
+                tree = self.rows if shown["which"] == "rows" else self.cols
+                expected = [tree["labels"][leaf - 1] for leaf in leaves_under(tree, shown["merge"])]
+                self.assertEqual(shown["names"].split("\n"), expected)
+                self.assertEqual(shown["downloaded"], "\n".join(expected) + "\n")
+                self.assertTrue(shown["file"].endswith(".txt"))
+
+    def test_search_highlights_rows_by_name(self):
+        result = drive({"page": self.page, "search": "new "}, self.dir)["search"]
+        names = [self.table[1 + slot][0] for slot in result["rows"]]
+        self.assertEqual(sorted(names), ["New Hampshire", "New Jersey", "New Mexico", "New York"])
+        self.assertEqual((result["cols"], result["summary"]), ([], "4 rows, 0 columns"))
+
+
+class ColouringRulesTest(PageCase):
+    """The page's own cut of a tree, against the library's, where the rules
+    have their corners: heights that fall, cuts on a merge's height, below
+    the first merge or above the last, heights that are all 0."""
+
+    def test_page_cuts_match_the_library(self):
+        page, _, _ = self.make_page("small", [USARRESTS])
+        falling = {"merge": [[-1, -2], [-3, -4], [1, 2], [-5, 3], [-6, 4]],
+                   "height": [1.0, 3.0, 2.0, 2.5, 4.0], "order": [1, 2, 3, 4, 5, 6]}
+        chain = {"merge": [[-3, -1], [-2, 1], [2, -4]], "height": [0.5, 1.5, 1.5],
+                 "order": [3, 1, 2, 4]}
+        flat = {"merge": [[-2, -1], [1, -3]], "height": [0.0, 0.0], "order": [2, 1, 3]}
+        cases = [(falling, cut) for cut in (0.5, 1.0, 2.2, 2.75, 3.5, 9.0)]
+        cases += [(chain, cut) for cut in (0.5, 1.0, 1.5, -1.0)]
+        cases += [(flat, cut) for cut in (0.0, -1.0)]
+        plan = [{"tree": dict(tree, labels=[""] * len(tree["order"]), cut=0,
+                              requested_clusters=0), "cut": cut, "side": side}
+                for tree, cut in cases for side in ("row", "column")]
+        result = drive({"page": page, "trees": plan}, self.dir)
+        self.assertEqual(result["errors"], [])
+        for asked, shown in zip(plan, result["trees"]):
+            tree = asked["tree"]
+            with self.subTest(tree=tree["height"], cut=asked["cut"], side=asked["side"]):
+                lines, limits = library_cut(tree, asked["cut"], asked["side"])
+                np.testing.assert_array_equal(page_lines(shown["lines"], len(tree["merge"])),
+                                              lines)
+                np.testing.assert_array_equal(shown["limits"], limits)
+
+
+class TreeShapesTest(PageCase):
+    """Trees the tool's JSON allows beyond Agl's: a last merge lower than an
+    earlier one (inversions of merge distances) stays inside its box and can
+    be cut above its highest merge; a dimension without a tree is one
+    cluster with nothing to cut."""
+
+    def rewrite(self, name, change):
+        page, _, _ = self.make_page(name, ["--scale", "column", USARRESTS])
+        with open(page) as f:
+            text = f.read()
+        start = text.index('id="heatclust-data">') + len('id="heatclust-data">')
+        end = text.index("</script>", start)
+        data = json.loads(text[start:end])
+        change(data)
+        with open(page, "w") as f:
+            f.write(text[:start] + json.dumps(data).replace("<", "\\u003c") + text[end:])
+        return page, data
+
+    def test_inverted_and_missing_trees(self):
+        def invert(data):
+            heights = data["row_tree"]["height"]
+            heights[-1] = heights[-3] / 2  # below two earlier merges
+
+        def drop_columns_tree(data):
+            data["col_tree"].update(merge=[], height=[], cut=0, requested_clusters=0)
+
+        page, data = self.rewrite("inverted", invert)
+        result = drive({"page": page, "bounds": True, "hover": [[3, 1]],
+                        "cuts": [{"which": "rows", "drag": 1.0}]}, self.dir)
+        self.assertEqual(result["errors"], [])
+        for which, b in result["bounds"].items():
+            box = b["box"]
+            with self.subTest(which=which):
+                self.assertGreaterEqual(b["x"][0], box["x"] - 0.5)
+                self.assertLessEqual(b["x"][1], box["x"] + box["w"] + 0.5)
+                self.assertGreaterEqual(b["y"][0], box["y"] - 0.5)
+                self.assertLessEqual(b["y"][1], box["y"] + box["h"] + 0.5)
+        top = result["cuts"][0]
+        self.assertEqual((top["cut"], top["clusters"]), (max(data["row_tree"]["height"]), 1))
+
+        page, _ = self.rewrite("no-column-tree", drop_columns_tree)
+        result = drive({"page": page, "bounds": True, "hover": [[3, 1]]}, self.dir)
+        self.assertEqual(result["errors"], [])
+        self.assertTrue(result["bounds"]["cols"]["kDisabled"])
+        self.assertTrue(result["hover"][0]["clusters"].endswith("column 1 of 1"))
+
+
+class ValuesTest(PageCase):
+    """Values of every magnitude survive the page's compact encoding (the
+    hover shows each to 6 significant digits), and labels that are markup
+    or not UTF-8 cannot break the page."""
+
+    def test_extreme_values_and_hostile_labels_read_back(self):
+        values = [[4.2e18, -2.5e-300, 0.0], [123456.7, 999999.5, -0.000123456789],
+                  [13.2, -7.0, 3.0000004], [3e17, 1.5e-22, 2 ** 0.5]]
+        rows = [b"</script><script>bad()</script>", b"r1", b"<!--", b"r3"]
+        cols = [b"caf\xe9", b"b", b"c"]
+        csv = os.path.join(self.dir, "extreme.csv")
+        with open(csv, "wb") as f:
+            f.write(b"name," + b",".join(cols) + b"\n")
+            for name, row in zip(rows, values):
+                f.write(name + b"," + ",".join(repr(v) for v in row).encode() + b"\n")
+        page, doc, _ = self.make_page("extreme", [csv])
+        row_slot = {leaf: k for k, leaf in enumerate(doc["row_tree"]["order"])}
+        col_slot = {leaf: k for k, leaf in enumerate(doc["column_tree"]["order"])}
+        cells = [(row_slot[i + 1], col_slot[j + 1]) for i in range(4) for j in range(3)]
+        result = drive({"page": page, "hover": cells}, self.dir)
+        self.assertEqual(result["errors"], [])
+        for k, shown in enumerate(result["hover"]):
+            i, j = divmod(k, 3)
+            with self.subTest(value=values[i][j]):
+                self.assertEqual(shown["value"], "%.6g" % values[i][j])
+                self.assertEqual(shown["row"], rows[i].decode())
+                self.assertEqual(shown["col"], cols[j].decode("utf-8", "replace"))
+
+
+class ReducedCellsTest(PageCase):
+    """Where many rows share a screen pixel, the pixel shows their mean
+    colour, and no colour bleeds into the next column."""
+
+    def test_columns_stay_apart_when_rows_are_reduced(self):
+        from PIL import Image
+        rng = random.Random(3)
+        csv = os.path.join(self.dir, "tall.csv")
+        levels = [-3, -1, 0, 1, 3, 2]
+        with open(csv, "w") as f:
+            f.write("name," + ",".join(f"c{j}" for j in range(6)) + "\n")
+            for i in range(4000):
+                f.write(f"r{i}," + ",".join("%.4f" % (v + rng.uniform(-0.01, 0.01))
+                                            for v in levels) + "\n")
+        page, _, _ = self.make_page("tall", [csv])
+        shot = os.path.join(self.dir, "tall.png")
+        cells = [(row, col) for row in (100, 2000, 3900) for col in range(6)]
+        result = drive({"page": page, "screenshot": shot, "pixels": cells}, self.dir)
+        image = Image.open(shot).convert("RGB")
+        for (row, col), cell in zip(cells, result["pixels"]):
+            with self.subTest(row=row, col=col):
+                shown = image.getpixel((round(cell["point"]["x"]), round(cell["point"]["y"])))
+                self.assertLessEqual(max(abs(a - b) for a, b in zip(shown, cell["rgb"])), 3)
+
+
+class LargePageTest(PageCase):
+    """A page of 2,000 x 2,000: it loads without error and reads right."""
+
+    def test_large_page(self):
+        rng = random.Random(7)
+        csv = os.path.join(self.dir, "large.csv")
+        with open(csv, "w") as f:
+            f.write("name," + ",".join(f"c{j}" for j in range(2000)) + "\n")
+            for i in range(2000):
+                f.write(f"r{i}," + ",".join("%.4f" % rng.gauss(0, 1) for _ in range(2000)) + "\n")
+        page, _, table = self.make_page("large", [csv])
+        self.assertLess(os.path.getsize(page), 20e6)
+        cells = [(0, 0), (1234, 567), (1999, 1999)]
+        result = drive({"page": page, "hover": cells}, self.dir)
+        self.assertEqual(result["errors"], [])
+        # Cells are smaller than a pixel here: the pointer lands on one
+        # next to the one aimed at, and the tooltip must describe that one.
+        row_slot = {line[0]: k for k, line in enumerate(table[1:])}
+        col_slot = {name: k for k, name in enumerate(table[0][1:])}
+        for (i, j), shown in zip(cells, result["hover"]):
+            row, col = row_slot[shown["row"]], col_slot[shown["col"]]
+            self.assertLessEqual(max(abs(row - i), abs(col - j)), 2)
+            self.assertEqual(float(shown["value"]), six_digits(table[1 + row][1 + col]))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
