@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <string>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -84,7 +84,8 @@ void AddCellImages(Group& cells, const Table& table, const Clustering& clusterin
   const auto& rows = clustering.rows.order;
   const auto& cols = clustering.cols.order;
   for (std::size_t a = 0; a < column_starts.size(); ++a) {
-    const std::vector<int> block_cols(cols.begin() + column_starts[a], cols.begin() + column_ends[a]);
+    const std::vector<int> block_cols(cols.begin() + column_starts[a],
+                                      cols.begin() + column_ends[a]);
     for (std::size_t b = 0; b < row_starts.size(); ++b) {
       const std::vector<int> block_rows(rows.begin() + row_starts[b], rows.begin() + row_ends[b]);
       const double width = g.cell_width * static_cast<double>(block_cols.size());

@@ -62,13 +62,14 @@ TEST(GapsTest, EachBoundaryOpensOneGapAndTheAxisKeepsItsEnds) {
     double expected;
   };
   const Case kCases[] = {
-      {10, true, 10},                       // the first edge stays
-      {70, false, 70},                      // so does the last
-      {40, false, 10 + 30 * scale},         // slot 3's boundary, seen from before
-      {40, true, 10 + 30 * scale + 4},      // and from after: one gap on
-      {60, true, 10 + 50 * scale + 8},      // slot 5's, after both gaps
-      {25, true, 10 + 15 * scale},          // a slot's centre in the first cluster
-      {5, true, 5},     {80, false, 80},    // outside the axis: unmoved
+      {10, true, 10},                   // the first edge stays
+      {70, false, 70},                  // so does the last
+      {40, false, 10 + 30 * scale},     // slot 3's boundary, seen from before
+      {40, true, 10 + 30 * scale + 4},  // and from after: one gap on
+      {60, true, 10 + 50 * scale + 8},  // slot 5's, after both gaps
+      {25, true, 10 + 15 * scale},      // a slot's centre in the first cluster
+      {5, true, 5},
+      {80, false, 80},  // outside the axis: unmoved
   };
   for (const Case& c : kCases) {
     EXPECT_NEAR(axis.Map(c.x, c.after), c.expected, 1e-9) << c.x << (c.after ? " after" : "");
