@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/input_error.h"
 #include "cli/picture/annotation_layers.h"
 #include "cli/picture/cell_numbers.h"
 #include "cli/picture/chosen_labels.h"
@@ -253,6 +254,13 @@ void AddExtras(Picture& picture, const Drawing& drawing, const Geometry& g) {
   }
 }
 
+// The notes the layers may add once laid out: numbers left out, chosen
+// labels made smaller.
+std::size_t LateNotes(bool numbers, const ShownLabels& rows, const ShownLabels& cols) {
+  return static_cast<std::size_t>(numbers) + static_cast<std::size_t>(rows.chosen) +
+         static_cast<std::size_t>(cols.chosen);
+}
+
 void NoteLabelsLeftOut(Drawing& drawing, const Geometry& g, const Table& table) {
   if (!g.row_labels) {
     drawing.notes.push_back("row labels left out: " + std::to_string(table.rows) +
@@ -277,9 +285,14 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   const ShownLabels col_labels =
       LabelsToShow(table.col_names, clustering.cols, drawing.extras.col_labels, chars);
   const std::string title = DisplayText(drawing.title);
+  // A fixed height keeps room for the notes the layers may add, since the
+  // picture cannot grow to hold them.
+  const std::size_t notes =
+      drawing.notes.size() +
+      (options.picture.height ? LateNotes(extras.numbers, row_labels, col_labels) : 0);
   GeometryInput input{
-      table.rows,           table.cols, &row_labels.texts, &col_labels.texts, title,
-      drawing.notes.size(), &drawing,   extras.label_font, row_labels.chosen, col_labels.chosen};
+      table.rows, table.cols, &row_labels.texts, &col_labels.texts, title,
+      notes,      &drawing,   extras.label_font, row_labels.chosen, col_labels.chosen};
   const Geometry g = FitGeometry(input, options.picture, measure);
   NoteLabelsLeftOut(drawing, g, table);
 
@@ -315,12 +328,17 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   for (const LegendEntry& entry : drawing.legend_entries) fixed.insert(entry.id);
   ShiftForGaps(picture, axes.columns, axes.rows, fixed);
   AddNotes(picture, drawing.notes, g.notes_y);
-  // Notes about what the layers left out come after the geometry: make room.
-  if (!options.picture.height) {
-    picture.height =
-        std::max(picture.height,
-                 g.notes_y + kMargin + kNoteHeight * static_cast<double>(drawing.notes.size()));
+  // Notes about what the layers left out come after the geometry: the
+  // picture grows to hold them; a fixed height kept room for them, and is
+  // refused rather than cutting a note off should that room fall short.
+  const double needed =
+      g.notes_y + kMargin + kNoteHeight * static_cast<double>(drawing.notes.size());
+  if (options.picture.height && needed > picture.height + 0.5) {
+    throw InputError("--height " + std::to_string(std::lround(picture.height)) +
+                     " leaves no room for the notes under the picture: it needs at least " +
+                     std::to_string(std::lround(std::ceil(needed))));
   }
+  picture.height = std::max(picture.height, needed);
   return picture;
 }
 

@@ -380,6 +380,21 @@ class PictureTest(Workspace):
             if start - end > 2:
                 self.assertEqual(image.getpixel((x, int((start + end) / 2))), (255, 255, 255))
 
+    def test_notes_stay_inside_a_fixed_height(self):
+        # The layers add notes after the layout (numbers left out, chosen
+        # labels made smaller); a fixed height must keep room for them.
+        for height in ("400", "700"):
+            with self.subTest(height=height):
+                result = run(["-q", "--height", height, "--numbers", "--label-rows",
+                              "Alabama,Ohio", "-o", self.path("fixed.svg"), USARRESTS])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                root = ElementTree.parse(self.path("fixed.svg")).getroot()
+                self.assertEqual(float(root.get("height")), float(height))
+                notes = group(root, "notes").findall(SVG + "text")
+                self.assertIn("numbers in cells left out", " ".join(t.text for t in notes))
+                for note in notes:
+                    self.assertLessEqual(float(note.get("y")), float(height) - 4, note.text)
+
     def test_numbers_in_cells_follow_the_leaf_order(self):
         self.cluster(["-q", "--scale", "column", "--numbers", "--number-format", "%+.1e|"])
         with open(self.path("map.csv")) as f:
