@@ -6,15 +6,16 @@
 
 namespace heatclust::cli {
 
-GapAxis::GapAxis(double start, double extent, const std::vector<double>& limits)
+GapAxis::GapAxis(double start, double extent, const std::vector<double>& limits,
+                 double width)
     : start_(start), extent_(extent) {
   starts_.push_back(0);
   for (std::size_t slot = 1; slot < limits.size(); ++slot) {
     if (limits[slot] == 1.0) starts_.push_back(static_cast<int>(slot));
   }
   const auto gaps = static_cast<double>(starts_.size() - 1);
-  if (limits.empty() || gaps == 0 || !(extent > 0)) return;
-  gap_ = std::min(kGapWidth, extent * kMostGapShare / gaps);
+  if (limits.empty() || gaps == 0 || !(extent > 0) || !(width > 0)) return;
+  gap_ = std::min(width, extent * kMostGapShare / gaps);
   slot_ = extent / static_cast<double>(limits.size());
   scale_ = (extent - gap_ * gaps) / extent;
 }

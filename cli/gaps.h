@@ -14,9 +14,8 @@ struct GapChoice {
   bool columns = false;
 };
 
-// The widest gap, in picture pixels; the gaps together take at most a
-// quarter of the axis, so that many clusters still leave room for cells.
-inline constexpr double kGapWidth = 4;
+// The gaps together take at most a quarter of the axis, so that many
+// clusters still leave room for the cells.
 inline constexpr double kMostGapShare = 0.25;
 
 class GapAxis {
@@ -26,8 +25,9 @@ class GapAxis {
 
   // The axis [start, start + extent] of `limits.size()` slots; `limits`
   // holds 1.0 where a cluster begins (as the dendrogram entries mark
-  // them).
-  GapAxis(double start, double extent, const std::vector<double>& limits);
+  // them). Each gap is `width` picture pixels, or less where the gaps
+  // would take more than kMostGapShare of the axis.
+  GapAxis(double start, double extent, const std::vector<double>& limits, double width);
 
   // Where `x` goes. A point on a cluster's boundary belongs to the cluster
   // after it when `after` (a cell's first edge) and to the one before it

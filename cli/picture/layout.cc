@@ -57,10 +57,13 @@ struct MapAxes {
   GapAxis rows;
 };
 
-MapAxes GapAxes(const Clustering& clustering, const GapChoice& gaps, const Region& map) {
+MapAxes GapAxes(const Clustering& clustering, const ExtrasOptions& extras, const Region& map) {
   MapAxes axes;
-  if (gaps.columns) axes.columns = GapAxis(map.x, map.width, clustering.cols.limits);
-  if (gaps.rows) axes.rows = GapAxis(map.y, map.height, clustering.rows.limits);
+  const GapChoice& gaps = extras.gaps;
+  if (gaps.columns) {
+    axes.columns = GapAxis(map.x, map.width, clustering.cols.limits, extras.gap_size);
+  }
+  if (gaps.rows) axes.rows = GapAxis(map.y, map.height, clustering.rows.limits, extras.gap_size);
   return axes;
 }
 
@@ -308,7 +311,7 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   picture.Add("title").items.emplace_back(std::move(heading));
 
   const ColourScale colours(drawing.extras.colormap, drawing.extras.scale);
-  const MapAxes axes = GapAxes(clustering, extras.gaps, g.map);
+  const MapAxes axes = GapAxes(clustering, extras, g.map);
   AddCells(picture, table, clustering, g, options.picture, colours, axes);
   if (extras.numbers) AddCellNumbers(picture, table, clustering, g, colours, extras, drawing.notes);
   AddRectangles(picture, clustering, g.map);

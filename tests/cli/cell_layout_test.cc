@@ -54,7 +54,7 @@ TEST(NumberFormatTest, RefusesWhatIsNotOneNumberConversion) {
 // Six slots of 10 px from x = 10, clusters beginning at slots 0, 3 and 5:
 // two gaps of 4 px, the slots narrowed to 52/60 of their width.
 TEST(GapsTest, EachBoundaryOpensOneGapAndTheAxisKeepsItsEnds) {
-  const GapAxis axis(10, 60, {1, 0, 0, 1, 0, 1});
+  const GapAxis axis(10, 60, {1, 0, 0, 1, 0, 1}, 4);
   const double scale = 52.0 / 60.0;
   struct Case {
     double x;
@@ -78,10 +78,10 @@ TEST(GapsTest, EachBoundaryOpensOneGapAndTheAxisKeepsItsEnds) {
 }
 
 TEST(GapsTest, ManyClustersShareAQuarterOfTheAxisAndOneClusterHasNoGap) {
-  const GapAxis many(0, 100, std::vector<double>(100, 1.0));
+  const GapAxis many(0, 100, std::vector<double>(100, 1.0), 4);
   EXPECT_NEAR(many.gap() * 99, 25, 1e-9);
   EXPECT_NEAR(many.Map(100, false), 100, 1e-9);
-  const GapAxis one(0, 100, {1, 0, 0});
+  const GapAxis one(0, 100, {1, 0, 0}, 4);
   EXPECT_EQ(one.gap(), 0);
   EXPECT_EQ(one.Map(50, true), 50);
 }

@@ -327,7 +327,7 @@ class PictureTest(Workspace):
             self.assertEqual("#%02x%02x%02x" % image.getpixel((int(x), int(y))), rect.get("fill"))
 
     def test_gaps_move_every_layer_alike_in_every_cell_mode(self):
-        args = ["-q", "--gaps", "both", "--row-k", "3", "--col-k", "2",
+        args = ["-q", "--gaps", "both", "--gap-size", "5", "--row-k", "3", "--col-k", "2",
                 "--row-annotations", IRIS_ANNOTATIONS]
         doc, _ = self.cluster(args + ["--cells", "vector"], source=IRIS_PETALS)
         root = ElementTree.parse(self.path("map.svg")).getroot()
@@ -341,10 +341,11 @@ class PictureTest(Workspace):
         for axis, tree in (("x", doc["column_tree"]), ("y", doc["row_tree"])):
             slots = spans(cells, axis)
             self.assertEqual(len(slots), len(tree["order"]))
-            steps = [round(b[0] - a[1], 6) for a, b in zip(slots, slots[1:])]
+            # The SVG writes 2 decimals: abutting cells may overlap by 0.01.
+            steps = [round(b[0] - a[1], 1) + 0.0 for a, b in zip(slots, slots[1:])]
             clusters = len(set(tree["membership"]))
             self.assertEqual(sorted(steps),
-                             [0.0] * (len(steps) - clusters + 1) + [4.0] * (clusters - 1), axis)
+                             [0.0] * (len(steps) - clusters + 1) + [5.0] * (clusters - 1), axis)
             # A gap lies exactly where the leaf order passes to the next cluster.
             members = [tree["membership"][k - 1] for k in tree["order"]]
             self.assertEqual([step > 0 for step in steps],
@@ -355,7 +356,7 @@ class PictureTest(Workspace):
         for r in group(root, "clusters").findall(SVG + "rect"):
             x, y = float(r.get("x")), float(r.get("y"))
             for edge in (x, y, x + float(r.get("width")), y + float(r.get("height"))):
-                self.assertIn(round(edge, 6), edges)
+                self.assertLessEqual(min(abs(edge - e) for e in edges), 0.02, edge)
         track = group(root, "row-annotation-Species").findall(SVG + "rect")
         self.assertEqual(spans(track, "y"), spans(cells, "y"))
 
