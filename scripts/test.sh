@@ -37,7 +37,7 @@ if command -v npm >/dev/null && [ ! -d tests/page/node_modules/playwright-core ]
 fi
 # The Python package's cluster(), heatmap() and wheel; the R package's tests.
 ensure_packages python3-pandas python3-matplotlib python3-build python3-venv python3-wheel \
-  r-cran-testthat
+  r-cran-testthat r-cran-pheatmap
 
 jobs=${HEATCLUST_JOBS:-$(nproc)}
 

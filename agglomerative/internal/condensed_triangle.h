@@ -72,9 +72,7 @@ class CondensedTriangle {
 
   // Entry (p, q) for p < q.
   double& at(int p, int q) { return values_[row_[p] + static_cast<std::size_t>(q - p - 1)]; }
-  double at(int p, int q) const {
-    return values_[row_[p] + static_cast<std::size_t>(q - p - 1)];
-  }
+  double at(int p, int q) const { return values_[row_[p] + static_cast<std::size_t>(q - p - 1)]; }
   // Entry of the unordered pair {p, q}, p != q.
   double& pair(int p, int q) { return p < q ? at(p, q) : at(q, p); }
   double pair(int p, int q) const { return p < q ? at(p, q) : at(q, p); }

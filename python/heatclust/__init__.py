@@ -18,12 +18,14 @@ from . import _library  # noqa: F401  (the loader, as heatclust._library)
 from ._cluster import ClusterResult, cluster
 from ._entries import (METHODS, AglResult, Hierarchy, agl, biclust_tree, cluster_rectangles,
                        dendrogram, heat, rainbow, to_linkage)
-from ._heatmap import heatmap  # imports matplotlib only when it draws
+from ._heatmap import MISSING_COLOR, heatmap  # imports matplotlib only when it draws
+from ._one_dimension import LINKAGES, METRICS, distances, hclust, optimal_leaf_order
 
-__all__ = ["METHODS", "Hierarchy", "AglResult", "ClusterResult", "agl", "cluster", "heatmap",
-           "dendrogram", "cluster_rectangles", "rainbow", "heat", "biclust_tree", "to_linkage"]
+__all__ = ["METHODS", "METRICS", "LINKAGES", "MISSING_COLOR", "Hierarchy", "AglResult",
+           "ClusterResult", "agl", "cluster", "heatmap", "distances", "hclust",
+           "optimal_leaf_order", "dendrogram", "cluster_rectangles", "rainbow", "heat",
+           "biclust_tree", "to_linkage"]
 
 # The project's version (CMakeLists.txt), copied; tests/interface/copies_agree_test.py
 # checks it and the other copies (pyproject.toml, r/heatclust/DESCRIPTION).
 __version__ = "0.2.0"
-from ._options import *  # noqa: E402,F401,F403  the one-dimension functions

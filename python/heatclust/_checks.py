@@ -4,6 +4,7 @@ the argument and what is wrong, before any buffer reaches the library
 import ctypes
 import numbers
 import operator
+import os
 
 import numpy as np
 
@@ -12,6 +13,19 @@ INT_MAX = 2**31 - 1
 
 def ptr(array, ctype):
     return array.ctypes.data_as(ctypes.POINTER(ctype))
+
+
+def fits_memory(needed, what):
+    """Refuses work needing more bytes than the machine has: the allocation
+    would succeed on credit and the process be killed once the pages are
+    touched."""
+    try:
+        available = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE")
+    except (ValueError, OSError):
+        return
+    if available > 0 and needed > available:
+        raise MemoryError(f"{what} needs {needed / 1e9:.3g} GB, more than the "
+                          f"{available / 1e9:.3g} GB of this machine")
 
 
 def is_data_frame(x):
@@ -41,8 +55,9 @@ def as_array(x, name, ndim, check_shape=None):
     if isinstance(x, (str, bytes)) or x is None:
         raise ValueError(f"{name} must be a numeric array, not {type(x).__name__}")
     if np.ma.isMaskedArray(x):
-        raise ValueError(f"{name} is a masked array: missing values are not supported; fill "
-                         f"or drop the masked entries first (e.g. {name}.filled(value))")
+        raise ValueError(f"{name} is a masked array: fill the masked entries "
+                         f"({name}.filled(value)), or make them missing values "
+                         f"({name}.filled(np.nan)) and cluster each dimension on its own")
     if is_data_frame(x):
         if check_shape is not None:
             check_shape(x.shape)

@@ -76,20 +76,11 @@ def default_threads():
 
 def check_size(shape):
     """Refuses, before anything is copied, a matrix whose merges have no
-    32-bit count or whose clustering exceeds the machine's memory (the
-    allocation would succeed on credit and the process be killed once the
-    pages are touched)."""
+    32-bit count or whose two-way clustering exceeds the machine's memory."""
     n, m = shape
     if 2 * (n + m - 2) > INT_MAX:
         raise ValueError(f"x has too many rows and columns ({n} x {m})")
-    needed = 8.0 * (n * (n - 1) / 2 + m * (m - 1) / 2 + n * m)
-    try:
-        available = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE")
-    except (ValueError, OSError):
-        return
-    if available > 0 and needed > available:
-        raise MemoryError(f"clustering {n} x {m} needs {needed / 1e9:.3g} GB, more than the "
-                          f"{available / 1e9:.3g} GB of this machine")
+    _checks.fits_memory(8.0 * (n * (n - 1) / 2 + m * (m - 1) / 2 + n * m), f"clustering {n} x {m}")
 
 
 def _check_distances(distance, height, data_max):

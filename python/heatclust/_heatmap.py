@@ -6,17 +6,23 @@ import numpy as np
 
 from . import _checks, _cluster, _entries
 
+#: The colour of missing cells: the mid grey the command-line tool draws them in,
+#: apart from both ends and the near-white middle of the diverging scales.
+MISSING_COLOR = "#808080"
+
 
 def heatmap(data, method="average", metric="euclidean", independent=False, optimal_order=False,
             z_score=None, standard_scale=None, row_cluster=True, col_cluster=True, row_k=None,
             col_k=None, row_cut=None, col_cut=None, rectangles=True, row_colors=None,
             col_colors=None, cmap=None, vmin=None, vmax=None, center=None, figsize=(10, 10),
             xticklabels="auto", yticklabels="auto", cbar_kws=None, dendrogram_ratio=0.2,
-            title=None, threads=None):
+            title=None, missing_color=MISSING_COLOR, threads=None):
     """Draws the clustered heat map of `data` and returns the matplotlib figure.
 
-    data: a numpy array or pandas DataFrame of finite reals; a DataFrame's
-    index and columns label the rows and columns.
+    data: a numpy array or pandas DataFrame of reals; a DataFrame's index
+    and columns label the rows and columns. NaN (or NA) marks a missing
+    value, allowed when each dimension is clustered on its own, and drawn
+    in missing_color (default mid grey, #808080, as the tool).
     method, metric, independent, optimal_order: as for `cluster`.
     z_score: None, 0 (z-scores of each row) or 1 (of each column);
     standard_scale: None, 0 or 1, each row or column mapped onto [0, 1].
@@ -35,24 +41,25 @@ def heatmap(data, method="average", metric="euclidean", independent=False, optim
     (passed to the colour bar), dendrogram_ratio (share of the figure the
     trees take), title.
     """
-    _cluster.check_available(metric, independent, optimal_order)
-    values, labels = _prepare(data, z_score, standard_scale)
+    alone = _cluster.plan(method, metric, independent, optimal_order)
+    values, labels = _prepare(data, z_score, standard_scale, alone)
     frame = _checks.is_data_frame(data)
     n, m = values.shape
     cuts = (_default_k(row_k, row_cut, 3, n), row_cut, _default_k(col_k, col_cut, 2, m), col_cut)
-    result = _cluster.cluster_prepared(values, labels, frame, method, threads, cuts)
+    how = _cluster.Plan(method, metric, alone, bool(optimal_order), threads)
+    result = _cluster.cluster_prepared(values, labels, frame, how, cuts)
     # A dimension of one leaf has no tree to draw.
     trees = [tree if wanted and len(tree.merge) else None
              for tree, wanted in ((result.rows, row_cluster), (result.columns, col_cluster))]
     if z_score is not None and center is None:
         center = 0.0
-    scale = _scale(result.data, cmap, vmin, vmax, center)
+    scale = _scale(result.data, cmap, vmin, vmax, center, missing_color)
     layout = _Layout(figsize, dendrogram_ratio, row_colors, col_colors)
     return _draw(result.data, trees, labels, (row_colors, col_colors), scale, layout,
                  (xticklabels, yticklabels), rectangles, cbar_kws, title)
 
 
-def _prepare(data, z_score, standard_scale):
+def _prepare(data, z_score, standard_scale, missing):
     if z_score is not None and standard_scale is not None:
         raise ValueError("give z_score or standard_scale, not both")
     axes = {None: "none", 0: "row", 1: "column"}
@@ -60,7 +67,7 @@ def _prepare(data, z_score, standard_scale):
         if isinstance(value, bool) or not (
                 value is None or isinstance(value, numbers.Integral) and value in (0, 1)):
             raise ValueError(f"{name} must be None, 0 (rows) or 1 (columns), not {value!r}")
-    values, labels = _cluster.prepare(data, axes[z_score])
+    values, labels = _cluster.prepare(data, axes[z_score], missing)
     if standard_scale is not None:
         values = _cluster.unit_range(values, 1 - standard_scale)
     return values, labels
@@ -70,10 +77,14 @@ def _default_k(k, cut, default, leaves):
     return min(default, leaves) if k is None and cut is None else k
 
 
-def _scale(values, cmap, vmin, vmax, center):
+def _scale(values, cmap, vmin, vmax, center, missing_color):
+    import matplotlib
     from matplotlib import colors
-    low = float(values.min()) if vmin is None else _checks.real(vmin, "vmin")
-    high = float(values.max()) if vmax is None else _checks.real(vmax, "vmax")
+    present = values[~np.isnan(values)]
+    if present.size == 0:
+        present = np.zeros(1)
+    low = float(present.min()) if vmin is None else _checks.real(vmin, "vmin")
+    high = float(present.max()) if vmax is None else _checks.real(vmax, "vmax")
     if center is not None:
         middle = _checks.real(center, "center")
         half = max(high - middle, middle - low)
@@ -81,7 +92,17 @@ def _scale(values, cmap, vmin, vmax, center):
         cmap = "RdBu_r" if cmap is None else cmap
     if not high > low:
         low, high = low - 0.5, high + 0.5
-    return colors.Normalize(low, high), "viridis" if cmap is None else cmap
+    if not colors.is_color_like(missing_color):
+        raise ValueError(f"missing_color must be a matplotlib colour, not {missing_color!r}")
+    chosen = cmap
+    if cmap is None or isinstance(cmap, str):
+        try:
+            chosen = matplotlib.colormaps["viridis" if cmap is None else cmap]
+        except KeyError:
+            raise ValueError(f"cmap {cmap!r} is not a matplotlib colour map") from None
+    if not isinstance(chosen, colors.Colormap):
+        raise ValueError(f"cmap must be a colour map or its name, not {cmap!r}")
+    return colors.Normalize(low, high), chosen.with_extremes(bad=missing_color)
 
 
 class _Layout:
@@ -139,7 +160,8 @@ def _draw(values, trees, labels, tracks, scale, layout, ticklabels, rectangles, 
     cols = trees[1].order - 1 if trees[1] is not None else np.arange(m)
     figure = plt.figure(figsize=layout.figsize)
     cells = figure.add_axes(layout.cells, label="heatmap")
-    mesh = cells.pcolormesh(values[np.ix_(rows, cols)], cmap=cmap, norm=norm)
+    shown = values[np.ix_(rows, cols)]
+    mesh = cells.pcolormesh(np.ma.masked_invalid(shown), cmap=cmap, norm=norm)
     cells.set_xlim(0, m)
     cells.set_ylim(n, 0)
     _tick_labels(cells, labels, rows, cols, ticklabels, layout)

@@ -20,6 +20,9 @@ _ENTRIES = {
     "ProcessBiClusteringTree": [_INT_P, _REAL_P, _INT_P, _REAL_P, _INT_P],
     "ProcessRainbowColors": [_INT_P, _REAL_P],
     "ProcessHeatColors": [_INT_P, _REAL_P],
+    "RowDistances": [_INT_P, _REAL_P, _INT_P, _REAL_P, _INT_P],
+    "ClusterDistances": [_INT_P, _INT_P, _REAL_P, _INT_P, _REAL_P, _INT_P, _INT_P],
+    "OptimalLeafOrder": [_INT_P, _INT_P, _REAL_P, _INT_P],
 }
 
 _lock = threading.Lock()

@@ -1,6 +1,8 @@
 """The method-code table and the version are written in several places that
 different languages read; each copy is parsed here and must agree with the
-library's (the linkage codes) and with CMake's project version. Copies are
+library's (the linkage codes), with interface/heatclust.h (the Python and R
+packages' metric and linkage codes of the one-dimension entries) and with
+CMake's project version. Copies are
 looked for in their folder, not at a fixed path, so that moving one within
 its package does not hide it.
 
@@ -96,17 +98,37 @@ class MethodCodes(unittest.TestCase):
                 self.assertEqual(codes(), library)
 
 
+def header_table(entry, argument):
+    """interface/heatclust.h: the "code name" list of one argument in the
+    comment above an entry."""
+    comment = one_in("interface", ("heatclust.h",),
+                     rf"/\*((?:(?!\*/).)*)\*/\s*HEATCLUST_API void {entry}\(")
+    row = re.search(rf"\* +{argument} +in, 1 +(.*?)\n \* +[a-z_]+ +(?:in|out)", comment, re.S)
+    return named_codes((name, code) for code, name in re.findall(r"(\d+) ([\w.]+)", row.group(1)))
+
+
+def copies_of(tool_name, python_name, r_name):
+    """The copies of one table: cli/'s, python/'s dict and r/'s c(...)."""
+    body = one_in("cli", (".cc", ".h"), r"\b" + tool_name + r" = \{(.*?)\};")
+    tool = named_codes(re.findall(r'\{"([\w.]+)", (\d+)\}', body))
+    python = ast.literal_eval(one_in("python", (".py",), rf"\n{python_name} = (\{{.*?\}})"))
+    body = one_in("r", (".R",), rf"\.{r_name} <- c\((.*?)\)")
+    return {"cli/": tool, "python/": python, "r/": named_codes(re.findall(r"([\w.]+) = (\d+)L", body))}
+
+
 class OneDimensionCodes(unittest.TestCase):
     """The metric and linkage codes of RowDistances and ClusterDistances:
-    the tool's tables against the Python package's."""
-    def test_the_tool_has_the_python_packages_codes(self):
-        for table, name in [("kMetrics", "METRICS"), ("kLinkages", "LINKAGES")]:
-            with self.subTest(table):
-                body = one_in("cli", (".cc", ".h"), r"\b" + table + r" = \{(.*?)\};")
-                tool = named_codes(re.findall(r'\{"([\w.]+)", (\d+)\}', body))
-                python = ast.literal_eval(one_in("python", (".py",),
-                                                 r"\n" + name + r" = (\{.*?\})"))
-                self.assertEqual(tool, python)
+    the tool's, the Python package's and the R package's tables against the
+    header's."""
+    def test_every_copy_has_the_headers_codes(self):
+        for entry, argument, names in [
+                ("RowDistances", "metric", ("kMetrics", "METRICS", "heatclust_metrics")),
+                ("ClusterDistances", "linkage", ("kLinkages", "LINKAGES", "heatclust_linkages"))]:
+            header = header_table(entry, argument)
+            self.assertGreaterEqual(len(header), 8, entry)
+            for where, codes in copies_of(*names).items():
+                with self.subTest(entry=entry, copy=where):
+                    self.assertEqual(codes, header)
 
 
 class Version(unittest.TestCase):

@@ -1,6 +1,6 @@
 """`cluster` on labelled data: labels travel into the trees and their
 memberships, the trees and cuts equal the plain entries' results, and the
-options whose entries do not exist yet are refused."""
+bad arguments are refused."""
 import os
 import unittest
 
@@ -42,7 +42,7 @@ class Labels(unittest.TestCase):
             heatclust.cluster(frame)
         with_na = usarrests().astype("Float64")
         with_na.iloc[3, 1] = pd.NA
-        with self.assertRaisesRegex(ValueError, "entry \\(3, 1\\) is nan"):
+        with self.assertRaisesRegex(ValueError, "entry \\(3, 1\\) is missing"):
             heatclust.cluster(with_na)
 
 
@@ -81,9 +81,11 @@ class AgreesWithThePlainEntries(unittest.TestCase):
 
 
 BAD = [
-    ("metric", dict(metric="cosine"), "needs the distance entries"),
-    ("independent", dict(independent=True), "needs the distance entries"),
-    ("optimal order", dict(optimal_order=True), "optimal leaf order entry"),
+    ("metric", dict(metric="mahalanobis"), "metric must be one of"),
+    ("method", dict(method="ward.d2"), "method must be one of"),
+    ("two-way ward alone", dict(independent=True, method="ward"), "choose 'ward.D' or"),
+    ("independent", dict(independent="yes"), "independent must be True or False"),
+    ("literal alone", dict(metric="cosine", heights="literal"), "belongs to the two-way"),
     ("scale", dict(scale="rows"), "scale must be one of"),
     ("heights", dict(heights="merge"), "heights must be one of"),
     ("k and cut", dict(row_k=2, row_cut=1.0), "row_k or row_cut, not both"),

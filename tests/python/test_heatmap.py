@@ -87,8 +87,23 @@ class Figure(unittest.TestCase):
         rectangles = [p for p in parts["heatmap"].patches if isinstance(p, Rectangle)]
         self.assertEqual(len(rectangles), 3)  # three row clusters, one column band
 
+    def test_missing_values_are_drawn_in_the_missing_colour(self):
+        frame = self.frame.copy()
+        frame.iloc[[3, 10], [1, 2]] = np.nan
+        figure = heatclust.heatmap(frame, metric="correlation", optimal_order=True)
+        mesh = [c for c in axes_by_label(figure)["heatmap"].collections
+                if isinstance(c, QuadMesh)][0]
+        self.assertEqual(int(np.ma.getmaskarray(mesh.get_array()).sum()), 4)
+        self.assertEqual(mesh.cmap.get_bad().tolist(),
+                         list(matplotlib.colors.to_rgba(heatclust.MISSING_COLOR)))
+        with self.assertRaisesRegex(ValueError, "independent=True clusters each dimension"):
+            heatclust.heatmap(frame)  # the two-way clustering needs every value
+        keep = os.environ.get("HEATCLUST_PICTURE_DIR")
+        if keep:
+            figure.savefig(os.path.join(keep, "heatmap_missing.png"))
+
     def test_a_single_row_draws_only_the_column_tree(self):
-        parts = axes_by_label(heatclust.heatmap(np.array([[1.0, 5, 2]])))
+        parts = axes_by_label(heatclust.heatmap(np.array([[1.0, 5, 2]]), optimal_order=True))
         self.assertNotIn("row_dendrogram", parts)
         self.assertIn("column_dendrogram", parts)
 
@@ -100,7 +115,9 @@ class Figure(unittest.TestCase):
             (dict(row_colors=["red"] * 3), "must have 50 colours per track"),
             (dict(col_colors=["red", "blue", "nocolour", "red"]), "col_colors"),
             (dict(row_colors=pd.Series(["red"], index=["Atlantis"])), "shares no label"),
-            (dict(metric="correlation"), "needs the distance entries"),
+            (dict(metric="correlation", method="ward"), "choose 'ward.D' or 'ward.D2'"),
+            (dict(independent=True, missing_color="nocolour"), "missing_color must be"),
+            (dict(cmap="nomap"), "is not a matplotlib colour map"),
             (dict(dendrogram_ratio=0.9), "dendrogram_ratio must be between"),
             (dict(vmin="0"), "vmin must be a real number"),
         ]

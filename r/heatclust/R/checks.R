@@ -9,7 +9,8 @@
 # distance must fit there for them to mean anything.
 .single_max <- 3.4028234663852886e38
 
-.check_matrix <- function(x) {
+# x as a numeric matrix; NA and NaN are missing values where allowed.
+.check_matrix <- function(x, missing = FALSE, min_columns = 2L) {
   if (is.data.frame(x)) {
     numeric_columns <- vapply(x, function(column) is.numeric(column) && !is.logical(column),
                               logical(1))
@@ -23,17 +24,31 @@
     stop("x must be a numeric matrix or data frame, not ", class(x)[1], call. = FALSE)
   }
   if (!is.numeric(x) || is.logical(x)) stop("x must be numeric, not ", typeof(x), call. = FALSE)
-  if (nrow(x) < 2L || ncol(x) < 2L) {
-    stop(sprintf("x must have at least 2 rows and 2 columns, not %d x %d", nrow(x), ncol(x)),
-         call. = FALSE)
+  if (nrow(x) < 2L || ncol(x) < min_columns) {
+    stop(sprintf("x must have at least 2 rows and %d column%s, not %d x %d", min_columns,
+                 if (min_columns == 1L) "" else "s", nrow(x), ncol(x)), call. = FALSE)
   }
   if (length(x) > .Machine$integer.max) stop("x has too many elements for .C", call. = FALSE)
-  bad <- which(!is.finite(x), arr.ind = TRUE)
+  bad <- which(if (missing) is.infinite(x) else !is.finite(x), arr.ind = TRUE)
   if (length(bad) > 0L) {
-    stop(sprintf("x must be finite: x[%d, %d] is %s (%d such entries)", bad[1, 1], bad[1, 2],
-                 format(x[bad[1, 1], bad[1, 2]]), nrow(bad)), call. = FALSE)
+    hint <- if (missing) "" else paste0(
+      "; the two-way clustering needs every value: independent = TRUE clusters each ",
+      "dimension on its own, skipping missing values pair by pair")
+    stop(sprintf("x must be finite%s: x[%d, %d] is %s (%d such entries)%s",
+                 if (missing) " or NA" else "", bad[1, 1], bad[1, 2],
+                 format(x[bad[1, 1], bad[1, 2]]), nrow(bad), hint), call. = FALSE)
   }
   x
+}
+
+# Refuses work needing more memory than the machine has: the allocation
+# would succeed on credit and R be killed once the pages are touched.
+.check_memory <- function(bytes, what) {
+  available <- .C(C_heatclust_physical_memory, bytes = -1)$bytes
+  if (available > 0 && bytes > available) {
+    stop(sprintf("%s needs %.3g GB, more than the %.3g GB of this machine", what, bytes / 1e9,
+                 available / 1e9), call. = FALSE)
+  }
 }
 
 .check_choice <- function(value, name, allowed) {
@@ -57,22 +72,6 @@
     stop(name, " must be TRUE, FALSE or NA", call. = FALSE)
   }
   isTRUE(value)
-}
-
-# The options whose entries the library does not have yet.
-.check_available <- function(metric, independent, optimal_order) {
-  if (!identical(metric, "euclidean")) {
-    stop("metric = ", deparse(metric), " needs the distance entries, which this library ",
-         "does not have yet; only \"euclidean\" is available", call. = FALSE)
-  }
-  if (!identical(independent, FALSE)) {
-    stop("independent = TRUE (each dimension clustered on its own) needs the distance ",
-         "entries, which this library does not have yet", call. = FALSE)
-  }
-  if (!identical(optimal_order, FALSE)) {
-    stop("optimal_order = TRUE needs the optimal leaf order entry, which this library ",
-         "does not have yet", call. = FALSE)
-  }
 }
 
 .check_distances <- function(distance, height, data_max) {

@@ -16,10 +16,20 @@
   if (following > top_below) top_below + (following - top_below) / 2 else top_below
 }
 
-# The line records and cluster limits of one tree cut into k clusters.
-.dendrogram <- function(tree, k, side) {
+# The cut height of one tree: at `height` when given, else where it leaves
+# k clusters.
+.cut_height <- function(tree, k, height, k_name, height_name) {
+  if (is.null(height)) return(.height_for_clusters(tree$height, .check_count(
+    k, k_name, 1L, length(tree$order))))
+  if (!is.numeric(height) || length(height) != 1L || !is.finite(height)) {
+    stop(height_name, " must be a finite number", call. = FALSE)
+  }
+  height
+}
+
+# The line records and cluster limits of one tree cut at a height.
+.dendrogram <- function(tree, cut, side) {
   m <- nrow(tree$merge)
-  cut <- .height_for_clusters(tree$height, k)
   entry <- if (side == "row") C_ProcessRightSideDendrogram else C_ProcessColDendrogram
   # The entry writes nothing NaN, and nothing at all when memory runs out.
   r <- .C(entry, m = m, merge = as.double(tree$merge), height = as.double(tree$height),
@@ -32,6 +42,15 @@
   last <- tree$height[m]
   list(lines = matrix(r$lines, ncol = 16L), limits = r$limits,
        cut = cut / (if (is.finite(last) && last > 0) last else 1))
+}
+
+# Each leaf's cluster at the cut, numbered along the drawn order, from the
+# dendrogram entry's limits: the clusters the rectangles outline.
+.clusters <- function(limits, order, labels) {
+  clusters <- integer(length(order))
+  clusters[order] <- cumsum(limits == 1)
+  names(clusters) <- labels
+  clusters
 }
 
 .rectangles <- function(row_limits, col_limits) {
@@ -137,11 +156,22 @@
 heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "row", "column"),
                               method = "average", metric = "euclidean", independent = FALSE,
                               optimal_order = FALSE, cutree_rows = 3L, cutree_cols = 2L,
-                              rectangles = TRUE, col = NULL, breaks = NULL,
+                              cut_height_rows = NULL, cut_height_cols = NULL,
+                              rectangles = TRUE, col = NULL, breaks = NULL, na_col = "#808080",
                               annotation_row = NULL, annotation_col = NULL,
                               annotation_colors = NULL, labRow = NULL, labCol = NULL,
                               cexRow = NULL, cexCol = NULL, main = NULL, legend = TRUE,
                               threads = getOption("heatclust.threads", 1L)) {
+  if (!missing(cutree_rows) && !is.null(cut_height_rows)) {
+    stop("give cutree_rows or cut_height_rows, not both", call. = FALSE)
+  }
+  if (!missing(cutree_cols) && !is.null(cut_height_cols)) {
+    stop("give cutree_cols or cut_height_cols, not both", call. = FALSE)
+  }
+  if (!is.character(na_col) || length(na_col) != 1L ||
+      inherits(tryCatch(col2rgb(na_col), error = identity), "error")) {
+    stop("na_col must be one colour", call. = FALSE)
+  }
   result <- heatclust_cluster(x, method = method, metric = metric, independent = independent,
                               optimal_order = optimal_order, scale = scale, threads = threads)
   values <- result$data
@@ -167,7 +197,7 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
     col <- if (scale[1L] == "none") hcl.colors(64, "viridis") else hcl.colors(64, "Blue-Red 3")
   }
   if (is.null(breaks)) {
-    span <- range(values)
+    span <- if (all(is.na(values))) c(0, 0) else range(values, na.rm = TRUE)
     if (scale[1L] != "none") span <- c(-1, 1) * max(abs(span))
     if (span[2] <= span[1]) span <- span + c(-0.5, 0.5)
     breaks <- seq(span[1], span[2], length.out = length(col) + 1L)
@@ -186,6 +216,8 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
   top <- 0.8 - track * length(col_tracks)
   cells <- c(left, right, bottom, top)
   .panel(cells, c(0.5, m + 0.5), c(n + 0.5, 0.5))
+  # image() leaves missing cells out, so they show this background.
+  rect(0.5, n + 0.5, m + 0.5, 0.5, col = na_col, border = NA)
   image(seq_len(m), seq_len(n), t(values[row_order, col_order, drop = FALSE]), col = col,
         breaks = breaks, add = TRUE, useRaster = n * m > 10000)
   cexRow <- if (is.null(cexRow)) min(1, 0.2 + 1 / log10(n + 1) / 2) else cexRow
@@ -204,13 +236,16 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
 
   limits <- list(rows = c(1, rep(0, n - 1L)), columns = c(1, rep(0, m - 1L)))
   if (by_rows) {
-    drawing <- .dendrogram(result$rows, .check_count(cutree_rows, "cutree_rows", 1L, n), "row")
+    cut <- .cut_height(result$rows, cutree_rows, cut_height_rows, "cutree_rows",
+                       "cut_height_rows")
+    drawing <- .dendrogram(result$rows, cut, "row")
     .draw_tree(drawing, c(right + 0.005, 0.97, bottom, top), "row")
     limits$rows <- drawing$limits
   }
   if (by_cols) {
-    drawing <- .dendrogram(result$columns, .check_count(cutree_cols, "cutree_cols", 1L, m),
-                           "column")
+    cut <- .cut_height(result$columns, cutree_cols, cut_height_cols, "cutree_cols",
+                       "cut_height_cols")
+    drawing <- .dendrogram(result$columns, cut, "column")
     .draw_tree(drawing, c(left, right, 0.81, 0.97), "column")
     limits$columns <- drawing$limits
   }
@@ -228,5 +263,7 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
   if (isTRUE(legend)) .draw_key(breaks, col, c(0.03, 0.17, 0.9, 0.94))
   if (!is.null(main)) mtext(main, side = 3, line = -1.5, outer = TRUE, font = 2)
   invisible(list(rowInd = row_order, colInd = col_order, rows = result$rows,
-                 columns = result$columns, data = values))
+                 columns = result$columns, data = values,
+                 row_clusters = .clusters(limits$rows, row_order, rownames(values)),
+                 col_clusters = .clusters(limits$columns, col_order, colnames(values))))
 }

@@ -1,8 +1,22 @@
-/* Registers the library's plain entries that the R functions call with .C. */
+/* Registers the library's plain entries that the R functions call with .C,
+ * and the package's own helper. */
 #include <R_ext/Rdynload.h>
 #include <stddef.h>
+#include <unistd.h>
 
 #include "interface/heatclust.h"
+
+/* The machine's physical memory in bytes, or -1 where the system does not
+ * say: the R functions refuse work that could never fit. */
+static void heatclust_physical_memory(double* bytes) {
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGE_SIZE)
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long size = sysconf(_SC_PAGE_SIZE);
+  *bytes = pages > 0 && size > 0 ? (double)pages * (double)size : -1.0;
+#else
+  *bytes = -1.0;
+#endif
+}
 
 static const R_CMethodDef kEntries[] = {
     {"AglDistances", (DL_FUNC)&AglDistances, 10, NULL},
@@ -12,6 +26,7 @@ static const R_CMethodDef kEntries[] = {
     {"RowDistances", (DL_FUNC)&RowDistances, 5, NULL},
     {"ClusterDistances", (DL_FUNC)&ClusterDistances, 7, NULL},
     {"OptimalLeafOrder", (DL_FUNC)&OptimalLeafOrder, 4, NULL},
+    {"heatclust_physical_memory", (DL_FUNC)&heatclust_physical_memory, 1, NULL},
     {NULL, NULL, 0, NULL}};
 
 void R_init_heatclust(DllInfo* dll) {
