@@ -6,8 +6,7 @@
 
 namespace heatclust::cli {
 
-GapAxis::GapAxis(double start, double extent, const std::vector<double>& limits,
-                 double width)
+GapAxis::GapAxis(double start, double extent, const std::vector<double>& limits, double width)
     : start_(start), extent_(extent) {
   starts_.push_back(0);
   for (std::size_t slot = 1; slot < limits.size(); ++slot) {
