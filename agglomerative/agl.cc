@@ -22,10 +22,8 @@ extern "C" void AglDistances(int* dimension, const int* method, int* merge, doub
   const int n = dims[0];
   const int m = dims[1];
   if (n < 1 || m < 1) return;
-  // More threads than the process may run on would only take turns, and
-  // a small call cannot keep many busy.
   heatclust::AglOptions options;
-  options.threads = heatclust::TeamSizeFor(heatclust::UsableThreads(*threads), n, m);
+  options.threads = heatclust::TeamSize(*threads, heatclust::UsefulMembers(n, m));
   heatclust::RunEntry([&] {
     heatclust::AglFast(dimension, *method, merge, height, distance, n, m, row_order, col_order,
                        data, options);

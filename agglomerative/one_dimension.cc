@@ -11,6 +11,7 @@
 #include "agglomerative/internal/leaf_order.h"
 #include "agglomerative/internal/pair_metrics.h"
 #include "agglomerative/internal/row_distances.h"
+#include "agglomerative/internal/thread_team.h"
 #include "interface/heatclust.h"
 #include "interface/internal/entry_guard.h"
 
@@ -24,18 +25,21 @@ extern "C" void RowDistances(const int* dims, const double* data, const int* met
     std::fill(distances, distances + pairs, std::numeric_limits<double>::quiet_NaN());
     return;
   }
-  heatclust::RunEntry([&] { heatclust::RowDistances(r, c, data, *metric, distances, *threads); });
+  const int team = heatclust::TeamSize(*threads, heatclust::RowGroups(r));
+  heatclust::RunEntry([&] { heatclust::RowDistances(r, c, data, *metric, distances, team); });
 }
 
 extern "C" void ClusterDistances(const int* n, const int* linkage, double* distances, int* merge,
                                  double* height, int* order, const int* threads) {
-  static_cast<void>(*threads);  // every count runs on the calling thread
   if (*n < 1 || !heatclust::IsHclustMethod(*linkage)) return;
   if (*n == 1) {
     order[0] = 1;
     return;
   }
-  heatclust::RunEntry([&] { heatclust::Hclust(*n, *linkage, distances, merge, height, order); });
+  heatclust::HclustOptions options;
+  options.threads = heatclust::TeamSize(*threads, heatclust::UsefulMembers(*n, options));
+  heatclust::RunEntry(
+      [&] { heatclust::Hclust(*n, *linkage, distances, merge, height, order, options); });
 }
 
 extern "C" void OptimalLeafOrder(const int* n, const int* merge, const double* distances,

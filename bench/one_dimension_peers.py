@@ -1,5 +1,6 @@
 """Times the one-dimension entries against their peers on the same inputs,
-each measurement in a fresh process after a warm-up call, single-threaded:
+each measurement in a fresh process after a warm-up call, ours at each
+count of --threads (default 1; the peers are single-threaded):
 
   clustering   ClusterDistances vs fastcluster.linkage on one pdist array,
                for every method both offer; peak memory is the rise of the
@@ -8,7 +9,7 @@ each measurement in a fresh process after a warm-up call, single-threaded:
   distances    RowDistances vs scipy's pdist, correlation and others
   leaf order   OptimalLeafOrder vs scipy's optimal_leaf_ordering
 
-    /usr/bin/python3 bench/one_dimension_peers.py [--quick] [--repeat N]
+    /usr/bin/python3 bench/one_dimension_peers.py [--quick] [--repeat N] [--threads 1,8]
 
 Needs Debian's python3-scipy and python3-fastcluster and a Release build in
 build/. Prints one Markdown table per task."""
@@ -57,7 +58,7 @@ def one(v):
     return np.array([v], np.int32)
 
 
-def child_cluster(tool, method, rows):
+def child_cluster(tool, method, rows, threads=1):
     """In a fresh process: seconds and peak-memory ratio of one clustering."""
     import numpy as np
     from scipy.spatial.distance import pdist
@@ -74,7 +75,7 @@ def child_cluster(tool, method, rows):
         lib.ClusterDistances(one(200), one(code), warm.copy(), wm, wh, wo, one(1))
         before = peak_bytes()
         start = time.perf_counter()
-        lib.ClusterDistances(one(n), one(code), d, merge, height, order, one(1))
+        lib.ClusterDistances(one(n), one(code), d, merge, height, order, one(threads))
         seconds = time.perf_counter() - start
     else:
         import fastcluster
@@ -87,7 +88,7 @@ def child_cluster(tool, method, rows):
     return {"seconds": seconds, "memory": (d.nbytes + rise) / d.nbytes}
 
 
-def child_distances(tool, metric, rows, cols):
+def child_distances(tool, metric, rows, cols, threads=1):
     from scipy.spatial.distance import pdist
     import numpy as np
     x = data(rows, cols)
@@ -99,7 +100,7 @@ def child_distances(tool, metric, rows, cols):
         warm = np.asfortranarray(data(100, cols, 2))
         lib.RowDistances(np.array([100, cols], np.int32), warm, one(code), np.empty(4950), one(1))
         start = time.perf_counter()
-        lib.RowDistances(np.array([rows, cols], np.int32), xf, one(code), out, one(1))
+        lib.RowDistances(np.array([rows, cols], np.int32), xf, one(code), out, one(threads))
     else:
         pdist(data(100, cols, 2), name)
         start = time.perf_counter()
@@ -144,6 +145,8 @@ def main():
     parser.add_argument("--quick", action="store_true", help="small sizes only")
     parser.add_argument("--repeat", type=int, default=1)
     parser.add_argument("--only", choices=["clustering", "distances", "leaf-order"])
+    parser.add_argument("--threads", default="1", help="our thread counts, comma-separated")
+    parser.add_argument("--rows", help="clustering row counts, comma-separated")
     parser.add_argument("--child")
     options = parser.parse_args()
     if options.child:
@@ -153,24 +156,32 @@ def main():
         print(json.dumps(function(*rest)))
         return
     print(f"machine: {os.uname().machine}, {os.cpu_count()} CPUs, load {os.getloadavg()[0]:.1f}")
+    counts = [int(t) for t in options.threads.split(",")]
     if options.only in (None, "clustering"):
-        print("\n| rows | method | ours (s) | fastcluster (s) | ours / fastcluster | ours peak / array"
-              " | fastcluster peak / array |\n|---|---|---|---|---|---|---|")
-        for rows in ([2000] if options.quick else [5000, 20000]):
+        print("\n| rows | method | threads | ours (s) | fastcluster (s) | ours / fastcluster"
+              " | ours peak / array | fastcluster peak / array |\n|---|---|---|---|---|---|---|---|")
+        sizes = [2000] if options.quick else [5000, 20000]
+        if options.rows:
+            sizes = [int(r) for r in options.rows.split(",")]
+        for rows in sizes:
             for method in METHODS:
-                ours = measure(["cluster", "ours", method, rows], options.repeat)
                 peer = measure(["cluster", "fastcluster", method, rows], options.repeat)
-                print(f"| {rows} | {method} | {ours['seconds']:.3f} | {peer['seconds']:.3f} | "
-                      f"{ours['seconds'] / peer['seconds']:.2f} | {ours['memory']:.3f} | "
-                      f"{peer['memory']:.3f} |", flush=True)
+                for threads in counts:
+                    ours = measure(["cluster", "ours", method, rows, threads], options.repeat)
+                    print(f"| {rows} | {method} | {threads} | {ours['seconds']:.3f} | "
+                          f"{peer['seconds']:.3f} | {ours['seconds'] / peer['seconds']:.2f} | "
+                          f"{ours['memory']:.3f} | {peer['memory']:.3f} |", flush=True)
     if options.only in (None, "distances"):
-        print("\n| shape | metric | ours (s) | scipy pdist (s) | ours / scipy |\n|---|---|---|---|---|")
+        print("\n| shape | metric | threads | ours (s) | scipy pdist (s) | ours / scipy |\n"
+              "|---|---|---|---|---|---|")
         rows, cols = (2000, 50) if options.quick else (20000, 50)
         for metric in METRICS:
-            ours = measure(["distances", "ours", metric, rows, cols], options.repeat)
             peer = measure(["distances", "scipy", metric, rows, cols], options.repeat)
-            print(f"| {rows}x{cols} | {metric} | {ours['seconds']:.3f} | {peer['seconds']:.3f} | "
-                  f"{ours['seconds'] / peer['seconds']:.2f} |", flush=True)
+            for threads in counts:
+                ours = measure(["distances", "ours", metric, rows, cols, threads], options.repeat)
+                print(f"| {rows}x{cols} | {metric} | {threads} | {ours['seconds']:.3f} | "
+                      f"{peer['seconds']:.3f} | {ours['seconds'] / peer['seconds']:.2f} |",
+                      flush=True)
     if options.only in (None, "leaf-order"):
         print("\n| leaves | ours (s) | scipy (s) | ours / scipy |\n|---|---|---|---|")
         for rows in ([500] if options.quick else [500, 2000]):

@@ -2,13 +2,15 @@
 // arbitrary dissimilarities (NaN, infinities, negative values, the largest
 // double, many ties) and method codes. Every output must equal the literal
 // clustering's bit for bit, the merges must form a tree in R's member order
-// and the leaf order must be a permutation.
+// and the leaf order must be a permutation. A team of 1, 2, 3 or 8 that
+// shares out every update must give the same bits.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <vector>
 
+#include "agglomerative/internal/hclust.h"
 #include "agglomerative/internal/hclust_literal.h"
 #include "agglomerative/internal/leaf_order.h"
 #include "fuzz/fuzz_input.h"
@@ -55,5 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::vector<int> sorted = order;
   std::sort(sorted.begin(), sorted.end());
   for (size_t i = 0; i < k; ++i) Require(sorted[i] == static_cast<int>(i) + 1, "a permutation");
+
+  // Below the entry, whose caps would leave these sizes one thread; fewer
+  // positions than members included.
+  static const int kTeams[] = {1, 2, 3, 8};
+  heatclust::HclustOptions options;
+  options.threads = kTeams[in.Count(0, 3)];
+  options.parallel_from = 0;
+  options.block_positions = in.Count(1, 8);
+  std::vector<double> team_dist = original;
+  std::vector<int> team_merge(2 * merges), team_order(k);
+  std::vector<double> team_height(merges);
+  heatclust::Hclust(n, method, team_dist.data(), team_merge.data(), team_height.data(),
+                    team_order.data(), options);
+  Require(team_merge == merge && team_order == order &&
+              std::memcmp(team_height.data(), height.data(), merges * 8) == 0,
+          "a team of threads gives the literal clustering's outputs bit for bit");
   return 0;
 }

@@ -1,13 +1,16 @@
 // RowDistances on buffers of exactly their documented sizes, with arbitrary
 // reals (NaN, infinities, huge and subnormal values), counts (negative
 // column counts included), metric codes and thread counts. Every thread
-// count must give the bits of the single-threaded call, the matrix must be
-// left alone, and every distance must lie in its metric's range or be NaN.
+// count, and a team of up to 8 below the entry, must give the bits of the
+// single-threaded call, the matrix must be left alone, and every distance
+// must lie in its metric's range or be NaN.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "agglomerative/internal/pair_metrics.h"
+#include "agglomerative/internal/row_distances.h"
 #include "fuzz/fuzz_input.h"
 #include "interface/heatclust.h"
 
@@ -36,6 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
           "the matrix is only read");
   Require(one.empty() || std::memcmp(one.data(), many.data(), one.size() * 8) == 0,
           "every thread count gives the same bits");
+  // A team below the entry, whose caps would give these sizes one or two
+  // threads: more members than row groups included.
+  if (rows >= 2 && heatclust::IsRowMetric(metric)) {
+    std::vector<double> team(pairs, -7.0);
+    heatclust::RowDistances(rows, cols < 0 ? 0 : cols, data.data(), metric, team.data(),
+                            in.Count(1, 8));
+    Require(std::memcmp(one.data(), team.data(), one.size() * 8) == 0,
+            "a team of threads gives the same bits");
+  }
   for (double d : one) {
     if (rows < 2) break;
     const bool coefficient = metric >= 4 && metric <= 7;

@@ -5,7 +5,19 @@
  * or to 64-bit reals; matrices are column-major (element (i, j) of a matrix
  * with r rows at i + j*r); the caller allocates every buffer at its full
  * size; no entry returns a value, validates its arguments or reports an
- * error. */
+ * error.
+ *
+ * Thread counts: AglDistances, RowDistances and ClusterDistances take a
+ * `threads` argument, the most threads the call may use, the caller's
+ * included. Every one of them sizes its team by one rule: at most `threads`,
+ * at most the cores the process may run on (its affinity mask; a count above
+ * them is treated as that many), and at most what the call's work can keep
+ * busy (each entry says how it counts that); below 2, or when the work is
+ * too small, the call runs on the calling thread alone. The threads are
+ * started by the call and joined before it returns; a thread the system
+ * refuses to start is left out and its share goes to the others. Every
+ * output is bit-identical whatever the count. The other entries run on the
+ * calling thread. */
 #ifndef HEATCLUST_INTERFACE_HEATCLUST_H_
 #define HEATCLUST_INTERFACE_HEATCLUST_H_
 
@@ -37,14 +49,12 @@ HEATCLUST_API void Agl(int* dimension, const int* method, int* merge, double* he
  *   distance    out, N          the distance of each merge as its pass found
  *                               it, before the height rule; +infinity for a
  *                               merge forced when no valid pair is left
- *   threads     in, 1           the most threads the call may use, the
- *                               caller's included; below 2 the call runs
- *                               on the calling thread alone, as Agl does
- * The threads are started by the call and joined before it returns. The
- * count is capped at the cores the process may run on (its affinity mask)
- * and at what the shape can use (one thread per 2^25 terms of its larger
- * full distance pass); a thread the system refuses to start is left out.
- * Every output is bit-identical to Agl's, whatever the count. */
+ *   threads     in, 1           the most threads the call may use (see
+ *                               "Thread counts" above); below 2 the call
+ *                               runs on the calling thread alone, as Agl does
+ * The work keeps one thread busy per 2^25 terms of the larger full distance
+ * pass (pairs times coordinates). Every output is bit-identical to Agl's,
+ * whatever the count. */
 HEATCLUST_API void AglDistances(int* dimension, const int* method, int* merge, double* height,
                                 double* distance, const int* dims, int* row_order, int* col_order,
                                 double* data, const int* threads);
@@ -143,8 +153,9 @@ HEATCLUST_API void ProcessBiClusteringTree(const int* dims, const double* data, 
  *                               6 spearman (1 - Spearman, average ranks),
  *                               7 cosine (1 - cosine similarity)
  *   distances   out, r(r-1)/2   the dissimilarities
- *   threads     in, 1           the most threads the call may use; below 2
- *                               the calling thread alone
+ *   threads     in, 1           the most threads the call may use (see
+ *                               "Thread counts" above); the work keeps one
+ *                               busy per 16 rows
  * Missing values (NaN) are skipped pair by pair as R's dist and
  * cor(use = "pairwise.complete.obs") skip them: codes 0-2 scale the sum over
  * the c' coordinates both rows hold by c / c' (before the square root),
@@ -170,7 +181,10 @@ HEATCLUST_API void RowDistances(const int* dims, const double* data, const int* 
  *   height      out, n-1        the dissimilarity of each merge (ward.D2:
  *                               its square root, the input being squared)
  *   order       out, n          1-based items in leaf order
- *   threads     in, 1           read; every count runs on the calling thread
+ *   threads     in, 1           the most threads the call may use (see
+ *                               "Thread counts" above); the work keeps one
+ *                               busy per 256 items (a merge's update is
+ *                               shared out from 2,048 items left on)
  * The closest pair is the least value, then the least first position, then
  * the least second; the union takes the higher position. NaN, +infinity
  * and the largest double are never chosen; when only such values remain,

@@ -167,7 +167,8 @@ Choice Decide(const PassState& s) {
 
 // The closest pair of a dimension that has merged.
 ClosestPair Closest(Dimension& dim, Workers& workers) {
-  return dim.nearest.Top(dim.distances(), [&](int p) { return RescanRow(dim, p, workers); });
+  return dim.nearest.Top(dim.distances(),
+                         [&](int p) { return RescanRow(dim.distances(), p, workers); });
 }
 
 void WriteLeafOrder(Dimension& dim, int* order) {
@@ -180,11 +181,12 @@ void WriteLeafOrder(Dimension& dim, int* order) {
 
 }  // namespace
 
-int TeamSizeFor(int usable, int n, int m) {
+long long UsefulMembers(int n, int m) {
   const double terms = std::max(static_cast<double>(CondensedTriangle::PairCount(n)) * m,
                                 static_cast<double>(CondensedTriangle::PairCount(m)) * n);
   const double useful = 1.0 + std::floor(terms / 0x1p25);
-  return useful < usable ? static_cast<int>(useful) : usable;
+  // Far more than any machine's cores, and within a long long.
+  return useful < 0x1p20 ? static_cast<long long>(useful) : 1LL << 20;
 }
 
 void AglFast(int* dimension, int method, int* merge, double* height, double* distance, int n, int m,

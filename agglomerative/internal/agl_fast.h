@@ -33,10 +33,11 @@ struct AglOptions {
   const PageSource* pages = nullptr;
 };
 
-// The team an n x m call can use: one thread per 2^25 terms of its larger
-// full distance pass (pairs times coordinates), at most `usable`. Below
-// that a helper's start and hand-offs cost more than its share of the work.
-int TeamSizeFor(int usable, int n, int m);
+// The members an n x m call can keep busy (TeamSize's `useful`): one per
+// 2^25 terms of its larger full distance pass (pairs times coordinates).
+// Below that a helper's start and hand-offs cost more than its share of
+// the work.
+long long UsefulMembers(int n, int m);
 
 // Arguments as AglLiteral's. All working memory is obtained before the
 // first output is written, so an allocation failure leaves the outputs and

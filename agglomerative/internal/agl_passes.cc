@@ -148,12 +148,12 @@ void EnterUpdateStage(Dimension& dim, Workers& workers) {
   dim.nearest.BuildTree();
 }
 
-RowMinimum RescanRow(const Dimension& dim, int p, Workers& workers) {
-  const double* row = dim.distances().row(p);
+RowMinimum RescanRow(const CondensedTriangle& d, int p, Workers& workers) {
+  const double* row = d.row(p);
   const int first = p + 1;
-  const int length = dim.count - first;
+  const int length = d.count() - first;
   if (workers.size() < 2 || length < workers.update_from) {
-    return ScanRowMinimum(row, first, first, dim.count);
+    return ScanRowMinimum(row, first, first, d.count());
   }
   const int parts = workers.parts;
   workers.team.ForEach(parts, [&](int part, int) {

@@ -21,9 +21,9 @@ ClosestPair Recompute(Dimension& dim, const Dimension& other, Matrix& x, Workers
 // recompute stage.
 void EnterUpdateStage(Dimension& dim, Workers& workers);
 
-// ScanRowMinimum of position p's whole row of distances, shared out when
-// the row is long.
-RowMinimum RescanRow(const Dimension& dim, int p, Workers& workers);
+// ScanRowMinimum of position p's whole row of a triangle, shared out when
+// the row is long (used by the one-dimension clustering too).
+RowMinimum RescanRow(const CondensedTriangle& d, int p, Workers& workers);
 
 // The running sums of recomputing `dim` after the other dimension merged;
 // dim.running holds the item values at the coordinates concerned.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "agglomerative/internal/linkage.h"
+#include "agglomerative/internal/shared_update.h"
 
 namespace heatclust {
 namespace {
@@ -29,16 +30,6 @@ struct MergeJob {
   double dAB;
   double sa;
   double sb;
-};
-
-// What a block leaves for the serial step: the positions whose offers
-// change something, and the smallest new entry of row b (first position on
-// ties, the scan's rule; the largest double is never a candidate).
-struct BlockOut {
-  int* offers;
-  int offer_count;
-  double row_min;
-  int row_partner;
 };
 
 template <int kMethod>
@@ -144,50 +135,8 @@ void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers)
                      static_cast<double>(dim.size[a]),
                      static_cast<double>(dim.size[b])};
   const BlockFunction block = BlockFor(method);
-  const bool shared = workers.size() > 1 && dim.active_count() >= workers.update_from;
-  const int count = dim.count;
-  const int width = shared ? workers.block_positions : count;
-  const int blocks = count / width + (count % width != 0 ? 1 : 0);
-  const int members = shared ? workers.size() : 1;
-  for (int member = 0; member < members; ++member) {
-    workers.members[member].pending = 0;
-    workers.members[member].pair = ClosestPair{kNoPairValue, b, -1};
-  }
-  // A member may take several blocks; it keeps its offers and its part of
-  // row b's minimum across them.
-  const auto run = [&](int part, int member) {
-    PartResult& mine = workers.members[member];
-    BlockOut out{workers.offers[member].data(), mine.pending, mine.pair.value, mine.pair.second};
-    const int lo = part * width;
-    block(job, lo, count - lo < width ? count : lo + width, out);
-    mine.pending = out.offer_count;
-    mine.pair = ClosestPair{out.row_min, b, out.row_partner};
-  };
-  if (shared) {
-    workers.team.ForEach(blocks, run);
-  } else {
-    run(0, 0);
-  }
-
-  // Whichever member ran a block, row b's minimum is the smallest value of
-  // the members' minima, the lowest position on ties.
-  RowMinimum row_b{-1, kNoPairValue};
-  for (int member = 0; member < members; ++member) {
-    const PartResult& r = workers.members[member];
-    const int* offers = workers.offers[member].data();
-    for (int i = 0; i < r.pending; ++i) {
-      const int l = offers[i];
-      dim.nearest.ApplyOffer(l, b, d.at(l, b), a, d);
-    }
-    const RowMinimum theirs{r.pair.second, r.pair.value};
-    if (theirs.partner < 0) continue;
-    if (row_b.partner < 0 || theirs.value < row_b.value ||
-        (theirs.value == row_b.value && theirs.partner < row_b.partner)) {
-      row_b = theirs;
-    }
-  }
-  dim.nearest.Remove(a);
-  dim.nearest.SetNearest(b, row_b.partner, row_b.value);
+  ShareUpdate(workers, dim.count, dim.active_count(), a, b, d, dim.nearest,
+              [&](int lo, int hi, BlockOut& out) { block(job, lo, hi, out); });
 }
 
 }  // namespace heatclust

@@ -1,7 +1,6 @@
 #include "agglomerative/internal/row_distances.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -9,7 +8,7 @@
 
 #include "agglomerative/internal/pair_metrics.h"
 #include "agglomerative/internal/simd/block_sums.h"
-#include "agglomerative/internal/team.h"
+#include "agglomerative/internal/thread_team.h"
 
 namespace heatclust {
 namespace {
@@ -240,20 +239,15 @@ void GroupPairs(const Rows& rows, int first, int last, double* out, Scratch& s) 
 
 void RowDistances(int r, int c, const double* data, int metric, double* out, int threads) {
   const Rows rows(r, c, data, metric);
-  const int team = TeamSize(threads, r - 1);
-  std::vector<Scratch> scratch(static_cast<std::size_t>(team), Scratch(c));
+  ThreadTeam team(threads);
+  std::vector<Scratch> scratch(static_cast<std::size_t>(team.size()), Scratch(c));
   // Rows are handed out in groups, which share each block's trip through
   // the cache; the groups are small enough to balance the work.
-  std::atomic<long long> next_row{0};
-  constexpr int chunk = 16;
-  RunTeam(team, [&](int member) {
-    Scratch& s = scratch[static_cast<std::size_t>(member)];
-    for (;;) {
-      const long long first = next_row.fetch_add(chunk);
-      if (first >= r - 1) return;
-      const int last = static_cast<int>(std::min<long long>(r - 1, first + chunk));
-      GroupPairs(rows, static_cast<int>(first), last, out, s);
-    }
+  const int groups = RowGroups(r);
+  team.ForEach(groups, [&](int group, int member) {
+    const int first = group * kRowsPerGroup;
+    const int last = std::min(r - 1, first + kRowsPerGroup);
+    GroupPairs(rows, first, last, out, scratch[static_cast<std::size_t>(member)]);
   });
 }
 

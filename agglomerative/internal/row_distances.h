@@ -5,9 +5,17 @@
 
 namespace heatclust {
 
-// r >= 2 rows, c >= 0 columns, a metric code of pair_metrics.h. All working
-// memory is obtained before the first write to `out`. Every distance is
-// computed by the same code whichever thread computes it.
+// Rows per group of the work: a team member computes the pairs of one
+// group's rows with every later row at a time.
+constexpr int kRowsPerGroup = 16;
+
+// The groups of r rows' pairs, the members RowDistances can keep busy.
+inline int RowGroups(int r) { return r < 2 ? 0 : (r - 2) / kRowsPerGroup + 1; }
+
+// r >= 2 rows, c >= 0 columns, a metric code of pair_metrics.h, on a team
+// of `threads` (the caller's included). All working memory is obtained
+// before the first write to `out`. Every distance is computed by the same
+// code whichever member computes it.
 void RowDistances(int r, int c, const double* data, int metric, double* out, int threads);
 
 }  // namespace heatclust

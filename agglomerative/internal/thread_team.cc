@@ -39,8 +39,8 @@ inline void Pause(int round) {
 
 }  // namespace
 
-int UsableThreads(int requested) {
-  if (requested < 2) return 1;
+int TeamSize(int requested, long long useful) {
+  if (requested < 2 || useful < 2) return 1;
   int cores = 0;
 #if defined(__linux__)
   cpu_set_t set;
@@ -49,7 +49,8 @@ int UsableThreads(int requested) {
 #endif
   if (cores < 1) cores = static_cast<int>(std::thread::hardware_concurrency());
   if (cores < 1) cores = 1;
-  return requested < cores ? requested : cores;
+  const long long most = cores < useful ? cores : useful;
+  return requested < most ? requested : static_cast<int>(most);
 }
 
 ThreadTeam::ThreadTeam(int threads) {

@@ -23,9 +23,12 @@
 
 namespace heatclust {
 
-// The most threads a call may use: `requested`, at most the cores this
-// process may run on (its affinity mask), at least 1.
-int UsableThreads(int requested);
+// The one rule by which every entry that takes a thread count sizes its
+// team: `requested`, at most the cores this process may run on (its
+// affinity mask: more would only take turns), at most `useful`, the members
+// the call's work can keep busy (each entry says how it counts them), and
+// at least 1, so a request below 2 runs on the calling thread alone.
+int TeamSize(int requested, long long useful);
 
 class ThreadTeam {
  public:

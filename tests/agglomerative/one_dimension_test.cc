@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "agglomerative/distance.h"
+#include "agglomerative/internal/hclust.h"
 #include "agglomerative/internal/hclust_literal.h"
 #include "agglomerative/internal/pair_metrics.h"
 #include "agglomerative/internal/simd/block_sums.h"
@@ -71,7 +72,7 @@ TEST(RowDistancesTest, EuclideanHasTheBitsOfEuclideanDist) {
 // single-threaded call; the coefficient metrics' shortcut for rows without
 // missing values gives the bits of their pairwise path.
 TEST(RowDistancesTest, EveryThreadCountAndEveryPathGivesTheSameBits) {
-  const int r = 61, c = 9;
+  const int r = 150, c = 9;  // 10 groups of rows: teams of up to 8 really run
   const std::vector<double> x = RandomMatrix(r, c, 0.15, 11);
   for (int metric = 0; metric <= 7; ++metric) {
     const std::vector<double> one = Distances(x, r, c, metric);
@@ -252,6 +253,61 @@ TEST(ClusterDistancesTest, EqualsTheLiteralClusteringBitForBit) {
     }
   }
   EXPECT_GT(cases, 0);
+}
+
+// Teams of 2, 3 and 8 that share out every update and rescan in blocks of
+// 3 positions (so tiny inputs take every parallel path, with fewer
+// positions than members near the end), against the literal clustering.
+TEST(ClusterDistancesTest, EveryTeamEqualsTheLiteralBitForBit) {
+  std::mt19937 gen(7);
+  for (int method = 1; method <= 8; ++method) {
+    for (int flavour = 0; flavour < 6; ++flavour) {
+      for (int trial = 0; trial < 6; ++trial) {
+        const int n = 2 + static_cast<int>(gen() % (trial < 3 ? 12 : 120));
+        const std::vector<double> d = RandomDissimilarities(n, flavour, gen);
+        const Tree literal = Literal(d, n, method);
+        for (int threads : {1, 2, 3, 8}) {
+          heatclust::HclustOptions options;
+          options.threads = threads;
+          options.parallel_from = 1;
+          options.block_positions = 3;
+          Tree t{std::vector<int>(2 * (n - 1)), std::vector<double>(n - 1), std::vector<int>(n)};
+          std::vector<double> work = d;
+          heatclust::Hclust(n, method, work.data(), t.merge.data(), t.height.data(), t.order.data(),
+                            options);
+          const std::string where = "method " + std::to_string(method) + ", flavour " +
+                                    std::to_string(flavour) + ", n " + std::to_string(n) +
+                                    ", threads " + std::to_string(threads);
+          ASSERT_EQ(t.merge, literal.merge) << where;
+          ASSERT_TRUE(SameBits(t.height, literal.height)) << where;
+          ASSERT_EQ(t.order, literal.order) << where;
+        }
+      }
+    }
+  }
+}
+
+// The entry's own thresholds: above 2,048 items the updates are shared out
+// in blocks of 256 positions; every count must give the one-thread bits.
+TEST(ClusterDistancesTest, EntryGivesTheSameBitsAtEveryThreadCount) {
+  std::mt19937 gen(11);
+  const int n = 2600;
+  for (const auto& [method, flavour] : {std::pair{4, 1}, {8, 4}, {2, 2}, {7, 0}}) {
+    const std::vector<double> d = RandomDissimilarities(n, flavour, gen);
+    const Tree one = Cluster(d, n, method);
+    for (int threads : {2, 3, 8}) {
+      Tree t{std::vector<int>(2 * (n - 1)), std::vector<double>(n - 1), std::vector<int>(n)};
+      std::vector<double> work = d;
+      int count = n;
+      ClusterDistances(&count, &method, work.data(), t.merge.data(), t.height.data(),
+                       t.order.data(), &threads);
+      const std::string where =
+          "method " + std::to_string(method) + ", threads " + std::to_string(threads);
+      ASSERT_EQ(t.merge, one.merge) << where;
+      ASSERT_TRUE(SameBits(t.height, one.height)) << where;
+      ASSERT_EQ(t.order, one.order) << where;
+    }
+  }
 }
 
 TEST(ClusterDistancesTest, DocumentedRulesOnTinyInputs) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "agglomerative/internal/agl_fast.h"
+#include "agglomerative/internal/hclust.h"
 #include "interface/heatclust.h"
 
 namespace {
@@ -156,7 +157,9 @@ Job BiClusteringJob(unsigned seed) {
           }};
 }
 
-// The one-dimension entries, RowDistances with a team of its own.
+// The one-dimension entries, RowDistances with a team of its own. A team
+// of more than one clusters below the entry, so that it shares out every
+// update and rescan even at this small size.
 Job OneDimensionJob(int metric, int method, int threads, unsigned seed) {
   return {"RowDistances, ClusterDistances, OptimalLeafOrder", [=] {
             const int n = 40, c = 7;
@@ -168,8 +171,17 @@ Job OneDimensionJob(int metric, int method, int threads, unsigned seed) {
             std::vector<double> work = dist, height(n - 1);
             std::vector<int> merge(2 * (n - 1)), order(n), optimal(n);
             int count = n;
-            ClusterDistances(&count, &method, work.data(), merge.data(), height.data(),
-                             order.data(), &threads);
+            if (threads > 1) {
+              heatclust::HclustOptions options;
+              options.threads = threads;
+              options.parallel_from = 0;
+              options.block_positions = 4;
+              heatclust::Hclust(n, method, work.data(), merge.data(), height.data(), order.data(),
+                                options);
+            } else {
+              ClusterDistances(&count, &method, work.data(), merge.data(), height.data(),
+                               order.data(), &threads);
+            }
             OptimalLeafOrder(&count, merge.data(), dist.data(), optimal.data());
             std::vector<unsigned char> bytes;
             Append(bytes, dist);

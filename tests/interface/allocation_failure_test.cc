@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "agglomerative/internal/agl_fast.h"
+#include "agglomerative/internal/hclust.h"
 #include "agglomerative/internal/page_memory.h"
 #include "interface/heatclust.h"
 #include "interface/internal/entry_guard.h"
@@ -332,20 +333,23 @@ TEST(AllocationFailureTest, PalettesAreWrittenWholeOrNotAtAll) {
 }
 
 TEST(AllocationFailureTest, RowDistancesWholeOrNotAtAllWithAnyTeam) {
-  const int dims[2] = {11, 3}, metric = 6;  // Spearman: every kind of scratch
-  std::vector<double> data(33);
-  for (int i = 0; i < 33; ++i) data[i] = (i * 37) % 11 == 3 ? std::nan("") : (i * 7919) % 13;
-  std::vector<double> expected(55), out;
+  // 40 rows make three groups of work, so the entry keeps a team of 3.
+  const int r = 40, c = 3, metric = 6;  // Spearman: every kind of scratch
+  const int dims[2] = {r, c};
+  const size_t pairs = r * (r - 1) / 2;
+  std::vector<double> data(r * c);
+  for (int i = 0; i < r * c; ++i) data[i] = (i * 37) % 11 == 3 ? std::nan("") : (i * 7919) % 13;
+  std::vector<double> expected(pairs), out;
   const int one = 1;
   RowDistances(dims, data.data(), &metric, expected.data(), &one);
   for (int threads : {1, 3}) {
     const long points = ForEachAllocationPoint(
-        [&] { out.assign(55, -9.0); },
+        [&] { out.assign(pairs, -9.0); },
         [&] { RowDistances(dims, data.data(), &metric, out.data(), &threads); },
         [&](bool failed) {
           // A thread that cannot be started leaves its work to the others.
-          const bool whole = std::memcmp(out.data(), expected.data(), 55 * sizeof(double)) == 0;
-          EXPECT_TRUE(whole || (failed && out == std::vector<double>(55, -9.0)))
+          const bool whole = std::memcmp(out.data(), expected.data(), pairs * sizeof(double)) == 0;
+          EXPECT_TRUE(whole || (failed && out == std::vector<double>(pairs, -9.0)))
               << threads << " threads";
         });
     EXPECT_GT(points, 0);
@@ -354,36 +358,60 @@ TEST(AllocationFailureTest, RowDistancesWholeOrNotAtAllWithAnyTeam) {
   }
 }
 
-TEST(AllocationFailureTest, ClusterDistancesLeavesEveryBufferUntouched) {
-  int n = 7;
-  const int method = 8, threads = 1;  // ward.D2 squares the array in place
+TEST(AllocationFailureTest, ClusterDistancesIsWholeOrUntouchedWithAnyTeam) {
+  const int n = 7, method = 8;  // ward.D2 squares the array in place
   std::vector<double> original(21);
   for (int i = 0; i < 21; ++i) original[i] = (i * 7919) % 23 + 0.5;
-  std::vector<double> dist, height;
-  std::vector<int> merge, order;
-  const long points = ForEachAllocationPoint(
-      [&] {
-        dist = original;
-        merge.assign(12, -9);
-        height.assign(6, -9.0);
-        order.assign(7, -9);
-      },
-      [&] {
-        ClusterDistances(&n, &method, dist.data(), merge.data(), height.data(), order.data(),
-                         &threads);
-      },
-      [&](bool failed) {
-        if (!failed) {
-          EXPECT_NE(order[0], -9);
-          return;
-        }
-        EXPECT_EQ(dist, original);
-        EXPECT_EQ(merge, std::vector<int>(12, -9));
-        EXPECT_EQ(height, std::vector<double>(6, -9.0));
-        EXPECT_EQ(order, std::vector<int>(7, -9));
-      });
-  EXPECT_GT(points, 0);
-  std::printf("ClusterDistances: %ld allocation points failed in turn\n", points);
+  std::vector<double> expected_height(6), dist, height;
+  std::vector<int> expected_merge(12), expected_order(7), merge, order;
+  {
+    std::vector<double> work = original;
+    heatclust::Hclust(n, method, work.data(), expected_merge.data(), expected_height.data(),
+                      expected_order.data());
+  }
+  // One thread through the entry; a team of 3 below it, sharing out every
+  // update in blocks of 2 positions.
+  for (int threads : {1, 3}) {
+    const long points = ForEachAllocationPoint(
+        [&] {
+          dist = original;
+          merge.assign(12, -9);
+          height.assign(6, -9.0);
+          order.assign(7, -9);
+        },
+        [&] {
+          if (threads == 1) {
+            int count = n;
+            ClusterDistances(&count, &method, dist.data(), merge.data(), height.data(),
+                             order.data(), &threads);
+            return;
+          }
+          heatclust::HclustOptions options;
+          options.threads = threads;
+          options.parallel_from = 0;
+          options.block_positions = 2;
+          heatclust::RunEntry([&] {
+            heatclust::Hclust(n, method, dist.data(), merge.data(), height.data(), order.data(),
+                              options);
+          });
+        },
+        [&](bool failed) {
+          // A thread that cannot be started leaves a smaller team; any other
+          // failure leaves every buffer as it was.
+          if (!failed || (threads > 1 && order[0] != -9)) {
+            EXPECT_EQ(merge, expected_merge) << threads << " threads";
+            EXPECT_EQ(height, expected_height) << threads << " threads";
+            EXPECT_EQ(order, expected_order) << threads << " threads";
+            return;
+          }
+          EXPECT_EQ(dist, original) << threads << " threads";
+          EXPECT_EQ(merge, std::vector<int>(12, -9)) << threads << " threads";
+          EXPECT_EQ(height, std::vector<double>(6, -9.0)) << threads << " threads";
+        });
+    EXPECT_GT(points, 0);
+    std::printf("ClusterDistances, %d threads: %ld allocation points failed in turn\n", threads,
+                points);
+  }
 }
 
 TEST(AllocationFailureTest, OptimalLeafOrderIsWrittenWholeOrNotAtAll) {

@@ -1,0 +1,64 @@
+// The working state of the one-dimension clustering (hclust.h): its
+// clusters at the positions of the items they grew from. A merge of
+// positions a < b keeps the union at b, as Agl does.
+#ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_HCLUST_STATE_H_
+#define HEATCLUST_AGGLOMERATIVE_INTERNAL_HCLUST_STATE_H_
+
+#include <cstddef>
+#include <vector>
+
+#include "agglomerative/extract.h"
+#include "agglomerative/internal/condensed_triangle.h"
+#include "agglomerative/internal/nearest_pairs.h"
+
+namespace heatclust {
+
+struct Clusters {
+  Clusters(int n, double* dist)
+      : count(n),
+        d(n, dist),
+        nearest(n),
+        next_active(static_cast<std::size_t>(n)),
+        prev_active(static_cast<std::size_t>(n)),
+        active(static_cast<std::size_t>(n), 1),
+        member(static_cast<std::size_t>(n)),
+        size(static_cast<std::size_t>(n), 1.0),
+        links(static_cast<std::size_t>(n), Link{0, 0}) {
+    for (int p = 0; p < n; ++p) {
+      next_active[p] = p + 1;
+      prev_active[p] = p - 1;
+      member[p] = -(p + 1);
+    }
+    stack.reserve(static_cast<std::size_t>(n) + 1);
+  }
+
+  void Unlink(int a) {
+    const int before = prev_active[a];
+    const int after = next_active[a];
+    if (before >= 0) {
+      next_active[before] = after;
+    } else {
+      first_active = after;
+    }
+    if (after < count) prev_active[after] = before;
+    active[a] = 0;
+    --active_count;
+  }
+
+  int count;
+  CondensedTriangle d;
+  NearestPairs nearest;
+  std::vector<int> next_active;  // the next active position, or count
+  std::vector<int> prev_active;  // the previous one, or -1
+  std::vector<char> active;      // a block of an update starts at its first active position
+  int first_active = 0;
+  int active_count = count;
+  std::vector<int> member;   // R's number of the cluster at each position
+  std::vector<double> size;  // R keeps member counts as reals
+  std::vector<Link> links;   // element r: merge r, in R's member order
+  std::vector<int> stack;
+};
+
+}  // namespace heatclust
+
+#endif  // HEATCLUST_AGGLOMERATIVE_INTERNAL_HCLUST_STATE_H_

@@ -1,0 +1,80 @@
+// How a merge's update is shared out, for both clusterings (merge_update.cc
+// for the two-way one, hclust_update.cc for one dimension): the positions
+// in blocks that the members claim one at a time, each member queueing the
+// rare offers that change something and keeping its part of the
+// survivor's row minimum; then, on the calling thread, the queued offers
+// applied (their order cannot matter: each changes only its own key), the
+// row minimum reduced with the scan's tie rule, the merged position
+// removed and the survivor's nearest partner set.
+#ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_SHARED_UPDATE_H_
+#define HEATCLUST_AGGLOMERATIVE_INTERNAL_SHARED_UPDATE_H_
+
+#include "agglomerative/internal/condensed_triangle.h"
+#include "agglomerative/internal/nearest_pairs.h"
+#include "agglomerative/internal/workers.h"
+
+namespace heatclust {
+
+// What a block of an update leaves for the serial step: the positions whose
+// offers change something, and the smallest new entry of row b (first
+// position on ties, the scan's rule; the largest double is never a
+// candidate). A member carries it across the blocks it takes.
+struct BlockOut {
+  int* offers;
+  int offer_count;
+  double row_min;
+  int row_partner;
+};
+
+// Merges a into b (a < b) of a dimension of `count` positions, `active` of
+// them active: block(lo, hi, out) updates the active positions in [lo, hi)
+// and must leave out as the block rule above says.
+template <class Block>
+void ShareUpdate(Workers& workers, int count, int active, int a, int b, CondensedTriangle& d,
+                 NearestPairs& nearest, const Block& block) {
+  const bool shared = workers.size() > 1 && active >= workers.update_from;
+  const int width = shared ? workers.block_positions : count;
+  const int blocks = count / width + (count % width != 0 ? 1 : 0);
+  const int members = shared ? workers.size() : 1;
+  for (int member = 0; member < members; ++member) {
+    workers.members[member].pending = 0;
+    workers.members[member].pair = ClosestPair{kNoPairValue, b, -1};
+  }
+  const auto run = [&](int part, int member) {
+    PartResult& mine = workers.members[member];
+    BlockOut out{workers.offers[member].data(), mine.pending, mine.pair.value, mine.pair.second};
+    const int lo = part * width;
+    block(lo, count - lo < width ? count : lo + width, out);
+    mine.pending = out.offer_count;
+    mine.pair = ClosestPair{out.row_min, b, out.row_partner};
+  };
+  if (shared) {
+    workers.team.ForEach(blocks, run);
+  } else {
+    run(0, 0);
+  }
+
+  // Whichever member ran a block, row b's minimum is the smallest value of
+  // the members' minima, the lowest position on ties.
+  RowMinimum row_b{-1, kNoPairValue};
+  for (int member = 0; member < members; ++member) {
+    const PartResult& r = workers.members[member];
+    const int* offers = workers.offers[member].data();
+    for (int i = 0; i < r.pending; ++i) {
+      const int l = offers[i];
+      nearest.ApplyOffer(l, b, d.at(l, b), a, d);
+    }
+    const RowMinimum theirs{r.pair.second, r.pair.value};
+    if (theirs.partner < 0) continue;
+    if (row_b.partner < 0 || theirs.value < row_b.value ||
+        (theirs.value == row_b.value && theirs.partner < row_b.partner)) {
+      row_b = theirs;
+    }
+  }
+  nearest.Remove(a);
+  nearest.SetNearest(b, row_b.partner, row_b.value);
+}
+
+}  // namespace heatclust
+
+#endif  // HEATCLUST_AGGLOMERATIVE_INTERNAL_SHARED_UPDATE_H_
