@@ -25,14 +25,12 @@ void AddNote(std::vector<std::string>& notes, const std::string& note) {
   if (!note.empty()) notes.push_back(note);
 }
 
-// Options checked here whose drawing the SVG does not have yet.
-std::string UndrawnNote(const ExtrasOptions& extras) {
-  std::string given;
-  const auto add = [&given](bool asked, const char* option) {
-    if (asked) given += (given.empty() ? "" : ", ") + std::string(option);
-  };
-  add(extras.gaps.rows || extras.gaps.columns, "--gaps");
-  return given.empty() ? "" : "checked but not drawn in the picture yet: " + given;
+// The page re-cuts its trees, and its cells stay one canvas: it draws no
+// gaps.
+std::string UndrawnNote(const Options& options) {
+  const GapChoice& gaps = options.extras.gaps;
+  if (options.picture.format != Format::kHtml || !(gaps.rows || gaps.columns)) return "";
+  return "--gaps is drawn in SVG, PNG and PDF, not in the page";
 }
 
 }  // namespace
@@ -62,7 +60,7 @@ PictureExtras PrepareExtras(const Options& options, const Table& table) {
   prepared.col_labels = ChooseLabels("--label-cols", extras.label_cols, table.col_names, "columns");
   if (prepared.row_labels) AddNote(prepared.notes, prepared.row_labels->note);
   if (prepared.col_labels) AddNote(prepared.notes, prepared.col_labels->note);
-  AddNote(prepared.notes, UndrawnNote(extras));
+  AddNote(prepared.notes, UndrawnNote(options));
   return prepared;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -112,6 +113,9 @@ class HelpLayout : public CLI::Formatter {
 // the value), a value given to a flag ("--quiet=no"), an option name that
 // is empty ("--=x"), and a value option with nothing after it.
 void CheckSpellings(const CLI::App& app, const std::vector<std::string>& args) {
+  // Given twice, an option would keep one of its values (or, for a flag,
+  // count twice) in a way the user cannot see: refused, whatever it is.
+  std::set<const CLI::Option*> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--") return;
@@ -124,6 +128,9 @@ void CheckSpellings(const CLI::App& app, const std::vector<std::string>& args) {
     }
     const CLI::Option* option = app.get_option_no_throw(name);
     if (option == nullptr) continue;
+    if (!given.insert(option).second) {
+      throw InputError(Usage(option->get_name() + " given twice: give each option once"));
+    }
     const bool takes_value = option->get_expected_max() > 0;
     if (equals != std::string::npos && long_name) {
       if (!takes_value) throw InputError(Usage(name + " takes no value, not " + Quoted(arg)));
@@ -132,6 +139,8 @@ void CheckSpellings(const CLI::App& app, const std::vector<std::string>& args) {
       }
     } else if (takes_value && i + 1 == args.size()) {
       throw InputError(Usage(name + " needs a value"));
+    } else if (takes_value) {
+      ++i;  // its value, which may start with '-' ("--vmin -1")
     }
   }
 }

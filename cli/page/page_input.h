@@ -20,6 +20,12 @@ struct PageTree {
   std::vector<int> order;      // 1-based leaf number at each leaf slot
   double cut = 0;              // the initial cut height
   int requested_clusters = 0;  // the k the cut was made for; 0 when cut by height
+  // The annotation tracks of this dimension, shown on hover.
+  struct Track {
+    std::string name;
+    std::vector<std::string> values;  // in leaf order, "" where missing
+  };
+  std::vector<Track> tracks;
 };
 
 // A piecewise-linear colour scale: values at or below the first stop take

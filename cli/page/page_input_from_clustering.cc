@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace heatclust::cli {
 namespace {
 
-PageTree TreeOf(const Hierarchy& h, const std::vector<std::string>& names) {
+PageTree TreeOf(const Hierarchy& h, const std::vector<std::string>& names,
+                const Annotations& annotations) {
   PageTree tree;
   tree.labels.reserve(h.order.size());
   for (const int leaf : h.order) tree.labels.push_back(names[static_cast<std::size_t>(leaf - 1)]);
@@ -17,6 +19,12 @@ PageTree TreeOf(const Hierarchy& h, const std::vector<std::string>& names) {
   tree.order = h.order;
   tree.cut = h.cut;
   tree.requested_clusters = h.requested_clusters;
+  for (const AnnotationTrack& track : annotations.tracks) {
+    PageTree::Track shown{track.name, {}};
+    for (const int leaf : h.order)
+      shown.values.push_back(track.text[static_cast<std::size_t>(leaf - 1)]);
+    tree.tracks.push_back(std::move(shown));
+  }
   return tree;
 }
 
@@ -39,8 +47,8 @@ PageInput PageInputFromClustering(const Table& table, const Clustering& clusteri
   input.rows = table.rows;
   input.cols = table.cols;
   input.method = options.method_name;
-  input.row_tree = TreeOf(clustering.rows, table.row_names);
-  input.col_tree = TreeOf(clustering.cols, table.col_names);
+  input.row_tree = TreeOf(clustering.rows, table.row_names, extras.row_annotations);
+  input.col_tree = TreeOf(clustering.cols, table.col_names, extras.col_annotations);
   input.values.reserve(table.values.size());
   for (const int column : clustering.cols.order) {
     for (const int row : clustering.rows.order)

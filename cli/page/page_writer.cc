@@ -18,9 +18,14 @@ json TreeJson(const PageTree& tree) {
   for (std::size_t t = 0; t < tree.first.size(); ++t) {
     merge.push_back({tree.first[t], tree.second[t]});
   }
+  json tracks = json::array();
+  for (const PageTree::Track& track : tree.tracks) {
+    tracks.push_back({{"name", track.name}, {"values", track.values}});
+  }
   return {{"labels", tree.labels}, {"merge", merge},
           {"height", tree.height}, {"order", tree.order},
-          {"cut", tree.cut},       {"requested_clusters", tree.requested_clusters}};
+          {"cut", tree.cut},       {"requested_clusters", tree.requested_clusters},
+          {"tracks", tracks}};
 }
 
 json ScaleJson(const PageInput& input) {

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "cli/input_error.h"
 #include "cli/picture/annotation_layers.h"
 #include "cli/picture/cell_numbers.h"
 #include "cli/picture/chosen_labels.h"
 #include "cli/picture/internal/cell_image.h"
 #include "cli/picture/internal/colour_scale.h"
 #include "cli/picture/internal/dendrogram_layer.h"
+#include "cli/picture/internal/gap_shift.h"
 #include "cli/picture/internal/geometry.h"
 #include "cli/picture/internal/legend_ticks.h"
 #include "cli/picture/internal/text.h"
@@ -47,20 +51,67 @@ int ImagePixels(double extent, double dpi) {
   return static_cast<int>(std::clamp(pixels, 1.0, kMaxPngSide));
 }
 
+// The map's two axes with the gaps asked for (the identity otherwise).
+struct MapAxes {
+  GapAxis columns;
+  GapAxis rows;
+};
+
+MapAxes GapAxes(const Clustering& clustering, const ExtrasOptions& extras, const Region& map) {
+  MapAxes axes;
+  const GapChoice& gaps = extras.gaps;
+  if (gaps.columns) {
+    axes.columns = GapAxis(map.x, map.width, clustering.cols.limits, extras.gap_size);
+  }
+  if (gaps.rows) axes.rows = GapAxis(map.y, map.height, clustering.rows.limits, extras.gap_size);
+  return axes;
+}
+
+// The slots [starts[k], starts[k + 1]) of each block between gaps.
+std::vector<int> BlockEnds(const std::vector<int>& starts, int slots) {
+  std::vector<int> ends(starts.begin() + 1, starts.end());
+  ends.push_back(slots);
+  return ends;
+}
+
+// The cell image, one image per block between gaps, so that no pixel
+// straddles a gap (ShiftForGaps moves each block to its place).
+void AddCellImages(Group& cells, const Table& table, const Clustering& clustering,
+                   const Geometry& g, const PictureOptions& options, const ColourScale& colours,
+                   const MapAxes& axes) {
+  const std::vector<int> column_starts =
+      axes.columns.gap() > 0 ? axes.columns.cluster_starts() : std::vector<int>{0};
+  const std::vector<int> row_starts =
+      axes.rows.gap() > 0 ? axes.rows.cluster_starts() : std::vector<int>{0};
+  const std::vector<int> column_ends = BlockEnds(column_starts, table.cols);
+  const std::vector<int> row_ends = BlockEnds(row_starts, table.rows);
+  const auto& rows = clustering.rows.order;
+  const auto& cols = clustering.cols.order;
+  for (std::size_t a = 0; a < column_starts.size(); ++a) {
+    const std::vector<int> block_cols(cols.begin() + column_starts[a],
+                                      cols.begin() + column_ends[a]);
+    for (std::size_t b = 0; b < row_starts.size(); ++b) {
+      const std::vector<int> block_rows(rows.begin() + row_starts[b], rows.begin() + row_ends[b]);
+      const double width = g.cell_width * static_cast<double>(block_cols.size());
+      const double height = g.cell_height * static_cast<double>(block_rows.size());
+      Raster image = CellImage(table, block_rows, block_cols, ImagePixels(width, options.dpi),
+                               ImagePixels(height, options.dpi), colours);
+      image.x = g.map.x + g.cell_width * column_starts[a];
+      image.y = g.map.y + g.cell_height * row_starts[b];
+      image.width = width;
+      image.height = height;
+      cells.items.emplace_back(std::move(image));
+    }
+  }
+}
+
 void AddCells(Picture& picture, const Table& table, const Clustering& clustering, const Geometry& g,
-              const PictureOptions& options, const ColourScale& colours) {
+              const PictureOptions& options, const ColourScale& colours, const MapAxes& axes) {
   Group& cells = picture.Add("cells");
   cells.crisp_edges = true;
   const Region& map = g.map;
   if (CellsAsImage(table, options.cells)) {
-    Raster image = CellImage(table, clustering.rows.order, clustering.cols.order,
-                             ImagePixels(map.width, options.dpi),
-                             ImagePixels(map.height, options.dpi), colours);
-    image.x = map.x;
-    image.y = map.y;
-    image.width = map.width;
-    image.height = map.height;
-    cells.items.emplace_back(std::move(image));
+    AddCellImages(cells, table, clustering, g, options, colours, axes);
     return;
   }
   cells.items.reserve(static_cast<std::size_t>(table.rows) * Slot(table.cols));
@@ -206,6 +257,13 @@ void AddExtras(Picture& picture, const Drawing& drawing, const Geometry& g) {
   }
 }
 
+// The notes the layers may add once laid out: numbers left out, chosen
+// labels made smaller.
+std::size_t LateNotes(bool numbers, const ShownLabels& rows, const ShownLabels& cols) {
+  return static_cast<std::size_t>(numbers) + static_cast<std::size_t>(rows.chosen) +
+         static_cast<std::size_t>(cols.chosen);
+}
+
 void NoteLabelsLeftOut(Drawing& drawing, const Geometry& g, const Table& table) {
   if (!g.row_labels) {
     drawing.notes.push_back("row labels left out: " + std::to_string(table.rows) +
@@ -230,9 +288,14 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   const ShownLabels col_labels =
       LabelsToShow(table.col_names, clustering.cols, drawing.extras.col_labels, chars);
   const std::string title = DisplayText(drawing.title);
+  // A fixed height keeps room for the notes the layers may add, since the
+  // picture cannot grow to hold them.
+  const std::size_t notes =
+      drawing.notes.size() +
+      (options.picture.height ? LateNotes(extras.numbers, row_labels, col_labels) : 0);
   GeometryInput input{
-      table.rows,           table.cols, &row_labels.texts, &col_labels.texts, title,
-      drawing.notes.size(), &drawing,   extras.label_font, row_labels.chosen, col_labels.chosen};
+      table.rows, table.cols, &row_labels.texts, &col_labels.texts, title,
+      notes,      &drawing,   extras.label_font, row_labels.chosen, col_labels.chosen};
   const Geometry g = FitGeometry(input, options.picture, measure);
   NoteLabelsLeftOut(drawing, g, table);
 
@@ -248,7 +311,8 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   picture.Add("title").items.emplace_back(std::move(heading));
 
   const ColourScale colours(drawing.extras.colormap, drawing.extras.scale);
-  AddCells(picture, table, clustering, g, options.picture, colours);
+  const MapAxes axes = GapAxes(clustering, extras, g.map);
+  AddCells(picture, table, clustering, g, options.picture, colours, axes);
   if (extras.numbers) AddCellNumbers(picture, table, clustering, g, colours, extras, drawing.notes);
   AddRectangles(picture, clustering, g.map);
   // A dimension kept in its input order (no tree) leaves its box empty.
@@ -263,13 +327,21 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   if (g.col_labels) AddLabels(picture, col_labels, g, false, drawing.notes);
   AddLegend(picture, clustering, options, colours, g.legend, measure);
   AddExtras(picture, drawing, g);
+  std::set<std::string> fixed = {"title", "legend"};
+  for (const LegendEntry& entry : drawing.legend_entries) fixed.insert(entry.id);
+  ShiftForGaps(picture, axes.columns, axes.rows, fixed);
   AddNotes(picture, drawing.notes, g.notes_y);
-  // Notes about what the layers left out come after the geometry: make room.
-  if (!options.picture.height) {
-    picture.height =
-        std::max(picture.height,
-                 g.notes_y + kMargin + kNoteHeight * static_cast<double>(drawing.notes.size()));
+  // Notes about what the layers left out come after the geometry: the
+  // picture grows to hold them; a fixed height kept room for them, and is
+  // refused rather than cutting a note off should that room fall short.
+  const double needed =
+      g.notes_y + kMargin + kNoteHeight * static_cast<double>(drawing.notes.size());
+  if (options.picture.height && needed > picture.height + 0.5) {
+    throw InputError("--height " + std::to_string(std::lround(picture.height)) +
+                     " leaves no room for the notes under the picture: it needs at least " +
+                     std::to_string(std::lround(std::ceil(needed))));
   }
+  picture.height = std::max(picture.height, needed);
   return picture;
 }
 

@@ -51,11 +51,39 @@ TEST(NumberFormatTest, RefusesWhatIsNotOneNumberConversion) {
   }
 }
 
-TEST(GapsTest, EachClusterAfterTheFirstMovesByOneGap) {
-  EXPECT_EQ(GapOffsets({1, 0, 0, 1, 0, 1}, 4), (std::vector<double>{0, 0, 0, 4, 4, 8}));
-  EXPECT_EQ(GapOffsets({1, 1, 1}, 2.5), (std::vector<double>{0, 2.5, 5}));
-  EXPECT_EQ(GapOffsets({1, 0, 0}, 4), (std::vector<double>{0, 0, 0}));  // one cluster
-  EXPECT_EQ(GapOffsets({}, 4), std::vector<double>{});
+// Six slots of 10 px from x = 10, clusters beginning at slots 0, 3 and 5:
+// two gaps of 4 px, the slots narrowed to 52/60 of their width.
+TEST(GapsTest, EachBoundaryOpensOneGapAndTheAxisKeepsItsEnds) {
+  const GapAxis axis(10, 60, {1, 0, 0, 1, 0, 1}, 4);
+  const double scale = 52.0 / 60.0;
+  struct Case {
+    double x;
+    bool after;
+    double expected;
+  };
+  const Case kCases[] = {
+      {10, true, 10},                   // the first edge stays
+      {70, false, 70},                  // so does the last
+      {40, false, 10 + 30 * scale},     // slot 3's boundary, seen from before
+      {40, true, 10 + 30 * scale + 4},  // and from after: one gap on
+      {60, true, 10 + 50 * scale + 8},  // slot 5's, after both gaps
+      {25, true, 10 + 15 * scale},      // a slot's centre in the first cluster
+      {5, true, 5},
+      {80, false, 80},  // outside the axis: unmoved
+  };
+  for (const Case& c : kCases) {
+    EXPECT_NEAR(axis.Map(c.x, c.after), c.expected, 1e-9) << c.x << (c.after ? " after" : "");
+  }
+  EXPECT_EQ(axis.cluster_starts(), (std::vector<int>{0, 3, 5}));
+}
+
+TEST(GapsTest, ManyClustersShareAQuarterOfTheAxisAndOneClusterHasNoGap) {
+  const GapAxis many(0, 100, std::vector<double>(100, 1.0), 4);
+  EXPECT_NEAR(many.gap() * 99, 25, 1e-9);
+  EXPECT_NEAR(many.Map(100, false), 100, 1e-9);
+  const GapAxis one(0, 100, {1, 0, 0}, 4);
+  EXPECT_EQ(one.gap(), 0);
+  EXPECT_EQ(one.Map(50, true), 50);
 }
 
 }  // namespace

@@ -275,7 +275,11 @@ BAD_USAGE = [
     ("option without a name", ["--=x", USARRESTS], "unknown option '--=x'"),
     ("k and cut for one tree", ["--row-k", "3", "--row-cut", "1", USARRESTS],
      "--row-k excludes --row-cut"),
-    ("option given twice", ["-o", "a.svg", "-o", "b.svg", USARRESTS], "--output"),
+    # One of two values would be lost without a word: refused for every option.
+    ("option given twice", ["-o", "a.svg", "-o", "b.svg", USARRESTS], "--output given twice"),
+    ("flag given twice, by both names", ["-q", "--quiet", USARRESTS], "--quiet given twice"),
+    ("picture option given twice", ["--gaps", "rows", "--gaps=both", USARRESTS],
+     "--gaps given twice"),
     ("zero threads", ["--threads", "0", USARRESTS], "--threads needs a whole number of threads"),
     ("unknown heights", ["--heights", "merge", USARRESTS], "--heights takes distance or literal"),
     ("escapes in an option value", ["-m", "\x1b[2J", USARRESTS], "method '\\x1b[2J'"),

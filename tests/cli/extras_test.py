@@ -326,6 +326,76 @@ class PictureTest(Workspace):
             y = float(rect.get("y")) + float(rect.get("height")) / 2
             self.assertEqual("#%02x%02x%02x" % image.getpixel((int(x), int(y))), rect.get("fill"))
 
+    def test_gaps_move_every_layer_alike_in_every_cell_mode(self):
+        args = ["-q", "--gaps", "both", "--gap-size", "5", "--row-k", "3", "--col-k", "2",
+                "--row-annotations", IRIS_ANNOTATIONS]
+        doc, _ = self.cluster(args + ["--cells", "vector"], source=IRIS_PETALS)
+        root = ElementTree.parse(self.path("map.svg")).getroot()
+
+        def spans(rects, axis):
+            key, size = ("x", "width") if axis == "x" else ("y", "height")
+            return sorted({(round(float(r.get(key)), 6),
+                            round(float(r.get(key)) + float(r.get(size)), 6)) for r in rects})
+
+        cells = group(root, "cells").findall(SVG + "rect")
+        for axis, tree in (("x", doc["column_tree"]), ("y", doc["row_tree"])):
+            slots = spans(cells, axis)
+            self.assertEqual(len(slots), len(tree["order"]))
+            # The SVG writes 2 decimals: abutting cells may overlap by 0.01.
+            steps = [round(b[0] - a[1], 1) + 0.0 for a, b in zip(slots, slots[1:])]
+            clusters = len(set(tree["membership"]))
+            self.assertEqual(sorted(steps),
+                             [0.0] * (len(steps) - clusters + 1) + [5.0] * (clusters - 1), axis)
+            # A gap lies exactly where the leaf order passes to the next cluster.
+            members = [tree["membership"][k - 1] for k in tree["order"]]
+            self.assertEqual([step > 0 for step in steps],
+                             [a != b for a, b in zip(members, members[1:])], axis)
+        # Rectangles end at the cells' edges; the track's bars and the labels
+        # follow the rows' slots.
+        edges = {e for span in spans(cells, "x") + spans(cells, "y") for e in span}
+        for r in group(root, "clusters").findall(SVG + "rect"):
+            x, y = float(r.get("x")), float(r.get("y"))
+            for edge in (x, y, x + float(r.get("width")), y + float(r.get("height"))):
+                self.assertLessEqual(min(abs(edge - e) for e in edges), 0.02, edge)
+        track = group(root, "row-annotation-Species").findall(SVG + "rect")
+        self.assertEqual(spans(track, "y"), spans(cells, "y"))
+
+        # The cell image, in a PNG of the same layout: the gap rows are
+        # background, the cells keep their colours.
+        try:
+            from PIL import Image
+        except ImportError:
+            return
+        result = run(args + ["--cells", "image", "-o", self.path("image.png"), IRIS_PETALS])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        image = Image.open(self.path("image.png")).convert("RGB")
+        rows = spans(cells, "y")
+        left, right = spans(cells, "x")[0]
+        x = int((left + right) / 2)  # clear of the rectangles' outlines
+        fills = {(round(float(r.get("y")), 6), round(float(r.get("x")), 6)): r.get("fill")
+                 for r in cells}
+        for top, bottom in rows:
+            self.assertEqual("#%02x%02x%02x" % image.getpixel((x, int((top + bottom) / 2))),
+                             fills[(top, left)])
+        for (_, end), (start, _) in zip(rows, rows[1:]):
+            if start - end > 2:
+                self.assertEqual(image.getpixel((x, int((start + end) / 2))), (255, 255, 255))
+
+    def test_notes_stay_inside_a_fixed_height(self):
+        # The layers add notes after the layout (numbers left out, chosen
+        # labels made smaller); a fixed height must keep room for them.
+        for height in ("400", "700"):
+            with self.subTest(height=height):
+                result = run(["-q", "--height", height, "--numbers", "--label-rows",
+                              "Alabama,Ohio", "-o", self.path("fixed.svg"), USARRESTS])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                root = ElementTree.parse(self.path("fixed.svg")).getroot()
+                self.assertEqual(float(root.get("height")), float(height))
+                notes = group(root, "notes").findall(SVG + "text")
+                self.assertIn("numbers in cells left out", " ".join(t.text for t in notes))
+                for note in notes:
+                    self.assertLessEqual(float(note.get("y")), float(height) - 4, note.text)
+
     def test_numbers_in_cells_follow_the_leaf_order(self):
         self.cluster(["-q", "--scale", "column", "--numbers", "--number-format", "%+.1e|"])
         with open(self.path("map.csv")) as f:

@@ -17,6 +17,7 @@ async function tooltip(page) {
     col: document.getElementById('tip-col').textContent,
     value: document.getElementById('tip-value').textContent,
     clusters: document.getElementById('tip-clusters').textContent,
+    annotations: document.getElementById('tip-annotations').textContent,
   }));
 }
 

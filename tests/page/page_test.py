@@ -200,6 +200,28 @@ class UsArrestsPageTest(PageCase):
         self.assertEqual((result["cols"], result["summary"]), ([], "4 rows, 0 columns"))
 
 
+class AnnotationsPageTest(PageCase):
+    def test_hover_shows_the_annotations_of_the_cell(self):
+        rows = os.path.join(self.dir, "states.csv")
+        with open(rows, "w") as f:
+            f.write("state,region,coast\nAlabama,South,yes\nOhio,Midwest,\n")
+        cols = os.path.join(self.dir, "measures.csv")
+        with open(cols, "w") as f:
+            f.write("measure,kind\nMurder,crime\nAssault,crime\nUrbanPop,people\nRape,crime\n")
+        page, doc, table = self.make_page("annotated", ["--row-annotations", rows,
+                                                        "--col-annotations", cols, USARRESTS])
+        names = [line[0] for line in table[1:]]
+        wanted = [(names.index(state), col) for state in ("Alabama", "Ohio", "Texas")
+                  for col in (0, 2)]
+        result = drive({"page": page, "hover": wanted}, self.dir)
+        region = {"Alabama": ("South", "yes"), "Ohio": ("Midwest", "missing")}
+        for (row, col), shown in zip(wanted, result["hover"]):
+            with self.subTest(row=names[row], col=col):
+                r, c = region.get(names[row], ("missing", "missing"))
+                kind = "people" if table[0][1 + col] == "UrbanPop" else "crime"
+                self.assertEqual(shown["annotations"], f"region: {r}; coast: {c}; kind: {kind}")
+
+
 class ColouringRulesTest(PageCase):
     """The page's own cut of a tree, against the library's, where the rules
     have their corners: heights that fall, cuts on a merge's height, below

@@ -16,6 +16,9 @@ function showTooltip(page, x, y, row, col) {
   document.getElementById('tip-col').textContent = text.col;
   document.getElementById('tip-value').textContent = text.value;
   document.getElementById('tip-clusters').textContent = text.clusters;
+  const annotations = document.getElementById('tip-annotations');
+  annotations.textContent = text.annotations;
+  annotations.hidden = text.annotations === '';
   tip.hidden = false;
   const left = x + 14 + tip.offsetWidth > page.width ? x - 14 - tip.offsetWidth : x + 14;
   const top = y + 14 + tip.offsetHeight > page.height ? y - 14 - tip.offsetHeight : y + 14;

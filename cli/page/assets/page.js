@@ -11,6 +11,7 @@ class Page {
     this.cols = data.cols;
     this.values = values;
     this.trees = {rows: makeTree(data.row_tree), cols: makeTree(data.col_tree)};
+    this.tracks = {rows: data.row_tree.tracks || [], cols: data.col_tree.tracks || []};
     for (const tree of Object.values(this.trees)) tree.top = drawingTop(tree);
     this.cuts = {rows: null, cols: null};
     this.view = {r0: 0, rs: this.rows, c0: 0, cs: this.cols};
@@ -196,6 +197,9 @@ class Page {
       col: this.trees.cols.labels[col],
       value: missingOr(this.values[row + col * this.rows]),
       clusters: `row ${rc.ofSlot[row]} of ${rc.count}, column ${cc.ofSlot[col]} of ${cc.count}`,
+      annotations: [...this.tracks.rows.map((t) => [t.name, t.values[row]]),
+                    ...this.tracks.cols.map((t) => [t.name, t.values[col]])]
+          .map(([name, value]) => `${name}: ${value === '' ? 'missing' : value}`).join('; '),
     };
   }
 

@@ -29,17 +29,19 @@ Raster CellImage(const Table& table, const std::vector<int>& row_order,
                  const std::vector<int>& col_order, int max_columns, int max_rows,
                  const ColourScale& colours) {
   Raster image;
-  image.columns = std::clamp(max_columns, 1, table.cols);
-  image.rows = std::clamp(max_rows, 1, table.rows);
-  const std::vector<int> row_pixel = SlotPixels(table.rows, image.rows);
-  const std::vector<int> col_pixel = SlotPixels(table.cols, image.columns);
+  const auto rows = static_cast<int>(row_order.size());
+  const auto cols = static_cast<int>(col_order.size());
+  image.columns = std::clamp(max_columns, 1, cols);
+  image.rows = std::clamp(max_rows, 1, rows);
+  const std::vector<int> row_pixel = SlotPixels(rows, image.rows);
+  const std::vector<int> col_pixel = SlotPixels(cols, image.columns);
   const auto pixel_count = static_cast<std::size_t>(image.columns) * image.rows;
   std::vector<double> sum(pixel_count, 0.0);
   std::vector<int> count(pixel_count, 0);
-  for (int j = 0; j < table.cols; ++j) {
+  for (int j = 0; j < cols; ++j) {
     const int column = col_order[static_cast<std::size_t>(j)] - 1;
     const auto x = static_cast<std::size_t>(col_pixel[static_cast<std::size_t>(j)]);
-    for (int i = 0; i < table.rows; ++i) {
+    for (int i = 0; i < rows; ++i) {
       const int row = row_order[static_cast<std::size_t>(i)] - 1;
       const auto y = static_cast<std::size_t>(row_pixel[static_cast<std::size_t>(i)]);
       const std::size_t pixel = y * static_cast<std::size_t>(image.columns) + x;
