@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "agglomerative/extract.h"
+#include "agglomerative/internal/active_list.h"
 #include "agglomerative/internal/condensed_triangle.h"
 #include "agglomerative/internal/nearest_pairs.h"
 #include "agglomerative/internal/page_memory.h"
@@ -51,9 +52,8 @@ struct Dimension {
     for (int p = 0; p < k; ++p) {
       active[p] = true;
       member[p] = -(p + 1);
-      next_active[p] = p + 1;
-      prev_active[p] = p - 1;
     }
+    LinkAllPositions(next_active, prev_active);
     stack.reserve(static_cast<std::size_t>(k) + 1);
   }
 
@@ -67,16 +67,7 @@ struct Dimension {
   CondensedTriangle& distances() { return triangle; }
   const CondensedTriangle& distances() const { return triangle; }
 
-  void Unlink(int a) {
-    const int before_a = prev_active[a];
-    const int after_a = next_active[a];
-    if (before_a >= 0) {
-      next_active[before_a] = after_a;
-    } else {
-      first_active = after_a;
-    }
-    if (after_a < count) prev_active[after_a] = before_a;
-  }
+  void Unlink(int a) { UnlinkPosition(a, next_active, prev_active, first_active); }
 
   int count;
   bool is_row;

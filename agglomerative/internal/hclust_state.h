@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "agglomerative/extract.h"
+#include "agglomerative/internal/active_list.h"
 #include "agglomerative/internal/condensed_triangle.h"
 #include "agglomerative/internal/nearest_pairs.h"
 
@@ -24,23 +25,13 @@ struct Clusters {
         member(static_cast<std::size_t>(n)),
         size(static_cast<std::size_t>(n), 1.0),
         links(static_cast<std::size_t>(n), Link{0, 0}) {
-    for (int p = 0; p < n; ++p) {
-      next_active[p] = p + 1;
-      prev_active[p] = p - 1;
-      member[p] = -(p + 1);
-    }
+    for (int p = 0; p < n; ++p) member[p] = -(p + 1);
+    LinkAllPositions(next_active, prev_active);
     stack.reserve(static_cast<std::size_t>(n) + 1);
   }
 
   void Unlink(int a) {
-    const int before = prev_active[a];
-    const int after = next_active[a];
-    if (before >= 0) {
-      next_active[before] = after;
-    } else {
-      first_active = after;
-    }
-    if (after < count) prev_active[after] = before;
+    UnlinkPosition(a, next_active, prev_active, first_active);
     active[a] = 0;
     --active_count;
   }

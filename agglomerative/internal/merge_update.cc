@@ -1,121 +1,41 @@
 #include "agglomerative/internal/merge_update.h"
 
 #include <cassert>
-#include <cstddef>
-#include <limits>
 
 #include "agglomerative/internal/linkage.h"
 #include "agglomerative/internal/shared_update.h"
+#include "agglomerative/internal/update_block.h"
 
 namespace heatclust {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Active positions ahead whose entries are prefetched: about the number of
-// cache misses a core keeps in flight, measured best at 16 with huge pages.
-constexpr int kPrefetchAhead = 16;
-
-// One merge's fixed values, copied into locals by each block: a loop over
-// fields reached through a reference makes the compiler reload them (and
-// redo the divisions of the rule) on every iteration.
-struct MergeJob {
-  CondensedTriangle* triangle;
-  const NearestPairs* nearest;
-  const int* next;
-  const int* size;
-  const bool* active;
-  int a;
-  int b;
-  double dAB;
-  double sa;
-  double sb;
+// The method is a template argument so that each block's switch folds away.
+template <int kMethod>
+struct LinkageRule {
+  static double Update(double dA, double dB, double dAB, double sa, double sb, double s,
+                       double sl) {
+    return LinkageUpdate(kMethod, dA, dB, dAB, sa, sb, s, sl);
+  }
 };
 
+using Job = MergeJob<int, bool>;
+using BlockFunction = void (*)(const Job&, int, int, BlockOut&);
+
 template <int kMethod>
-void UpdateBlock(const MergeJob& job, int lo, int hi, BlockOut& out) {
-  CondensedTriangle& d = *job.triangle;
-  const NearestPairs& nearest = *job.nearest;
-  const int* next = job.next;
-  const int* size = job.size;
-  const int a = job.a;
-  const int b = job.b;
-  const double dAB = job.dAB;
-  const double sa = job.sa;
-  const double sb = job.sb;
-  const double s = sa + sb;
-  int* offers = out.offers;
-  int offer_count = out.offer_count;
-
-  int l = lo;
-  while (l < hi && !job.active[l]) ++l;
-  // The entries (l, b), and (l, a) before a, lie one row apart each.
-  const int scattered_end = hi < b ? hi : b;
-  int ahead = l;
-  for (int i = 0; i < kPrefetchAhead && ahead < scattered_end; ++i) ahead = next[ahead];
-  const auto prefetch = [&] {
-    if (ahead >= scattered_end) return;
-    if (ahead < a) __builtin_prefetch(&d.at(ahead, a), 1);
-    if (ahead != a) __builtin_prefetch(&d.at(ahead, b), 1);
-    ahead = next[ahead];
-  };
-
-  // Position a is gone. Its entries in the rows of earlier active positions
-  // become NaN, which is never a candidate, so rescans need no flags; its
-  // own row is never read again.
-  for (; l < hi && l < a; l = next[l]) {
-    prefetch();
-    double* row = d.row(l);
-    const double updated = LinkageUpdate(kMethod, row[a - l - 1], row[b - l - 1], dAB, sa, sb, s,
-                                         static_cast<double>(size[l]));
-    row[b - l - 1] = updated;
-    row[a - l - 1] = kNaN;
-    if (!nearest.OfferChangesNothing(l, b, updated, a)) offers[offer_count++] = l;
-  }
-  if (l == a) l = next[a];
-  const double* row_a = d.row(a);  // entries (a, l) at l - a - 1
-  for (; l < hi && l < b; l = next[l]) {
-    prefetch();
-    double& lb = d.at(l, b);
-    const double updated =
-        LinkageUpdate(kMethod, row_a[l - a - 1], lb, dAB, sa, sb, s, static_cast<double>(size[l]));
-    lb = updated;
-    if (!nearest.OfferChangesNothing(l, b, updated, a)) offers[offer_count++] = l;
-  }
-  if (l == b) l = next[b];
-  // Row b is rewritten here, so its rescan is folded in: inactive entries
-  // of the row are NaN and would never be picked.
-  double* row_b = d.row(b);  // entries (b, l) at l - b - 1
-  double row_min = out.row_min;
-  int row_partner = out.row_partner;
-  for (; l < hi; l = next[l]) {
-    const double updated = LinkageUpdate(kMethod, row_a[l - a - 1], row_b[l - b - 1], dAB, sa, sb,
-                                         s, static_cast<double>(size[l]));
-    row_b[l - b - 1] = updated;
-    if (updated < row_min) {
-      row_min = updated;
-      row_partner = l;
-    }
-  }
-  out.offer_count = offer_count;
-  out.row_min = row_min;
-  out.row_partner = row_partner;
-}
-
-using BlockFunction = void (*)(const MergeJob&, int, int, BlockOut&);
+constexpr BlockFunction kBlock = &UpdateBlock<LinkageRule<kMethod>, int, bool>;
 
 BlockFunction BlockFor(int method) {
   switch (method) {
     case kAverage:
-      return &UpdateBlock<kAverage>;
+      return kBlock<kAverage>;
     case kCentroid:
-      return &UpdateBlock<kCentroid>;
+      return kBlock<kCentroid>;
     case kSingle:
-      return &UpdateBlock<kSingle>;
+      return kBlock<kSingle>;
     case kComplete:
-      return &UpdateBlock<kComplete>;
+      return kBlock<kComplete>;
     default:  // every other code is Ward
-      return &UpdateBlock<kWard>;
+      return kBlock<kWard>;
   }
 }
 
@@ -124,16 +44,16 @@ BlockFunction BlockFor(int method) {
 void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers) {
   assert(0 <= a && a < b && b < dim.count && dim.active[a] && dim.active[b]);
   CondensedTriangle& d = dim.distances();
-  const MergeJob job{&d,
-                     &dim.nearest,
-                     dim.next_active.data(),
-                     dim.size.data(),
-                     dim.active.get(),
-                     a,
-                     b,
-                     d.at(a, b),
-                     static_cast<double>(dim.size[a]),
-                     static_cast<double>(dim.size[b])};
+  const Job job{&d,
+                &dim.nearest,
+                dim.next_active.data(),
+                dim.size.data(),
+                dim.active.get(),
+                a,
+                b,
+                d.at(a, b),
+                static_cast<double>(dim.size[a]),
+                static_cast<double>(dim.size[b])};
   const BlockFunction block = BlockFor(method);
   ShareUpdate(workers, dim.count, dim.active_count(), a, b, d, dim.nearest,
               [&](int lo, int hi, BlockOut& out) { block(job, lo, hi, out); });

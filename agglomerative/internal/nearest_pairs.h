@@ -152,7 +152,9 @@ class NearestPairs {
   std::vector<char> stale_;
   std::vector<int> tree_;  // tree_[1] is the winner; leaves at leaves_ + p
   std::vector<char> removed_;
-  unsigned checks_ = 0;
+  // Merges CheckTop has seen. Read only when asserts are on; kept in every
+  // build so that the class has one layout whatever NDEBUG says.
+  [[maybe_unused]] unsigned checks_ = 0;
 };
 
 }  // namespace heatclust

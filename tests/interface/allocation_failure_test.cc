@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,12 +21,13 @@
 namespace {
 
 // Armed only around the call under test, so the test's own allocations
-// neither count nor fail.
-bool armed = false;
-long allocations = 0;  // made while armed
-long fail_at = 0;      // the 1-based allocation that fails
-long live = 0;         // allocations made while armed and not yet freed
-bool failed = false;
+// neither count nor fail. Atomic, because a call's team members allocate
+// their scratch on their own threads.
+std::atomic<bool> armed{false};
+std::atomic<long> allocations{0};  // made while armed
+std::atomic<long> fail_at{0};      // the 1-based allocation that fails
+std::atomic<long> live{0};         // allocations made while armed and not yet freed
+std::atomic<bool> failed{false};
 
 void* Allocate(std::size_t size) {
   if (armed) {
@@ -48,10 +50,10 @@ void Release(void* p) {
 
 // Mappings of the triangles, counted while armed; mapping number
 // map_fail_at is refused, as a system out of address space would.
-long maps = 0;
-long map_fail_at = 0;
-long mapped_live = 0;  // bytes mapped while armed and not yet unmapped
-bool map_refused = false;
+std::atomic<long> maps{0};
+std::atomic<long> map_fail_at{0};
+std::atomic<long> mapped_live{0};  // bytes mapped while armed and not yet unmapped
+std::atomic<bool> map_refused{false};
 
 void* CountingMap(std::size_t bytes) {
   if (armed && ++maps == map_fail_at) {
@@ -90,8 +92,8 @@ long ForEachAllocationPoint(Prepare prepare, Call call, Check check) {
     armed = true;
     call();
     armed = false;
-    EXPECT_EQ(live, 0) << "leak when allocation " << k << " fails";
-    EXPECT_EQ(mapped_live, 0) << "mapping left when allocation " << k << " fails";
+    EXPECT_EQ(live.load(), 0) << "leak when allocation " << k << " fails";
+    EXPECT_EQ(mapped_live.load(), 0) << "mapping left when allocation " << k << " fails";
     check(failed);
     if (!failed) break;
     ++points;
@@ -220,8 +222,8 @@ TEST(AllocationFailureTest, RefusedMappingsFallBackToTheHeap) {
     armed = true;
     call.Run(2);
     armed = false;
-    EXPECT_EQ(live, 0) << "leak when mapping " << k << " is refused";
-    EXPECT_EQ(mapped_live, 0) << "mapping left when mapping " << k << " is refused";
+    EXPECT_EQ(live.load(), 0) << "leak when mapping " << k << " is refused";
+    EXPECT_EQ(mapped_live.load(), 0) << "mapping left when mapping " << k << " is refused";
     EXPECT_TRUE(call.Same(expected)) << "mapping " << k << " refused";
     if (!map_refused) {
       EXPECT_GE(k, 3) << "both triangles are mapped";
