@@ -13,18 +13,13 @@
 
 #include "cli/dimension_clustering.h"
 #include "cli/input_error.h"
+#include "cli/number_format.h"
 #include "interface/heatclust.h"
 
 namespace heatclust::cli {
 namespace {
 
 std::size_t Size(int count) { return static_cast<std::size_t>(count); }
-
-std::string Significant(double value) {
-  char text[32];
-  (void)std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
 
 // A cut height that leaves exactly k clusters when the heights allow it:
 // above every one of the first leaves - k merges and below the next one.
@@ -49,8 +44,8 @@ void CheckCutByHeight(const Hierarchy& h, const char* what, const char* k_option
   if (t < 0) return;
   throw InputError("cannot cut the " + std::string(what) +
                    " at a height: their merge heights decrease at merge " + std::to_string(t + 1) +
-                   " (" + Significant(h.height[Size(t)]) + " after " +
-                   Significant(*std::max_element(h.height.begin(), h.height.begin() + t)) +
+                   " (" + SignificantText(h.height[Size(t)]) + " after " +
+                   SignificantText(*std::max_element(h.height.begin(), h.height.begin() + t)) +
                    "), as centroid linkage can make them; cut into clusters with " + k_option +
                    " instead");
 }
@@ -105,7 +100,7 @@ void CheckDistances(const std::vector<double>& distance) {
   if (std::none_of(distance.begin(), distance.end(), beyond)) return;
   throw InputError(
       "the values are too large to cluster: a merge distance exceeds " +
-      Significant(kLargestDistance) +
+      SignificantText(kLargestDistance) +
       ", the largest 32-bit float, in which the literal heights are held (try --scale column "
       "or --scale row)");
 }

@@ -14,6 +14,7 @@
 #include "cli/extras.h"
 #include "cli/input_error.h"
 #include "cli/missing_colour.h"
+#include "cli/number_format.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/page/page_input_from_clustering.h"
@@ -50,9 +51,7 @@ std::string Title(const Options& options, const Table& table) {
 }
 
 std::string CutNote(const char* what, const Hierarchy& h) {
-  char height[32];
-  (void)std::snprintf(height, sizeof height, "%g", h.cut);
-  std::string note = std::string(what) + " cut at height " + height + ": " +
+  std::string note = std::string(what) + " cut at height " + SignificantText(h.cut) + ": " +
                      std::to_string(h.clusters) + " clusters";
   if (h.requested_clusters > 0 && h.requested_clusters != h.clusters) {
     note += " (" + std::to_string(h.requested_clusters) + " asked for; " +

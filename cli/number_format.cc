@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 #include "cli/input_error.h"
 
@@ -52,6 +53,12 @@ std::chars_format CharsFormat(char type) {
 }
 
 }  // namespace
+
+std::string SignificantText(double value) {
+  char text[32];
+  (void)std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
 
 std::string ShortestText(double value) {
   char buffer[64];

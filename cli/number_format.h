@@ -12,6 +12,10 @@ namespace heatclust::cli {
 // The shortest text that reads back to the same double.
 std::string ShortestText(double value);
 
+// Six significant digits, as printf's %g writes them: for notes and
+// messages, where a reader wants the magnitude, not every digit.
+std::string SignificantText(double value);
+
 // One conversion %[flags][width][.precision]type with flags from "-+ 0",
 // width 0 to 99, precision 0 to 40 and type f, F, e, E, g or G, with any
 // text around it ("%%" for a percent sign). It formats as C's printf does.
