@@ -204,4 +204,11 @@ std::vector<Rgb> ColoursInLeafOrder(const AnnotationTrack& track, const std::vec
   return colours;
 }
 
+std::vector<Rgb> NumericTrackRamp() {
+  const ColorMap viridis = *ColorMap::Find("viridis");
+  std::vector<Rgb> stops;
+  for (int k = 0; k <= 8; ++k) stops.push_back(ToRgb(viridis.At(k / 8.0)));
+  return stops;
+}
+
 }  // namespace heatclust::cli

@@ -66,6 +66,9 @@ void CheckColoursUsed(const CategoryColours& given,
                       const std::vector<const Annotations*>& annotations,
                       const std::string& source);
 
+// The gradient a numeric track's legend shows, low to high, evenly spaced.
+std::vector<Rgb> NumericTrackRamp();
+
 // A track's colours along the leaf order (`order`: 1-based leaf numbers).
 std::vector<Rgb> ColoursInLeafOrder(const AnnotationTrack& track, const std::vector<int>& order);
 

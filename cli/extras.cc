@@ -25,14 +25,6 @@ void AddNote(std::vector<std::string>& notes, const std::string& note) {
   if (!note.empty()) notes.push_back(note);
 }
 
-// The page re-cuts its trees, and its cells stay one canvas: it draws no
-// gaps.
-std::string UndrawnNote(const Options& options) {
-  const GapChoice& gaps = options.extras.gaps;
-  if (options.picture.format != Format::kHtml || !(gaps.rows || gaps.columns)) return "";
-  return "--gaps is drawn in SVG, PNG and PDF, not in the page";
-}
-
 }  // namespace
 
 PictureExtras PrepareExtras(const Options& options, const Table& table) {
@@ -60,7 +52,6 @@ PictureExtras PrepareExtras(const Options& options, const Table& table) {
   prepared.col_labels = ChooseLabels("--label-cols", extras.label_cols, table.col_names, "columns");
   if (prepared.row_labels) AddNote(prepared.notes, prepared.row_labels->note);
   if (prepared.col_labels) AddNote(prepared.notes, prepared.col_labels->note);
-  AddNote(prepared.notes, UndrawnNote(options));
   return prepared;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/input_error.h"
+#include "cli/printable.h"
 
 namespace heatclust::cli {
 namespace {
@@ -16,7 +17,23 @@ constexpr int kMaxPrecision = 40;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void Refuse(std::string_view text, const std::string& problem) {
-  throw InputError("--number-format '" + std::string(text) + "': " + problem);
+  throw InputError("--number-format " + Quoted(text) + ": " + problem);
+}
+
+// The text around the conversion is drawn in every cell and joined by line
+// feeds in the page, so it must be one line of UTF-8 text.
+void RequireOneLineOfText(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x20 || byte == 0x7f) Refuse(text, "a control character is not allowed");
+    if (byte < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = Utf8SequenceLength(text, at);
+    if (length == 0) Refuse(text, "the text is not UTF-8");
+    at += length;
+  }
 }
 
 // Reads up to two digits at `at`; the value, or -1 when there is none.
@@ -67,6 +84,7 @@ std::string ShortestText(double value) {
 }
 
 NumberFormat NumberFormat::Parse(std::string_view text) {
+  RequireOneLineOfText(text);
   NumberFormat format;
   std::size_t at = 0;
   format.prefix_ = ReadLiteral(text, at);

@@ -6,7 +6,9 @@ set(HEATCLUST_PAGE_ASSETS
   ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/page.css
   ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/values.js
   ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/trees.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/axis.js
   ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/drawing.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/layers.js
   ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/page.js
   ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/interaction.js)
 string(REPLACE ";" "|" HEATCLUST_PAGE_ASSET_LIST "${HEATCLUST_PAGE_ASSETS}")

@@ -6,7 +6,11 @@
 #define HEATCLUST_CLI_PAGE_PAGE_INPUT_H_
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "cli/annotations.h"
+#include "cli/colors/rgb.h"
 
 namespace heatclust::cli {
 
@@ -20,12 +24,24 @@ struct PageTree {
   std::vector<int> order;      // 1-based leaf number at each leaf slot
   double cut = 0;              // the initial cut height
   int requested_clusters = 0;  // the k the cut was made for; 0 when cut by height
-  // The annotation tracks of this dimension, shown on hover.
+  // The labels drawn beside the map: when `chosen`, only those of
+  // `chosen_slots` (ascending leaf slots), spread apart where they would
+  // overlap; `short_labels` holds each drawn label whose text is cut
+  // (slot, text as shown), in the picture's own shortening.
+  bool chosen = false;
+  std::vector<int> chosen_slots;
+  std::vector<std::pair<int, std::string>> short_labels;
+  // The annotation tracks of this dimension: bars beside the map, their
+  // legends, and the values shown on hover.
   struct Track {
     std::string name;
+    TrackKind kind = TrackKind::kCategorical;
     std::vector<std::string> values;  // in leaf order, "" where missing
+    std::vector<Rgb> colours;         // in leaf order
+    std::vector<KeyEntry> legend;     // as AnnotationTrack's
   };
   std::vector<Track> tracks;
+  bool gaps = false;  // a gap between the clusters at the current cut
 };
 
 // A piecewise-linear colour scale: values at or below the first stop take
@@ -50,6 +66,12 @@ struct PageInput {
   std::vector<ColourStop> scale;
   ColourStop missing{0, 0.6, 0.6, 0.6};  // the colour of missing (NaN) cells; value unused
   std::string method;                    // the linkage's name
+  double gap_size = 4;                   // CSS pixels, at most (see GapAxis)
+  double label_font = 0;                 // 0: the page's own sizes
+  // Numbers in cells: each cell's text in the number format, in the order
+  // of `values`; empty when not asked for.
+  std::vector<std::string> numbers;
+  std::vector<Rgb> numeric_track_ramp;  // the gradient of numeric tracks, evenly spaced
 };
 
 }  // namespace heatclust::cli

@@ -3,10 +3,30 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <utility>
+
+#include "cli/number_format.h"
+#include "cli/picture/chosen_labels.h"
 
 namespace heatclust::cli {
 namespace {
+
+// The labels as the pictures draw them: every one, or the chosen ones,
+// cut to `max_chars` by the same rule, so that cut labels that coincide
+// are told apart the same way.
+void ShowLabels(PageTree& tree, const Hierarchy& h, const std::vector<std::string>& names,
+                const std::optional<LabelSelection>& chosen, int max_chars) {
+  const ShownLabels shown = LabelsToShow(names, h, chosen, static_cast<std::size_t>(max_chars));
+  tree.chosen = shown.chosen;
+  if (shown.chosen) tree.chosen_slots = shown.slots;
+  for (std::size_t k = 0; k < shown.slots.size(); ++k) {
+    const int slot = shown.slots[k];
+    if (shown.texts[k] != tree.labels[static_cast<std::size_t>(slot)]) {
+      tree.short_labels.emplace_back(slot, shown.texts[k]);
+    }
+  }
+}
 
 PageTree TreeOf(const Hierarchy& h, const std::vector<std::string>& names,
                 const Annotations& annotations) {
@@ -20,7 +40,8 @@ PageTree TreeOf(const Hierarchy& h, const std::vector<std::string>& names,
   tree.cut = h.cut;
   tree.requested_clusters = h.requested_clusters;
   for (const AnnotationTrack& track : annotations.tracks) {
-    PageTree::Track shown{track.name, {}};
+    PageTree::Track shown{
+        track.name, track.kind, {}, ColoursInLeafOrder(track, h.order), track.legend};
     for (const int leaf : h.order)
       shown.values.push_back(track.text[static_cast<std::size_t>(leaf - 1)]);
     tree.tracks.push_back(std::move(shown));
@@ -36,6 +57,19 @@ std::vector<ColourStop> PageScale(const PictureExtras& extras) {
   return stops;
 }
 
+// Each cell's number in the format asked for, in the page's cell order.
+std::vector<std::string> CellNumbers(const Table& table, const Clustering& clustering,
+                                     const std::string& format_text) {
+  const NumberFormat format = NumberFormat::Parse(format_text);
+  std::vector<std::string> numbers;
+  numbers.reserve(table.values.size());
+  for (const int column : clustering.cols.order) {
+    for (const int row : clustering.rows.order)
+      numbers.push_back(format.Format(table.at(row - 1, column - 1)));
+  }
+  return numbers;
+}
+
 }  // namespace
 
 PageInput PageInputFromClustering(const Table& table, const Clustering& clustering,
@@ -47,8 +81,19 @@ PageInput PageInputFromClustering(const Table& table, const Clustering& clusteri
   input.rows = table.rows;
   input.cols = table.cols;
   input.method = options.method_name;
+  const ExtrasOptions& asked = options.extras;
   input.row_tree = TreeOf(clustering.rows, table.row_names, extras.row_annotations);
   input.col_tree = TreeOf(clustering.cols, table.col_names, extras.col_annotations);
+  ShowLabels(input.row_tree, clustering.rows, table.row_names, extras.row_labels,
+             asked.label_chars);
+  ShowLabels(input.col_tree, clustering.cols, table.col_names, extras.col_labels,
+             asked.label_chars);
+  input.row_tree.gaps = asked.gaps.rows;
+  input.col_tree.gaps = asked.gaps.columns;
+  input.gap_size = asked.gap_size;
+  input.label_font = asked.label_font;
+  if (asked.numbers) input.numbers = CellNumbers(table, clustering, asked.number_format);
+  input.numeric_track_ramp = NumericTrackRamp();
   input.values.reserve(table.values.size());
   for (const int column : clustering.cols.order) {
     for (const int row : clustering.rows.order)

@@ -13,6 +13,12 @@ namespace {
 
 using nlohmann::json;
 
+json HexColours(const std::vector<Rgb>& colours) {
+  json list = json::array();
+  for (const Rgb& colour : colours) list.push_back(HexColour(colour));
+  return list;
+}
+
 json TreeJson(const PageTree& tree) {
   json merge = json::array();
   for (std::size_t t = 0; t < tree.first.size(); ++t) {
@@ -20,12 +26,28 @@ json TreeJson(const PageTree& tree) {
   }
   json tracks = json::array();
   for (const PageTree::Track& track : tree.tracks) {
-    tracks.push_back({{"name", track.name}, {"values", track.values}});
+    json legend = json::array();
+    for (const KeyEntry& entry : track.legend) {
+      legend.push_back({{"label", entry.label}, {"colour", HexColour(entry.colour)}});
+    }
+    tracks.push_back({{"name", track.name},
+                      {"kind", track.kind == TrackKind::kNumeric ? "numeric" : "categorical"},
+                      {"values", track.values},
+                      {"colours", HexColours(track.colours)},
+                      {"legend", legend}});
   }
-  return {{"labels", tree.labels}, {"merge", merge},
-          {"height", tree.height}, {"order", tree.order},
-          {"cut", tree.cut},       {"requested_clusters", tree.requested_clusters},
-          {"tracks", tracks}};
+  json short_labels = json::array();
+  for (const auto& [slot, text] : tree.short_labels) short_labels.push_back({slot, text});
+  return {{"labels", tree.labels},
+          {"merge", merge},
+          {"height", tree.height},
+          {"order", tree.order},
+          {"cut", tree.cut},
+          {"requested_clusters", tree.requested_clusters},
+          {"tracks", tracks},
+          {"chosen", tree.chosen ? json(tree.chosen_slots) : json(nullptr)},
+          {"short_labels", short_labels},
+          {"gaps", tree.gaps}};
 }
 
 json ScaleJson(const PageInput& input) {
@@ -59,15 +81,21 @@ void WriteTemplate(std::ostream& out, const std::string& style, const std::strin
 }  // namespace
 
 std::string PageDataJson(const PageInput& input) {
-  const json data = {{"title", input.title},
-                     {"notes", input.notes},
-                     {"rows", input.rows},
-                     {"cols", input.cols},
-                     {"method", input.method},
-                     {"value_encoding", "decimal-planes-deflate-base64"},
-                     {"row_tree", TreeJson(input.row_tree)},
-                     {"col_tree", TreeJson(input.col_tree)},
-                     {"scale", ScaleJson(input)}};
+  const json data = {
+      {"title", input.title},
+      {"notes", input.notes},
+      {"rows", input.rows},
+      {"cols", input.cols},
+      {"method", input.method},
+      {"value_encoding", "decimal-planes-deflate-base64"},
+      {"row_tree", TreeJson(input.row_tree)},
+      {"col_tree", TreeJson(input.col_tree)},
+      {"scale", ScaleJson(input)},
+      {"gap_size", input.gap_size},
+      {"label_font", input.label_font},
+      {"numeric_track_ramp", HexColours(input.numeric_track_ramp)},
+      // Deflated like the values: numbers repeat their digits.
+      {"numbers", input.numbers.empty() ? json(nullptr) : json(EncodeTexts(input.numbers))}};
   // Labels that are not UTF-8 get U+FFFD rather than failing the page.
   std::string text = data.dump(-1, ' ', false, json::error_handler_t::replace);
   std::string escaped;
@@ -84,7 +112,8 @@ std::string PageDataJson(const PageInput& input) {
 
 void WriteHtmlPage(const PageInput& input, std::ostream& out) {
   std::string script;
-  for (const char* part : {kValuesJs, kTreesJs, kDrawingJs, kPageJs, kInteractionJs}) {
+  for (const char* part :
+       {kValuesJs, kTreesJs, kAxisJs, kDrawingJs, kLayersJs, kPageJs, kInteractionJs}) {
     script += part;
     script += '\n';
   }

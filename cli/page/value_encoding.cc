@@ -68,15 +68,27 @@ std::vector<std::uint8_t> BytePlanes(const std::vector<double>& values) {
 }
 
 std::string EncodeValues(const std::vector<double>& values) {
-  const std::vector<std::uint8_t> planes = BytePlanes(values);
-  uLongf size = compressBound(static_cast<uLong>(planes.size()));
+  return DeflateBase64(BytePlanes(values));
+}
+
+std::string DeflateBase64(const std::vector<std::uint8_t>& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   std::vector<std::uint8_t> packed(size);
-  const int status = compress2(packed.data(), &size, planes.data(),
-                               static_cast<uLong>(planes.size()), Z_DEFAULT_COMPRESSION);
+  const int status = compress2(packed.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()),
+                               Z_DEFAULT_COMPRESSION);
   if (status == Z_MEM_ERROR) throw std::bad_alloc();
-  if (status != Z_OK) throw std::runtime_error("cannot compress the page's values");
+  if (status != Z_OK) throw std::runtime_error("cannot compress the page's data");
   packed.resize(size);
   return Base64(packed);
+}
+
+std::string EncodeTexts(const std::vector<std::string>& texts) {
+  std::vector<std::uint8_t> joined;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (k > 0) joined.push_back('\n');
+    joined.insert(joined.end(), texts[k].begin(), texts[k].end());
+  }
+  return DeflateBase64(joined);
 }
 
 std::string Base64(const std::vector<std::uint8_t>& bytes) {

@@ -32,6 +32,12 @@ std::string EncodeValues(const std::vector<double>& values);
 
 std::string Base64(const std::vector<std::uint8_t>& bytes);
 
+// `bytes` deflated with zlib, in base64 (as EncodeValues writes its planes).
+std::string DeflateBase64(const std::vector<std::uint8_t>& bytes);
+
+// Texts joined by line feeds (none may hold one), deflated, in base64.
+std::string EncodeTexts(const std::vector<std::string>& texts);
+
 }  // namespace heatclust::cli
 
 #endif  // HEATCLUST_CLI_PAGE_VALUE_ENCODING_H_

@@ -98,9 +98,7 @@ LegendEntry TrackLegend(const AnnotationTrack& track, std::string id, const Text
     g.items.emplace_back(Label(r.x, y + 10, track.name, true));
     y += kEntryHeight;
     if (numeric) {
-      const ColorMap viridis = *ColorMap::Find("viridis");
-      Ramp ramp{r.x, y, kRampWidth, kSwatch, {}, kOutline};
-      for (int k = 0; k <= 8; ++k) ramp.stops.push_back(ToRgb(viridis.At(k / 8.0)));
+      Ramp ramp{r.x, y, kRampWidth, kSwatch, NumericTrackRamp(), kOutline};
       g.items.emplace_back(std::move(ramp));
       g.items.emplace_back(Label(r.x + kRampWidth + 4, y + 9, range));
       y += kEntryHeight;

@@ -43,9 +43,11 @@ TEST(NumberFormatTest, FormatsAsPrintfDoes) {
 }
 
 TEST(NumberFormatTest, RefusesWhatIsNotOneNumberConversion) {
-  const char* kBad[] = {"",      "abc",    "%",     "%d",   "%s",     "%n",    "%x",
-                        "%p",    "%.2f%f", "%*.2f", "%.*f", "%#.2f",  "%lf",   "%Lf",
-                        "%100f", "%.41f",  "%.2",   "%5",   "%.2f %", "%'.2f", "%1$f"};
+  const char* kBad[] = {"", "abc", "%", "%d", "%s", "%n", "%x", "%p", "%.2f%f", "%*.2f", "%.*f",
+                        "%#.2f", "%lf", "%Lf", "%100f", "%.41f", "%.2", "%5", "%.2f %", "%'.2f",
+                        "%1$f",
+                        // Cell text is one line of UTF-8: the page joins numbers by line feeds.
+                        "%.2f\n", "\t%f", "\x1b[31m%f", "\xff%f", "%f\xc3"};
   for (const char* text : kBad) {
     EXPECT_THROW(NumberFormat::Parse(text), InputError) << text;
   }

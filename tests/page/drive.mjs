@@ -2,9 +2,13 @@
 // acts on it as a user does (mouse, wheel, keyboard) as the plan says, and
 // prints what the page showed as JSON. The checks are the caller's.
 //
-// Plan: {page, screenshot?, pixels?: [[row, col], ...], bounds?, hover?: [[row, col], ...], zoom?: [row, col],
-//        cuts?: [{which, drag?: fraction, k?}], select?: [{which, merge}],
+// Plan: {page, screenshot?, pixels?: [[row, col], ...], bounds?, layers?,
+//        trackPoints?: [[which, track, slot], ...], hover?: [[row, col], ...], zoom?: [row, col],
+//        zoomIn?: {at: [row, col], wheel, hover?: [[row, col], ...]},
+//        cuts?: [{which, drag?: fraction, k?}], layersAfter?, select?: [{which, merge}],
 //        search?: text, trees?: [{tree, cut, side}]}
+// The layers (gap blocks, chosen labels, numbers, track legends, notes) are
+// read once the page is shown, after zoomIn, and after the cuts.
 import {readFileSync} from 'node:fs';
 import {launch, openPage} from './browser.mjs';
 
@@ -98,6 +102,22 @@ async function search(page, text) {
   }));
 }
 
+async function layers(page) {
+  await settle(page);
+  return page.evaluate(() => window.heatclustPage.layers());
+}
+
+// Wheel over a cell (negative: in), then read the layers and hover.
+async function zoomIn(page, {at: [row, col], wheel, hover = []}) {
+  const point = await page.evaluate(([r, c]) => window.heatclustPage.cellPoint(r, c), [row, col]);
+  await page.mouse.move(point.x, point.y);
+  await page.mouse.wheel(0, wheel);
+  const shown = await layers(page);
+  const hovered = [];
+  for (const [r, c] of hover) hovered.push(await hoverCell(page, r, c));
+  return {view: await page.evaluate(() => window.heatclustPage.view()), layers: shown, hover: hovered};
+}
+
 const browser = await launch({width: 1200, height: 900});
 const result = {};
 try {
@@ -132,15 +152,22 @@ try {
                       kDisabled: document.getElementById(which === 'rows' ? 'row-k' : 'col-k').disabled}];
     })));
   }
+  if (plan.layers) result.layers = await layers(page);
+  if (plan.trackPoints) {
+    result.trackPoints = await page.evaluate((points) => points.map(
+        ([which, k, slot]) => window.heatclustPage.trackPoint(which, k, slot)), plan.trackPoints);
+  }
   if (plan.hover) {
     result.hover = [];
     for (const [row, col] of plan.hover) result.hover.push(await hoverCell(page, row, col));
   }
   if (plan.zoom) result.zoom = await zoomAndPan(page, plan.zoom);
+  if (plan.zoomIn) result.zoomIn = await zoomIn(page, plan.zoomIn);
   if (plan.cuts) {
     result.cuts = [];
     for (const cut of plan.cuts) result.cuts.push(await recut(page, cut));
   }
+  if (plan.layersAfter) result.layersAfter = await layers(page);
   if (plan.select) {
     result.select = [];
     for (const choice of plan.select) result.select.push(await select(page, choice));

@@ -13,11 +13,15 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import xml.etree.ElementTree as ElementTree
 
 BINARY = os.path.abspath(sys.argv[1])
 PROJECT = os.path.abspath(sys.argv[2])
 HERE = os.path.dirname(os.path.abspath(__file__))
 USARRESTS = os.path.join(PROJECT, "data", "usarrests.csv")
+IRIS_PETALS = os.path.join(PROJECT, "tests", "cli", "data", "iris_petals.csv")
+IRIS_ANNOTATIONS = os.path.join(PROJECT, "tests", "cli", "data", "iris_annotations.csv")
+SVG = "{http://www.w3.org/2000/svg}"
 sys.path.insert(0, os.path.join(PROJECT, "python"))
 
 import numpy as np  # noqa: E402  (run_python.sh checks it is there)
@@ -45,6 +49,15 @@ def drive(plan, workdir):
     if result.returncode != 0:
         raise AssertionError(f"drive.mjs failed:\n{result.stderr}")
     return json.loads(result.stdout)
+
+
+def svg_group(root, name):
+    found = [g for g in root.iter(SVG + "g") if g.get("id") == name]
+    return found[0] if found else None
+
+
+def hex_colour(pixel):
+    return "#%02x%02x%02x" % pixel[:3]
 
 
 def six_digits(text):
@@ -220,6 +233,178 @@ class AnnotationsPageTest(PageCase):
                 r, c = region.get(names[row], ("missing", "missing"))
                 kind = "people" if table[0][1 + col] == "UrbanPop" else "crime"
                 self.assertEqual(shown["annotations"], f"region: {r}; coast: {c}; kind: {kind}")
+
+
+class ExtrasPageTest(PageCase):
+    """What the pictures draw beyond cells and trees, drawn by the page as
+    the SVG draws it: annotation bars and their legends, gaps at the cut,
+    numbers in cells, chosen labels."""
+
+    def picture(self, stem, args):
+        """The page and, for the same arguments, the SVG's root."""
+        page, doc, table = self.make_page(stem, args)
+        svg = os.path.join(self.dir, stem + ".svg")
+        subprocess.run([BINARY, "-q", "-o", svg] + args, check=True, timeout=300)
+        return page, doc, table, ElementTree.parse(svg).getroot()
+
+    def screenshot_of(self, page, plan):
+        from PIL import Image
+        shot = os.path.join(self.dir, "extras.png")
+        result = drive(dict(plan, page=page, screenshot=shot), self.dir)
+        self.assertEqual(result["errors"], [])
+        return result, Image.open(shot).convert("RGB")
+
+    def test_tracks_and_their_legends_match_the_picture(self):
+        # The iris petals, plus one flower the annotation file does not know.
+        with open(IRIS_PETALS) as f:
+            source = os.path.join(self.dir, "petals.csv")
+            with open(source, "w") as out:
+                out.write(f.read() + "f151,5,2\n")
+        columns = os.path.join(self.dir, "parts.csv")
+        with open(columns, "w") as f:
+            f.write("measure,part\nPetal.Length,length\nPetal.Width,width\nSepal.Width,sepal\n")
+        page, doc, _, root = self.picture("iris", ["--row-annotations", IRIS_ANNOTATIONS,
+                                                   "--col-annotations", columns, source])
+        bars = {("rows", 0): "row-annotation-Species", ("rows", 1): "row-annotation-Sepal.Length",
+                ("cols", 0): "column-annotation-part"}
+        wanted = {key: [r.get("fill") for r in svg_group(root, name).findall(SVG + "rect")]
+                  for key, name in bars.items()}
+        leaf_names = [doc["row_tree"]["labels"][k - 1] for k in doc["row_tree"]["order"]]
+        unknown = leaf_names.index("f151")
+        self.assertEqual(wanted[("rows", 0)][unknown], "#cccccc")
+        points = [(which, k, slot) for (which, k), fills in wanted.items()
+                  for slot in sorted(set(range(0, len(fills), 7)) | {unknown, len(fills) - 1})
+                  if slot < len(fills)]
+        result, image = self.screenshot_of(page, {"trackPoints": points, "layers": True})
+        for (which, k, slot), point in zip(points, result["trackPoints"]):
+            with self.subTest(track=bars[(which, k)], slot=slot):
+                shown = image.getpixel((int(point["x"]), int(point["y"])))
+                self.assertEqual(hex_colour(shown), wanted[(which, k)][slot])
+        # The legends: the SVG's entries, each swatch drawn in its colour.
+        keys = result["layers"]["keys"]
+        for key in keys:
+            name = ("row-annotation-legend-" if key["name"] != "part"
+                    else "column-annotation-legend-") + key["name"]
+            legend = svg_group(root, name)
+            texts = [t.text for t in legend.findall(SVG + "text")]
+            swatches = [r.get("fill") for r in legend.findall(SVG + "rect")
+                        if not r.get("fill").startswith("url(")]  # a numeric track's ramp
+            with self.subTest(legend=key["name"]):
+                self.assertEqual([key["name"]] + ([key["range"]] if key["range"] else []) +
+                                 [e["label"] for e in key["entries"]], texts)
+                self.assertEqual([e["colour"] for e in key["entries"]], swatches)
+                for entry in key["entries"]:
+                    self.assertEqual(hex_colour(image.getpixel((int(entry["x"]), int(entry["y"])))),
+                                     entry["colour"])
+        self.assertEqual([k["name"] for k in keys], ["Species", "Sepal.Length", "part"])
+        # The names the file does not know are said on the page.
+        self.assertTrue(any("Sepal.Width" in note for note in result["layers"]["notes"]),
+                        result["layers"]["notes"])
+
+    def test_gaps_follow_the_cut_and_keep_cells_under_the_pointer(self):
+        page, doc, table, _ = self.picture("gaps", ["--scale", "column", "--row-k", "4",
+                                                    "--col-k", "2", "--gaps", "both",
+                                                    "--gap-size", "6", USARRESTS])
+
+        def runs(tree, cut):
+            _, limits = library_cut(tree, cut, "row")
+            starts = [k for k, flag in enumerate(limits) if flag == 1.0]
+            return list(zip(starts, starts[1:] + [len(limits)]))
+
+        def check_blocks(blocks, expected, gap):
+            self.assertEqual([(b["s0"], b["s1"]) for b in blocks], expected)
+            for a, b in zip(blocks, blocks[1:]):
+                self.assertAlmostEqual(b["p0"] - a["p1"], gap, places=6)
+
+        rows, cols = doc["row_tree"], doc["column_tree"]
+        # Cells either side of each row gap, and a point in the gap itself.
+        row_runs = runs(rows, rows["cut"]["height"])
+        edges = [(end - 1, 0) for _, end in row_runs[:-1]] + [(start, 0) for start, _ in row_runs[1:]]
+        plan = {"layers": True, "hover": edges, "cuts": [{"which": "rows", "k": 6}],
+                "layersAfter": True, "zoomIn": {"at": [row_runs[1][0], 1], "wheel": -500,
+                                                "hover": [(row_runs[1][0], 1)]}}
+        result, image = self.screenshot_of(page, plan)
+        blocks = result["layers"]["blocks"]
+        check_blocks(blocks["rows"], row_runs, 6)
+        check_blocks(blocks["cols"], runs(cols, cols["cut"]["height"]), 6)
+        names = [line[0] for line in table[1:]]
+        for (row, _), shown in zip(edges, result["hover"]):
+            self.assertEqual(shown["row"], names[row])
+        # Nothing is drawn in a gap across the map but the background.
+        x = int((blocks["cols"][0]["p0"] + blocks["cols"][0]["p1"]) / 2)
+        for a, b in zip(blocks["rows"], blocks["rows"][1:]):
+            self.assertEqual(image.getpixel((x, int((a["p1"] + b["p0"]) / 2))), (255, 255, 255))
+        # Zoomed in, the cell under the pointer is still the one aimed at.
+        self.assertEqual(result["zoomIn"]["hover"][0]["row"], names[row_runs[1][0]])
+        self.assertLess(result["zoomIn"]["view"]["rs"], 50)
+        # A re-cut moves the gaps to the new clusters (those in the zoomed view).
+        first = result["zoomIn"]["view"]["r0"]
+        last = first + result["zoomIn"]["view"]["rs"]
+        check_blocks(result["layersAfter"]["blocks"]["rows"],
+                     [(max(a, first), min(b, last)) for a, b in runs(rows, result["cuts"][0]["cut"])
+                      if b > first and a < last], 6)
+
+    def test_numbers_in_cells_as_the_picture_writes_them(self):
+        args = ["--scale", "column", "--numbers", "--number-format", "%+.1f%%"]
+        page, doc, table, root = self.picture("numbers", args + [USARRESTS])
+        texts = svg_group(root, "cell-numbers").findall(SVG + "text")
+        rows = len(table) - 1
+        # Black text takes the SVG's default fill.
+        wanted = {(k % rows, k // rows): (t.text, t.get("fill", "#000000"))
+                  for k, t in enumerate(texts)}
+        result = drive({"page": page, "layers": True}, self.dir)
+        shown = result["layers"]["numbers"]
+        self.assertEqual(len(shown), len(wanted))
+        for number in shown:
+            text, fill = wanted[(number["row"], number["col"])]
+            self.assertEqual(number["text"], text)
+            self.assertEqual({"#fff": "#ffffff", "#000": "#000000"}[number["colour"]], fill)
+        # On a map too big for numbers, they appear once zoomed in.
+        csv = os.path.join(self.dir, "many.csv")
+        with open(csv, "w") as f:
+            f.write("name," + ",".join(f"c{j}" for j in range(30)) + "\n")
+            for i in range(400):
+                f.write(f"r{i}," + ",".join(str((i * j) % 7) for j in range(30)) + "\n")
+        page, _, table = self.make_page("many", ["--numbers", "--number-format", "%.0f", csv])
+        result = drive({"page": page, "layers": True,
+                        "zoomIn": {"at": [200, 15], "wheel": -1500}}, self.dir)
+        self.assertEqual(result["layers"]["numbers"], [])
+        zoomed = result["zoomIn"]["layers"]["numbers"]
+        self.assertGreater(len(zoomed), 20)
+        for number in zoomed:
+            self.assertEqual(number["text"], table[1 + number["row"]][1 + number["col"]])
+
+    def test_chosen_labels_on_a_map_of_5000_rows(self):
+        csv = os.path.join(self.dir, "big.csv")
+        with open(csv, "w") as f:
+            f.write("name," + ",".join(f"c{j}" for j in range(8)) + "\n")
+            for i in range(5000):
+                f.write(f"transcript_variant_{i:04d}_x," + ",".join(
+                    str((i * 7919 + j * 104729) % 1000 / 100 + (i % 3) * 5) for j in range(8)) + "\n")
+        chosen = [f"transcript_variant_{i:04d}_x" for i in (0, 1, 2, 3, 17, 18, 3000, 4999)]
+        # Cut to 12 characters, the chosen labels coincide and must stay apart.
+        args = ["--label-rows", ",".join(chosen), "--label-chars", "12", csv]
+        page, doc, _, root = self.picture("chosen", args)
+        svg_texts = [t.text for t in svg_group(root, "row-labels").findall(SVG + "text")]
+        order = doc["row_tree"]["order"]
+        labels = doc["row_tree"]["labels"]
+        result = drive({"page": page, "layers": True,
+                        "zoomIn": {"at": [order.index(1 + 3000), 0], "wheel": -400}}, self.dir)
+        drawn = result["layers"]["labels"]["rows"]
+        self.assertEqual(sorted(labels[order[d["slot"]] - 1] for d in drawn), sorted(chosen))
+        # The same texts as the picture's, in the same (leaf) order.
+        self.assertEqual([d["text"] for d in drawn], svg_texts)
+        self.assertEqual(len(set(svg_texts)), len(chosen))
+        positions = [d["position"] for d in drawn]
+        self.assertTrue(all(b - a >= 1.2 * d["font"] - 1e-9
+                            for a, b, d in zip(positions, positions[1:], drawn)), positions)
+        self.assertTrue(any(d["leader"] for d in drawn))
+        # Zoomed in, only the chosen ones in view are drawn.
+        view = result["zoomIn"]["view"]
+        zoomed = [d["slot"] for d in result["zoomIn"]["layers"]["labels"]["rows"]]
+        self.assertEqual(zoomed, [d["slot"] for d in drawn
+                                  if view["r0"] <= d["slot"] + 0.5 <= view["r0"] + view["rs"]])
+        self.assertIn(order.index(1 + 3000), zoomed)
 
 
 class ColouringRulesTest(PageCase):

@@ -88,44 +88,61 @@ const MARGIN = 10;
 const GAP = 6;
 const LABEL_FONT_MAX = 12;
 const LABEL_FONT_MIN = 6;
-const MAX_LABEL_CHARS = 32;
 const FONT = '"DejaVu Sans", Arial, Helvetica, sans-serif';
 
-function shorten(label) {
-  const chars = Array.from(label);
-  return chars.length <= MAX_LABEL_CHARS ? label : chars.slice(0, MAX_LABEL_CHARS - 1).join('') + '…';
-}
-
-function longestLabelWidth(context, labels) {
-  context.font = `${LABEL_FONT_MAX}px ${FONT}`;
+// The widest label a side may draw, with the room for leader lines when
+// only chosen labels are drawn.
+function labelsWidth(page, which) {
+  const context = page.context;
+  const tree = page.trees[which];
+  const chosen = page.chosen[which];
+  context.font = `${Math.max(page.data.label_font, LABEL_FONT_MAX)}px ${FONT}`;
   let widest = 0;
+  if (chosen) {
+    for (const slot of chosen) {
+      widest = Math.max(widest, context.measureText(page.labelText(which, slot)).width);
+    }
+    return chosen.length ? widest + LEADER_ROOM + 1 : 0;
+  }
   // Measuring every label of a long dimension costs more than it tells.
-  const step = Math.max(1, Math.floor(labels.length / 2000));
-  for (let k = 0; k < labels.length; k += step) {
-    widest = Math.max(widest, context.measureText(shorten(labels[k])).width);
+  const step = Math.max(1, Math.floor(tree.n / 2000));
+  for (let slot = 0; slot < tree.n; slot += step) {
+    widest = Math.max(widest, context.measureText(page.labelText(which, slot)).width);
   }
   return widest;
 }
 
 function computeLayout(page, width, height) {
   const {rows, cols} = page;
-  const rowLabelW = Math.min(page.rowLabelWidth, 220) + GAP;
+  page.context.font = `${KEY_FONT}px ${FONT}`;
+  const trackNames = Math.max(0, ...page.tracks.cols.map((t) => page.context.measureText(t.name).width));
+  const rowLabelW = Math.max(Math.min(page.rowLabelWidth, 220), trackNames + 4) + GAP;
   const colLabelH = Math.min(page.colLabelWidth, 150) + GAP;
   const colTreeH = Math.max(60, Math.min(140, height * 0.18));
   const rowTreeW = Math.max(90, Math.min(180, width * 0.15));
+  const rowBarsW = barsThickness(page.tracks.rows);
+  const colBarsH = barsThickness(page.tracks.cols);
   const mapX = MARGIN + rowLabelW;
-  const mapY = MARGIN + colTreeH + GAP;
-  const roomW = Math.max(50, width - mapX - GAP - rowTreeW - MARGIN);
+  const mapY = MARGIN + colTreeH + GAP + colBarsH;
+  const keysH = Math.max(50, height - 2 * MARGIN);
+  const keys = arrangeKeys(page.trackKeys, page.trackKeyWidths, keysH);
+  const keysW = keys.width ? keys.width + 2 * GAP : 0;
+  const roomW = Math.max(50, width - mapX - GAP - rowBarsW - rowTreeW - keysW - MARGIN);
   const roomH = Math.max(50, height - mapY - GAP - colLabelH - MARGIN);
   const mapW = Math.min(roomW, cols * 48);
   const mapH = Math.min(roomH, rows * 24);
+  const rowTreeX = mapX + mapW + GAP + rowBarsW;
   return {
     map: {x: mapX, y: mapY, w: mapW, h: mapH},
     colTree: {x: mapX, y: MARGIN, w: mapW, h: colTreeH},
-    rowTree: {x: mapX + mapW + GAP, y: mapY, w: rowTreeW, h: mapH},
-    legend: {x: mapX + mapW + GAP, y: MARGIN, w: rowTreeW, h: colTreeH},
+    rowTree: {x: rowTreeX, y: mapY, w: rowTreeW, h: mapH},
+    legend: {x: rowTreeX, y: MARGIN, w: rowTreeW, h: colTreeH},
     rowLabels: {x: MARGIN, y: mapY, w: rowLabelW - GAP, h: mapH},
     colLabels: {x: mapX, y: mapY + mapH + GAP, w: mapW, h: colLabelH - GAP},
+    rowBars: {x: mapX + mapW + GAP, y: mapY, w: rowBarsW, h: mapH},
+    colBars: {x: mapX, y: MARGIN + colTreeH + GAP, w: mapW, h: colBarsH},
+    keys: keys.width ? {x: rowTreeX + rowTreeW + 2 * GAP, y: MARGIN, w: keys.width, h: keysH,
+                        places: keys.places} : null,
   };
 }
 
@@ -142,49 +159,63 @@ function drawFigure(page) {
   g.fillStyle = '#fff';
   g.fillRect(0, 0, page.width, page.height);
   drawCells(page, g);
+  drawNumbers(page, g);
   drawHighlights(page, g);
   drawRectangles(page, g);
+  drawTrackBars(page, g);
   drawTree(page, g, 'cols');
   drawTree(page, g, 'rows');
   drawLabels(page, g);
   drawLegend(page, g);
+  drawTrackKeys(page, g, page.data.numeric_track_ramp);
 }
 
 // Cells as one image, enlarged without smoothing so that cells stay sharp
 // squares when zoomed in; where several cells share a pixel, reduced to
-// their mean colour first (kept until the window or the size changes).
+// their mean colour first (kept while the block, its window and its size
+// stay). One block between each pair of gaps, so no pixel straddles one.
 function drawCells(page, g) {
   const {map} = page.layout;
-  const v = page.view;
-  const r0 = Math.floor(v.r0), r1 = Math.min(page.rows, Math.ceil(v.r0 + v.rs));
-  const c0 = Math.floor(v.c0), c1 = Math.min(page.cols, Math.ceil(v.c0 + v.cs));
-  const w = Math.max(1, Math.min(c1 - c0, Math.ceil(map.w * page.ratio)));
-  const h = Math.max(1, Math.min(r1 - r0, Math.ceil(map.h * page.ratio)));
-  let source = page.cells.canvas;
-  let x0 = 0, y0 = 0;
-  if (w < c1 - c0 || h < r1 - r0) {
-    const key = [r0, r1, c0, c1, w, h].join();
-    if (page.reducedKey !== key) {
-      page.reduced.width = w;
-      page.reduced.height = h;
-      page.reduced.getContext('2d').putImageData(reduceCells(page.cells, r0, r1, c0, c1, w, h),
-                                                 0, 0);
-      page.reducedKey = key;
-    }
-    source = page.reduced;
-    x0 = c0;
-    y0 = r0;
-  }
-  const sx = source === page.reduced ? w / (c1 - c0) : 1;
-  const sy = source === page.reduced ? h / (r1 - r0) : 1;
+  const kept = new Map();
   g.save();
   g.imageSmoothingEnabled = false;
   g.beginPath();
   g.rect(map.x, map.y, map.w, map.h);
   g.clip();
-  g.drawImage(source, (v.c0 - x0) * sx, (v.r0 - y0) * sy, v.cs * sx, v.rs * sy,
-              map.x, map.y, map.w, map.h);
+  for (const rowBlock of page.axes.rows.blocks()) {
+    for (const colBlock of page.axes.cols.blocks()) drawCellBlock(page, g, rowBlock, colBlock, kept);
+  }
   g.restore();
+  page.reducedBlocks = kept;
+}
+
+function drawCellBlock(page, g, rowBlock, colBlock, kept) {
+  const r0 = Math.floor(rowBlock.s0), r1 = Math.min(page.rows, Math.ceil(rowBlock.s1));
+  const c0 = Math.floor(colBlock.s0), c1 = Math.min(page.cols, Math.ceil(colBlock.s1));
+  const width = colBlock.p1 - colBlock.p0, height = rowBlock.p1 - rowBlock.p0;
+  const w = Math.max(1, Math.min(c1 - c0, Math.ceil(width * page.ratio)));
+  const h = Math.max(1, Math.min(r1 - r0, Math.ceil(height * page.ratio)));
+  let source = page.cells.canvas;
+  let x0 = 0, y0 = 0, sx = 1, sy = 1;
+  if (w < c1 - c0 || h < r1 - r0) {
+    const key = [r0, r1, c0, c1, w, h].join();
+    let reduced = page.reducedBlocks && page.reducedBlocks.get(key);
+    if (!reduced) {
+      reduced = document.createElement('canvas');
+      reduced.width = w;
+      reduced.height = h;
+      reduced.getContext('2d').putImageData(reduceCells(page.cells, r0, r1, c0, c1, w, h), 0, 0);
+    }
+    kept.set(key, reduced);
+    source = reduced;
+    x0 = c0;
+    y0 = r0;
+    sx = w / (c1 - c0);
+    sy = h / (r1 - r0);
+  }
+  g.drawImage(source, (colBlock.s0 - x0) * sx, (rowBlock.s0 - y0) * sy,
+              (colBlock.s1 - colBlock.s0) * sx, (rowBlock.s1 - rowBlock.s0) * sy,
+              colBlock.p0, rowBlock.p0, width, height);
 }
 
 function drawHighlights(page, g) {
@@ -195,11 +226,11 @@ function drawHighlights(page, g) {
   g.clip();
   const band = (which, slot, first, last) => {
     if (which === 'rows') {
-      const y0 = page.yOfRow(first), y1 = page.yOfRow(last + 1);
+      const y0 = page.yOfRow(first), y1 = page.yOfRow(last + 1, false);
       g.fillRect(map.x, y0, map.w, Math.max(1, y1 - y0));
       return [map.x - 7, y0, 5, Math.max(2, y1 - y0)];
     }
-    const x0 = page.xOfCol(first), x1 = page.xOfCol(last + 1);
+    const x0 = page.xOfCol(first), x1 = page.xOfCol(last + 1, false);
     g.fillRect(x0, map.y, Math.max(1, x1 - x0), map.h);
     return [x0, map.y - 7, Math.max(2, x1 - x0), 5];
   };
@@ -217,10 +248,10 @@ function drawHighlights(page, g) {
     g.setLineDash([5, 3]);
     const first = slots[0], last = slots[slots.length - 1];
     if (which === 'rows') {
-      const y0 = page.yOfRow(first), y1 = page.yOfRow(last + 1);
+      const y0 = page.yOfRow(first), y1 = page.yOfRow(last + 1, false);
       g.strokeRect(map.x + 1, y0, map.w - 2, y1 - y0);
     } else {
-      const x0 = page.xOfCol(first), x1 = page.xOfCol(last + 1);
+      const x0 = page.xOfCol(first), x1 = page.xOfCol(last + 1, false);
       g.strokeRect(x0, map.y + 1, x1 - x0, map.h - 2);
     }
   }
@@ -235,8 +266,8 @@ function drawRectangles(page, g) {
   g.clip();
   g.lineWidth = 2;
   for (const rect of page.clusterRects()) {
-    const x0 = page.xOfCol(rect.c0 * page.cols), x1 = page.xOfCol(rect.c1 * page.cols);
-    const y0 = page.yOfRow(rect.r0 * page.rows), y1 = page.yOfRow(rect.r1 * page.rows);
+    const x0 = page.xOfCol(rect.c0 * page.cols), x1 = page.xOfCol(rect.c1 * page.cols, false);
+    const y0 = page.yOfRow(rect.r0 * page.rows), y1 = page.yOfRow(rect.r1 * page.rows, false);
     g.strokeStyle = cssColour(rect.rgb);
     g.strokeRect(x0, y0, x1 - x0, y1 - y0);
   }
@@ -310,46 +341,65 @@ function drawTree(page, g, which) {
   g.restore();
 }
 
+// Every label once its rows (columns) have room for it, or the chosen ones
+// at any zoom.
 function drawLabels(page, g) {
   const {map, rowLabels, colLabels} = page.layout;
   const hits = {rows: new Set(page.search.rows), cols: new Set(page.search.cols)};
-  const rowFont = Math.min(LABEL_FONT_MAX, 0.8 * page.rowPx());
   g.fillStyle = '#222';
-  if (rowFont >= LABEL_FONT_MIN) {
-    g.save();
-    g.beginPath();
-    g.rect(rowLabels.x, rowLabels.y, rowLabels.w + GAP, rowLabels.h);
-    g.clip();
-    g.textAlign = 'right';
-    g.textBaseline = 'middle';
-    const first = Math.max(0, Math.floor(page.view.r0));
-    const last = Math.min(page.rows, Math.ceil(page.view.r0 + page.view.rs));
-    for (let slot = first; slot < last; ++slot) {
-      g.font = `${hits.rows.has(slot) ? 'bold ' : ''}${rowFont}px ${FONT}`;
-      g.fillText(shorten(page.trees.rows.labels[slot]), map.x - 4, page.yOfRow(slot + 0.5));
+  g.save();
+  g.beginPath();
+  g.rect(rowLabels.x, rowLabels.y, rowLabels.w + GAP, rowLabels.h);
+  g.clip();
+  if (page.chosen.rows) {
+    drawChosenLabels(page, g, 'rows');
+  } else {
+    const rowFont = labelFont(page, page.rowPx());
+    if (rowFont > 0) {
+      g.textAlign = 'right';
+      g.textBaseline = 'middle';
+      const first = Math.max(0, Math.floor(page.view.r0));
+      const last = Math.min(page.rows, Math.ceil(page.view.r0 + page.view.rs));
+      for (let slot = first; slot < last; ++slot) {
+        g.font = `${hits.rows.has(slot) ? 'bold ' : ''}${rowFont}px ${FONT}`;
+        g.fillText(page.labelText('rows', slot), map.x - 4, page.yOfRow(slot + 0.5));
+      }
     }
-    g.restore();
   }
-  const colFont = Math.min(LABEL_FONT_MAX, 0.8 * page.colPx());
-  if (colFont >= LABEL_FONT_MIN) {
-    g.save();
-    g.beginPath();
-    g.rect(colLabels.x, colLabels.y - GAP, colLabels.w, colLabels.h + GAP);
-    g.clip();
-    g.textAlign = 'right';
-    g.textBaseline = 'middle';
-    const first = Math.max(0, Math.floor(page.view.c0));
-    const last = Math.min(page.cols, Math.ceil(page.view.c0 + page.view.cs));
-    for (let slot = first; slot < last; ++slot) {
-      g.save();
-      g.translate(page.xOfCol(slot + 0.5), colLabels.y);
-      g.rotate(-Math.PI / 2);
-      g.font = `${hits.cols.has(slot) ? 'bold ' : ''}${colFont}px ${FONT}`;
-      g.fillText(shorten(page.trees.cols.labels[slot]), 0, 0);
-      g.restore();
+  g.restore();
+  g.save();
+  g.beginPath();
+  g.rect(colLabels.x, colLabels.y - GAP, colLabels.w, colLabels.h + GAP);
+  g.clip();
+  if (page.chosen.cols) {
+    drawChosenLabels(page, g, 'cols');
+  } else {
+    const colFont = labelFont(page, page.colPx());
+    if (colFont > 0) {
+      g.textAlign = 'right';
+      g.textBaseline = 'middle';
+      const first = Math.max(0, Math.floor(page.view.c0));
+      const last = Math.min(page.cols, Math.ceil(page.view.c0 + page.view.cs));
+      for (let slot = first; slot < last; ++slot) {
+        g.save();
+        g.translate(page.xOfCol(slot + 0.5), colLabels.y);
+        g.rotate(-Math.PI / 2);
+        g.font = `${hits.cols.has(slot) ? 'bold ' : ''}${colFont}px ${FONT}`;
+        g.fillText(page.labelText('cols', slot), 0, 0);
+        g.restore();
+      }
     }
-    g.restore();
   }
+  g.restore();
+}
+
+// The labels' font for cells of `cell` pixels: 0.8 of the cell at most
+// LABEL_FONT_MAX, or --label-font's size; 0 while the cells are too small
+// to hold labels of LABEL_FONT_MIN (or of the size asked for, when smaller).
+function labelFont(page, cell) {
+  const asked = page.data.label_font;
+  const font = asked > 0 ? asked : Math.min(LABEL_FONT_MAX, 0.8 * cell);
+  return 0.8 * cell >= Math.min(font, LABEL_FONT_MIN) ? font : 0;
 }
 
 function drawLegend(page, g) {

@@ -79,7 +79,8 @@ function bindPointer(page) {
     const hit = page.hit(x, y);
     if (hit.kind === 'none') return;
     const factor = Math.exp(-event.deltaY * (event.deltaMode === 1 ? 0.05 : 0.0015));
-    page.zoom(page.rowAt(y), page.colAt(x), factor, hit.which !== 'cols', hit.which !== 'rows');
+    page.zoom(page.rowAt(y, true), page.colAt(x, true), factor, hit.which !== 'cols',
+              hit.which !== 'rows');
     hideTooltip();
   }, {passive: false});
 }
@@ -172,6 +173,31 @@ function automation(page) {
       return {cut: state.cut, clusters: state.clusters.count, lines: Array.from(state.lines),
               limits: Array.from(state.limits)};
     },
+    // The middle of slot `slot` of track k's bar.
+    trackPoint: (which, k, slot) => {
+      const {rowBars, colBars} = page.layout;
+      const across = barOffset(k) + TRACK / 2;
+      return which === 'rows' ? client(rowBars.x + across, page.yOfRow(slot + 0.5))
+                              : client(page.xOfCol(slot + 0.5), colBars.y + across);
+    },
+    // What the last frame drew beyond cells and trees, in page coordinates.
+    layers: () => {
+      const origin = client(0, 0);
+      const blocks = (which) => page.axes[which].blocks().map(
+          ({s0, s1, p0, p1}) => ({s0, s1, p0: p0 + origin[which === 'rows' ? 'y' : 'x'],
+                                  p1: p1 + origin[which === 'rows' ? 'y' : 'x']}));
+      const labels = (which) => page.drawnLabels[which].map((label) => ({
+        ...label, anchor: label.anchor + origin[which === 'rows' ? 'y' : 'x'],
+        position: label.position + origin[which === 'rows' ? 'y' : 'x']}));
+      return {
+        blocks: {rows: blocks('rows'), cols: blocks('cols')},
+        labels: {rows: labels('rows'), cols: labels('cols')},
+        numbers: page.drawnNumbers,
+        keys: page.drawnKeys.map((key) => ({...key, entries: key.entries.map(
+            (entry) => ({...entry, ...client(entry.x, entry.y)}))})),
+        notes: Array.from(document.querySelectorAll('#notes span'), (span) => span.textContent),
+      };
+    },
     view: () => ({...page.view}),
     drawn: () => !page.pending,
   };
@@ -182,7 +208,8 @@ async function start() {
   showText(data);
   const base64 = document.getElementById('heatclust-values').textContent.trim();
   const values = await decodeValues(base64, data.rows * data.cols);
-  const page = new Page(data, values);
+  const numbers = data.numbers ? await decodeNumbers(data.numbers, data.rows * data.cols) : null;
+  const page = new Page(data, values, numbers);
   bindPointer(page);
   bindControls(page);
   window.heatclustPage = automation(page);

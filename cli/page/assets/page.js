@@ -5,13 +5,17 @@
 // --------------------------------------------------------------- the page
 
 class Page {
-  constructor(data, values) {
+  // `numbers`: the texts of numbers in cells (decodeNumbers), or null.
+  constructor(data, values, numbers) {
     this.data = data;
     this.rows = data.rows;
     this.cols = data.cols;
     this.values = values;
+    this.numbers = numbers;
     this.trees = {rows: makeTree(data.row_tree), cols: makeTree(data.col_tree)};
-    this.tracks = {rows: data.row_tree.tracks || [], cols: data.col_tree.tracks || []};
+    this.tracks = {rows: data.row_tree.tracks, cols: data.col_tree.tracks};
+    this.gaps = {rows: data.row_tree.gaps ? data.gap_size : 0,
+                 cols: data.col_tree.gaps ? data.gap_size : 0};
     for (const tree of Object.values(this.trees)) tree.top = drawingTop(tree);
     this.cuts = {rows: null, cols: null};
     this.view = {r0: 0, rs: this.rows, c0: 0, cs: this.cols};
@@ -20,9 +24,19 @@ class Page {
     this.canvas = document.getElementById('canvas');
     this.context = this.canvas.getContext('2d');
     this.cells = cellImage(values, this.rows, this.cols, data.scale);
-    this.reduced = document.createElement('canvas');
-    this.rowLabelWidth = longestLabelWidth(this.context, this.trees.rows.labels);
-    this.colLabelWidth = longestLabelWidth(this.context, this.trees.cols.labels);
+    this.trackImages = {rows: this.tracks.rows.map((track) => trackImage(track, true)),
+                        cols: this.tracks.cols.map((track) => trackImage(track, false))};
+    this.trackKeys = [...this.tracks.rows, ...this.tracks.cols].map(trackKey);
+    this.trackKeyWidths = this.trackKeys.map((key) => keyWidth(this.context, key));
+    this.chosen = {rows: data.row_tree.chosen, cols: data.col_tree.chosen};  // null: every label
+    this.shortLabels = {rows: new Map(data.row_tree.short_labels),
+                        cols: new Map(data.col_tree.short_labels)};
+    this.rowLabelWidth = labelsWidth(this, 'rows');
+    this.colLabelWidth = labelsWidth(this, 'cols');
+    // What the last frame drew, for scripts that read the page.
+    this.drawnLabels = {rows: [], cols: []};
+    this.drawnNumbers = [];
+    this.drawnKeys = [];
     this.pending = false;
     this.setCut('rows', this.trees.rows.initialCut);
     this.setCut('cols', this.trees.cols.initialCut);
@@ -102,13 +116,30 @@ class Page {
     this.invalidate();
   }
 
-  rowPx() { return this.layout.map.h / this.view.rs; }
-  colPx() { return this.layout.map.w / this.view.cs; }
-  // Slot coordinates of a canvas point, and back.
-  rowAt(y) { return this.view.r0 + (y - this.layout.map.y) / this.rowPx(); }
-  colAt(x) { return this.view.c0 + (x - this.layout.map.x) / this.colPx(); }
-  yOfRow(r) { return this.layout.map.y + (r - this.view.r0) * this.rowPx(); }
-  xOfCol(c) { return this.layout.map.x + (c - this.view.c0) * this.colPx(); }
+  // Both axes of the map for the current layout, view and cuts.
+  updateAxes() {
+    const {map} = this.layout;
+    const v = this.view;
+    this.axes = {
+      rows: new MapAxis(map.y, map.h, v.r0, v.rs, this.cuts.rows.clusters.starts, this.gaps.rows),
+      cols: new MapAxis(map.x, map.w, v.c0, v.cs, this.cuts.cols.clusters.starts, this.gaps.cols),
+    };
+  }
+
+  rowPx() { return this.axes.rows.cell; }
+  colPx() { return this.axes.cols.cell; }
+  // Slot coordinates of a canvas point (NaN in a gap, or with `snap` the
+  // slot after it), and back (see MapAxis.at for `after`).
+  rowAt(y, snap = false) { return this.axes.rows.slotAt(y, snap); }
+  colAt(x, snap = false) { return this.axes.cols.slotAt(x, snap); }
+  yOfRow(r, after = true) { return this.axes.rows.at(r, after); }
+  xOfCol(c, after = true) { return this.axes.cols.at(c, after); }
+
+  // A label as drawn: cut to length where it is long.
+  labelText(which, slot) {
+    const short = this.shortLabels[which].get(slot);
+    return short === undefined ? this.trees[which].labels[slot] : short;
+  }
 
   // A tree's unit-square point in canvas coordinates.
   treePoint(which, x, y) {
@@ -166,6 +197,7 @@ class Page {
 
   // Draws at the next frame, once however many changes come before it.
   invalidate() {
+    if (this.layout) this.updateAxes();
     if (this.pending) return;
     this.pending = true;
     requestAnimationFrame(() => {
@@ -180,13 +212,15 @@ class Page {
 
   // What lies under a canvas point: a cell, or a tree, or nothing.
   hit(x, y) {
-    const {map, colTree, rowTree, rowLabels, colLabels} = this.layout;
+    const {map, colTree, rowTree, rowLabels, colLabels, rowBars, colBars} = this.layout;
     if (inside(map, x, y)) {
       const row = Math.floor(this.rowAt(y)), col = Math.floor(this.colAt(x));
       if (row >= 0 && row < this.rows && col >= 0 && col < this.cols) return {kind: 'cell', row, col};
+      return {kind: 'gap'};
     }
-    if (inside(colTree, x, y) || inside(colLabels, x, y)) return {kind: 'tree', which: 'cols'};
-    if (inside(rowTree, x, y) || inside(rowLabels, x, y)) return {kind: 'tree', which: 'rows'};
+    const on = (...boxes) => boxes.some((box) => inside(box, x, y));
+    if (on(colTree, colLabels, colBars)) return {kind: 'tree', which: 'cols'};
+    if (on(rowTree, rowLabels, rowBars)) return {kind: 'tree', which: 'rows'};
     return {kind: 'none'};
   }
 
