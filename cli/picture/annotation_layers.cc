@@ -6,8 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "cli/colors/colormap.h"
-
 namespace heatclust::cli {
 namespace {
 

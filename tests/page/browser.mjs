@@ -3,7 +3,8 @@
 import {execFileSync} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {join, resolve} from 'node:path';
+import {pathToFileURL} from 'node:url';
 import {chromium} from 'playwright-core';
 
 export function chromiumPath() {
@@ -45,7 +46,7 @@ export async function openPage(context, file) {
   const errors = [];
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto('file://' + file);
+  await page.goto(pathToFileURL(resolve(file)).href);
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'true',
                              null, {timeout: 60000});
   return {page, errors};
