@@ -529,7 +529,17 @@ class ReducedCellsTest(PageCase):
         page, _, _ = self.make_page("tall", [csv])
         shot = os.path.join(self.dir, "tall.png")
         cells = [(row, col) for row in (100, 2000, 3900) for col in range(6)]
-        result = drive({"page": page, "screenshot": shot, "pixels": cells}, self.dir)
+        result = drive({"page": page, "screenshot": shot, "pixels": cells, "layers": True,
+                        "zoomIn": {"at": [2000, 2], "wheel": -3000}}, self.dir)
+        # Rows far below a label's size draw none; zoomed in, those in view.
+        self.assertEqual(result["layers"]["labels"]["rows"], [])
+        self.assertEqual([d["slot"] for d in result["layers"]["labels"]["cols"]], list(range(6)))
+        view = result["zoomIn"]["view"]
+        zoomed = result["zoomIn"]["layers"]["labels"]["rows"]
+        self.assertTrue(zoomed)
+        for label in zoomed:
+            self.assertGreaterEqual(label["font"], 6)
+            self.assertTrue(view["r0"] - 1 < label["slot"] < view["r0"] + view["rs"], label)
         image = Image.open(shot).convert("RGB")
         for (row, col), cell in zip(cells, result["pixels"]):
             with self.subTest(row=row, col=col):

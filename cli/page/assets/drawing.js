@@ -346,6 +346,7 @@ function drawTree(page, g, which) {
 function drawLabels(page, g) {
   const {map, rowLabels, colLabels} = page.layout;
   const hits = {rows: new Set(page.search.rows), cols: new Set(page.search.cols)};
+  const drawn = page.drawnLabels = {rows: [], cols: []};
   g.fillStyle = '#222';
   g.save();
   g.beginPath();
@@ -361,8 +362,10 @@ function drawLabels(page, g) {
       const first = Math.max(0, Math.floor(page.view.r0));
       const last = Math.min(page.rows, Math.ceil(page.view.r0 + page.view.rs));
       for (let slot = first; slot < last; ++slot) {
+        const text = page.labelText('rows', slot), at = page.yOfRow(slot + 0.5);
         g.font = `${hits.rows.has(slot) ? 'bold ' : ''}${rowFont}px ${FONT}`;
-        g.fillText(page.labelText('rows', slot), map.x - 4, page.yOfRow(slot + 0.5));
+        g.fillText(text, map.x - 4, at);
+        drawn.rows.push({slot, text, anchor: at, position: at, leader: false, font: rowFont});
       }
     }
   }
@@ -381,12 +384,14 @@ function drawLabels(page, g) {
       const first = Math.max(0, Math.floor(page.view.c0));
       const last = Math.min(page.cols, Math.ceil(page.view.c0 + page.view.cs));
       for (let slot = first; slot < last; ++slot) {
+        const text = page.labelText('cols', slot), at = page.xOfCol(slot + 0.5);
         g.save();
-        g.translate(page.xOfCol(slot + 0.5), colLabels.y);
+        g.translate(at, colLabels.y);
         g.rotate(-Math.PI / 2);
         g.font = `${hits.cols.has(slot) ? 'bold ' : ''}${colFont}px ${FONT}`;
-        g.fillText(page.labelText('cols', slot), 0, 0);
+        g.fillText(text, 0, 0);
         g.restore();
+        drawn.cols.push({slot, text, anchor: at, position: at, leader: false, font: colFont});
       }
     }
   }
@@ -398,8 +403,9 @@ function drawLabels(page, g) {
 // to hold labels of LABEL_FONT_MIN (or of the size asked for, when smaller).
 function labelFont(page, cell) {
   const asked = page.data.label_font;
-  const font = asked > 0 ? asked : Math.min(LABEL_FONT_MAX, 0.8 * cell);
-  return 0.8 * cell >= Math.min(font, LABEL_FONT_MIN) ? font : 0;
+  if (asked > 0) return 0.8 * cell >= Math.min(asked, LABEL_FONT_MIN) ? asked : 0;
+  const font = Math.min(LABEL_FONT_MAX, 0.8 * cell);
+  return font >= LABEL_FONT_MIN ? font : 0;
 }
 
 function drawLegend(page, g) {
