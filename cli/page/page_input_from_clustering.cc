@@ -28,8 +28,16 @@ void ShowLabels(PageTree& tree, const Hierarchy& h, const std::vector<std::strin
   }
 }
 
+// One dimension as the page shows it, with what the extras options add.
+struct DimensionExtras {
+  const Annotations& annotations;
+  const std::optional<LabelSelection>& chosen;
+  int label_chars;
+  bool gaps;
+};
+
 PageTree TreeOf(const Hierarchy& h, const std::vector<std::string>& names,
-                const Annotations& annotations) {
+                const DimensionExtras& extras) {
   PageTree tree;
   tree.labels.reserve(h.order.size());
   for (const int leaf : h.order) tree.labels.push_back(names[static_cast<std::size_t>(leaf - 1)]);
@@ -39,13 +47,15 @@ PageTree TreeOf(const Hierarchy& h, const std::vector<std::string>& names,
   tree.order = h.order;
   tree.cut = h.cut;
   tree.requested_clusters = h.requested_clusters;
-  for (const AnnotationTrack& track : annotations.tracks) {
+  for (const AnnotationTrack& track : extras.annotations.tracks) {
     PageTree::Track shown{
         track.name, track.kind, {}, ColoursInLeafOrder(track, h.order), track.legend};
     for (const int leaf : h.order)
       shown.values.push_back(track.text[static_cast<std::size_t>(leaf - 1)]);
     tree.tracks.push_back(std::move(shown));
   }
+  ShowLabels(tree, h, names, extras.chosen, extras.label_chars);
+  tree.gaps = extras.gaps;
   return tree;
 }
 
@@ -57,16 +67,13 @@ std::vector<ColourStop> PageScale(const PictureExtras& extras) {
   return stops;
 }
 
-// Each cell's number in the format asked for, in the page's cell order.
-std::vector<std::string> CellNumbers(const Table& table, const Clustering& clustering,
+// Each value's number in the format asked for.
+std::vector<std::string> CellNumbers(const std::vector<double>& values,
                                      const std::string& format_text) {
   const NumberFormat format = NumberFormat::Parse(format_text);
   std::vector<std::string> numbers;
-  numbers.reserve(table.values.size());
-  for (const int column : clustering.cols.order) {
-    for (const int row : clustering.rows.order)
-      numbers.push_back(format.Format(table.at(row - 1, column - 1)));
-  }
+  numbers.reserve(values.size());
+  for (const double value : values) numbers.push_back(format.Format(value));
   return numbers;
 }
 
@@ -82,23 +89,21 @@ PageInput PageInputFromClustering(const Table& table, const Clustering& clusteri
   input.cols = table.cols;
   input.method = options.method_name;
   const ExtrasOptions& asked = options.extras;
-  input.row_tree = TreeOf(clustering.rows, table.row_names, extras.row_annotations);
-  input.col_tree = TreeOf(clustering.cols, table.col_names, extras.col_annotations);
-  ShowLabels(input.row_tree, clustering.rows, table.row_names, extras.row_labels,
-             asked.label_chars);
-  ShowLabels(input.col_tree, clustering.cols, table.col_names, extras.col_labels,
-             asked.label_chars);
-  input.row_tree.gaps = asked.gaps.rows;
-  input.col_tree.gaps = asked.gaps.columns;
+  input.row_tree =
+      TreeOf(clustering.rows, table.row_names,
+             {extras.row_annotations, extras.row_labels, asked.label_chars, asked.gaps.rows});
+  input.col_tree =
+      TreeOf(clustering.cols, table.col_names,
+             {extras.col_annotations, extras.col_labels, asked.label_chars, asked.gaps.columns});
   input.gap_size = asked.gap_size;
   input.label_font = asked.label_font;
-  if (asked.numbers) input.numbers = CellNumbers(table, clustering, asked.number_format);
   input.numeric_track_ramp = NumericTrackRamp();
   input.values.reserve(table.values.size());
   for (const int column : clustering.cols.order) {
     for (const int row : clustering.rows.order)
       input.values.push_back(table.at(row - 1, column - 1));
   }
+  if (asked.numbers) input.numbers = CellNumbers(input.values, asked.number_format);
   input.scale_title = options.scaling == Scaling::kNone
                           ? std::string("value")
                           : std::string("z-score by ") + ScalingName(options.scaling);

@@ -342,60 +342,66 @@ function drawTree(page, g, which) {
 }
 
 // Every label once its rows (columns) have room for it, or the chosen ones
-// at any zoom.
+// at any zoom; what was drawn is kept for scripts that read the page.
 function drawLabels(page, g) {
-  const {map, rowLabels, colLabels} = page.layout;
-  const hits = {rows: new Set(page.search.rows), cols: new Set(page.search.cols)};
-  const drawn = page.drawnLabels = {rows: [], cols: []};
+  const {rowLabels, colLabels} = page.layout;
+  page.drawnLabels = {rows: [], cols: []};
   g.fillStyle = '#222';
-  g.save();
-  g.beginPath();
-  g.rect(rowLabels.x, rowLabels.y, rowLabels.w + GAP, rowLabels.h);
-  g.clip();
-  if (page.chosen.rows) {
-    drawChosenLabels(page, g, 'rows');
-  } else {
-    const rowFont = labelFont(page, page.rowPx());
-    if (rowFont > 0) {
-      g.textAlign = 'right';
-      g.textBaseline = 'middle';
-      const first = Math.max(0, Math.floor(page.view.r0));
-      const last = Math.min(page.rows, Math.ceil(page.view.r0 + page.view.rs));
-      for (let slot = first; slot < last; ++slot) {
-        const text = page.labelText('rows', slot), at = page.yOfRow(slot + 0.5);
-        g.font = `${hits.rows.has(slot) ? 'bold ' : ''}${rowFont}px ${FONT}`;
-        g.fillText(text, map.x - 4, at);
-        drawn.rows.push({slot, text, anchor: at, position: at, leader: false, font: rowFont});
-      }
-    }
+  for (const which of ['rows', 'cols']) {
+    const hits = new Set(page.search[which]);
+    g.save();
+    g.beginPath();
+    if (which === 'rows') g.rect(rowLabels.x, rowLabels.y, rowLabels.w + GAP, rowLabels.h);
+    else g.rect(colLabels.x, colLabels.y - GAP, colLabels.w, colLabels.h + GAP);
+    g.clip();
+    g.textAlign = 'right';
+    g.textBaseline = 'middle';
+    if (page.chosen[which]) drawChosenLabels(page, g, which, hits);
+    else drawEveryLabel(page, g, which, hits);
+    g.restore();
   }
-  g.restore();
-  g.save();
-  g.beginPath();
-  g.rect(colLabels.x, colLabels.y - GAP, colLabels.w, colLabels.h + GAP);
-  g.clip();
-  if (page.chosen.cols) {
-    drawChosenLabels(page, g, 'cols');
-  } else {
-    const colFont = labelFont(page, page.colPx());
-    if (colFont > 0) {
-      g.textAlign = 'right';
-      g.textBaseline = 'middle';
-      const first = Math.max(0, Math.floor(page.view.c0));
-      const last = Math.min(page.cols, Math.ceil(page.view.c0 + page.view.cs));
-      for (let slot = first; slot < last; ++slot) {
-        const text = page.labelText('cols', slot), at = page.xOfCol(slot + 0.5);
-        g.save();
-        g.translate(at, colLabels.y);
-        g.rotate(-Math.PI / 2);
-        g.font = `${hits.cols.has(slot) ? 'bold ' : ''}${colFont}px ${FONT}`;
-        g.fillText(text, 0, 0);
-        g.restore();
-        drawn.cols.push({slot, text, anchor: at, position: at, leader: false, font: colFont});
-      }
-    }
+}
+
+function drawEveryLabel(page, g, which, hits) {
+  const rows = which === 'rows';
+  const font = labelFont(page, rows ? page.rowPx() : page.colPx());
+  if (font === 0) return;
+  const {map, colLabels} = page.layout;
+  const [first, last] = page.slotsInView(which);
+  for (let slot = first; slot < last; ++slot) {
+    const text = page.labelText(which, slot);
+    const at = rows ? page.yOfRow(slot + 0.5) : page.xOfCol(slot + 0.5);
+    g.font = `${hits.has(slot) ? 'bold ' : ''}${font}px ${FONT}`;
+    if (rows) sideText(g, text, map.x - 4, at, false);
+    else sideText(g, text, at, colLabels.y, true);
+    page.drawnLabels[which].push({slot, text, anchor: at, position: at, leader: false, font});
   }
+}
+
+// A label ending at (x, y); a vertical one reads upwards, so that column
+// labels end at the map.
+function sideText(g, text, x, y, vertical) {
+  if (!vertical) {
+    g.fillText(text, x, y);
+    return;
+  }
+  g.save();
+  g.translate(x, y);
+  g.rotate(-Math.PI / 2);
+  g.fillText(text, 0, 0);
   g.restore();
+}
+
+// A colour ramp across a box, left to right, outlined; `stops` are
+// [offset from 0 to 1, CSS colour] pairs.
+function drawRamp(g, x, y, w, h, stops) {
+  const gradient = g.createLinearGradient(x, 0, x + w, 0);
+  for (const [offset, colour] of stops) gradient.addColorStop(offset, colour);
+  g.fillStyle = gradient;
+  g.fillRect(x, y, w, h);
+  g.strokeStyle = '#666';
+  g.lineWidth = 0.5;
+  g.strokeRect(x, y, w, h);
 }
 
 // The labels' font for cells of `cell` pixels: 0.8 of the cell at most
@@ -413,20 +419,13 @@ function drawLegend(page, g) {
   const {stops, title} = page.data.scale;
   const barX = box.x, barY = box.y + 18, barW = box.w - 10, barH = 12;
   const low = stops[0].value, high = stops[stops.length - 1].value;
-  const gradient = g.createLinearGradient(barX, 0, barX + barW, 0);
-  for (const stop of stops) {
-    gradient.addColorStop((stop.value - low) / (high - low), cssColour(stop.rgb));
-  }
   g.fillStyle = '#222';
   g.font = `10px ${FONT}`;
   g.textAlign = 'left';
   g.textBaseline = 'alphabetic';
   g.fillText(title, barX, barY - 6);
-  g.fillStyle = gradient;
-  g.fillRect(barX, barY, barW, barH);
-  g.strokeStyle = '#666';
-  g.lineWidth = 0.5;
-  g.strokeRect(barX, barY, barW, barH);
+  drawRamp(g, barX, barY, barW, barH,
+           stops.map((stop) => [(stop.value - low) / (high - low), cssColour(stop.rgb)]));
   g.fillStyle = '#222';
   const ticks = [stops[0], stops[Math.floor(stops.length / 2)], stops[stops.length - 1]];
   const anchors = ['left', 'center', 'right'];

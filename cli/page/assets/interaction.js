@@ -183,12 +183,11 @@ function automation(page) {
     // What the last frame drew beyond cells and trees, in page coordinates.
     layers: () => {
       const origin = client(0, 0);
+      const along = (which) => origin[which === 'rows' ? 'y' : 'x'];
       const blocks = (which) => page.axes[which].blocks().map(
-          ({s0, s1, p0, p1}) => ({s0, s1, p0: p0 + origin[which === 'rows' ? 'y' : 'x'],
-                                  p1: p1 + origin[which === 'rows' ? 'y' : 'x']}));
+          ({s0, s1, p0, p1}) => ({s0, s1, p0: p0 + along(which), p1: p1 + along(which)}));
       const labels = (which) => page.drawnLabels[which].map((label) => ({
-        ...label, anchor: label.anchor + origin[which === 'rows' ? 'y' : 'x'],
-        position: label.position + origin[which === 'rows' ? 'y' : 'x']}));
+        ...label, anchor: label.anchor + along(which), position: label.position + along(which)}));
       return {
         blocks: {rows: blocks('rows'), cols: blocks('cols')},
         labels: {rows: labels('rows'), cols: labels('cols')},

@@ -54,12 +54,8 @@ function drawTrackBars(page, g) {
     }
     g.restore();
     // The name reads upwards above its bar.
-    g.save();
-    g.translate(x + TRACK / 2 + 3.5, map.y - 3);
-    g.rotate(-Math.PI / 2);
     g.textAlign = 'left';
-    g.fillText(track.name, 0, 0);
-    g.restore();
+    sideText(g, track.name, x + TRACK / 2 + 3.5, map.y - 3, true);
   });
   page.tracks.cols.forEach((track, k) => {
     const y = colBars.y + barOffset(k);
@@ -142,13 +138,7 @@ function drawTrackKeys(page, g, ramp) {
     g.font = `${KEY_FONT}px ${FONT}`;
     y += KEY_LINE;
     if (key.numeric) {
-      const gradient = g.createLinearGradient(x, 0, x + KEY_RAMP, 0);
-      ramp.forEach((colour, s) => gradient.addColorStop(s / (ramp.length - 1), colour));
-      g.fillStyle = gradient;
-      g.fillRect(x, y, KEY_RAMP, SWATCH);
-      g.strokeStyle = '#666';
-      g.lineWidth = 0.5;
-      g.strokeRect(x, y, KEY_RAMP, SWATCH);
+      drawRamp(g, x, y, KEY_RAMP, SWATCH, ramp.map((colour, s) => [s / (ramp.length - 1), colour]));
       g.fillStyle = '#222';
       g.fillText(key.range, x + KEY_RAMP + 4, y + 9);
       y += KEY_LINE;
@@ -210,12 +200,11 @@ function placeLabels(anchors, extent, start, end) {
 }
 
 // The chosen labels of one side whose rows (columns) are in view, placed
-// beside the map; what was drawn is kept for scripts that read the page.
-function drawChosenLabels(page, g, which) {
+// beside the map.
+function drawChosenLabels(page, g, which, hits) {
   const {map} = page.layout;
   const rows = which === 'rows';
   const axis = page.axes[which];
-  const hits = new Set(page.search[which]);
   const first = rows ? map.y : map.x, last = first + (rows ? map.h : map.w);
   const slots = page.chosen[which].filter((slot) => {
     const at = axis.at(slot + 0.5);
@@ -228,13 +217,8 @@ function drawChosenLabels(page, g, which) {
   const edge = rows ? map.x : map.y + map.h;
   const out = rows ? -1 : 1;
   const point = (along, across) => (rows ? [edge + out * across, along] : [along, edge + out * across]);
-  g.save();
   g.strokeStyle = '#777';
   g.lineWidth = 0.6;
-  g.fillStyle = '#222';
-  g.textAlign = 'right';
-  g.textBaseline = 'middle';
-  const drawn = [];
   placed.forEach(({anchor, position, leader}, k) => {
     if (leader) {
       // Out from the map's edge, then across to where the label went.
@@ -248,19 +232,9 @@ function drawChosenLabels(page, g, which) {
     const text = page.labelText(which, slot);
     g.font = `${hits.has(slot) ? 'bold ' : ''}${font}px ${FONT}`;
     const [x, y] = point(position, LEADER_ROOM + 1);
-    if (rows) {
-      g.fillText(text, x, y);
-    } else {
-      g.save();
-      g.translate(x, y);
-      g.rotate(-Math.PI / 2);
-      g.fillText(text, 0, 0);
-      g.restore();
-    }
-    drawn.push({slot, text, anchor, position, leader, font});
+    sideText(g, text, x, y, !rows);
+    page.drawnLabels[which].push({slot, text, anchor, position, leader, font});
   });
-  g.restore();
-  page.drawnLabels[which] = drawn;
 }
 
 function chosenFont(page, cell) {
@@ -305,8 +279,9 @@ function drawNumbers(page, g) {
   const font = Math.min(LABEL_FONT_MAX, 0.6 * rows.cell, (0.9 * cols.cell) / (0.64 * numbers.longest));
   if (font < LABEL_FONT_MIN) return;
   const {map} = page.layout;
-  const v = page.view;
   const {pixels} = page.cells;
+  const [firstRow, lastRow] = page.slotsInView('rows');
+  const [firstCol, lastCol] = page.slotsInView('cols');
   g.save();
   g.beginPath();
   g.rect(map.x, map.y, map.w, map.h);
@@ -314,9 +289,9 @@ function drawNumbers(page, g) {
   g.font = `${font}px ${FONT}`;
   g.textAlign = 'center';
   g.textBaseline = 'alphabetic';
-  for (let j = Math.floor(v.c0); j < Math.min(page.cols, Math.ceil(v.c0 + v.cs)); ++j) {
+  for (let j = firstCol; j < lastCol; ++j) {
     const x = (cols.at(j, true) + cols.at(j + 1, false)) / 2;
-    for (let i = Math.floor(v.r0); i < Math.min(page.rows, Math.ceil(v.r0 + v.rs)); ++i) {
+    for (let i = firstRow; i < lastRow; ++i) {
       const y = (rows.at(i, true) + rows.at(i + 1, false)) / 2 + 0.35 * font;
       const p = 4 * (i * page.cols + j);
       const lightness = 0.2126 * pixels[p] + 0.7152 * pixels[p + 1] + 0.0722 * pixels[p + 2];

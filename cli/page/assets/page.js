@@ -135,6 +135,13 @@ class Page {
   yOfRow(r, after = true) { return this.axes.rows.at(r, after); }
   xOfCol(c, after = true) { return this.axes.cols.at(c, after); }
 
+  // The slots [first, last) at least partly in view.
+  slotsInView(which) {
+    const v = this.view;
+    const [start, span, count] = which === 'rows' ? [v.r0, v.rs, this.rows] : [v.c0, v.cs, this.cols];
+    return [Math.max(0, Math.floor(start)), Math.min(count, Math.ceil(start + span))];
+  }
+
   // A label as drawn: cut to length where it is long.
   labelText(which, slot) {
     const short = this.shortLabels[which].get(slot);
