@@ -91,6 +91,23 @@ HEATCLUST_API void ProcessRightSideDendrogram(const int* merges, const double* m
                                               const double* height, const int* leaf_order,
                                               const double* cut, double* lines, double* limits);
 
+/* The cut height at which the two entries above leave exactly k clusters,
+ * the one rule every front-end uses to cut a tree into k clusters:
+ *   merges      in, 1           m
+ *   height      in, m           the merge heights, as the entries take them
+ *   clusters    in, 1           k, 1 to m + 1
+ *   cut         out, 1          the height
+ * The first m - k + 1 merges stay at or below the cut and every later one
+ * rises above it, compared as the entries compare them (divided by the
+ * last height, NaN drawn at 0): halfway between the two groups, below half
+ * the lowest height for k = m + 1 (one under it when it is not positive),
+ * and at the highest height for k = 1, where nothing is coloured. When no
+ * height separates them (heights that decrease or tie across that merge),
+ * the highest of the first m - k + 1, which leaves fewer clusters. k
+ * outside 1 to m + 1, or m < 1, writes nothing. */
+HEATCLUST_API void CutHeight(const int* merges, const double* height, const int* clusters,
+                             double* cut);
+
 /* The rectangles that outline the row-by-column clusters of a heat map,
  * one per row band and column band between marked boundaries:
  *   dims        in, 2           R rows, C columns of the heat map
@@ -120,6 +137,20 @@ HEATCLUST_API void ProcessClusterOnRect(const int* dims, const double* extent, c
  * nothing, and so does running out of memory. */
 HEATCLUST_API void ProcessRainbowColors(const int* n, double* colors);
 HEATCLUST_API void ProcessHeatColors(const int* n, double* colors);
+
+/* The limits of the colour scale of a heat map, the one rule every
+ * front-end applies to the values it draws:
+ *   dims        in, 2           r rows, c columns (a negative count as 0)
+ *   values      in, r*c         the values, only read; NaN is skipped
+ *   robust      in, 1           non-zero: the 2nd and 98th percentiles,
+ *                               linear between the order statistics at
+ *                               p/100 * (count - 1) (numpy's default); 0:
+ *                               the least and the greatest value
+ *   limits      out, 2          lower, upper
+ * No value but NaN writes 0 and 0; out of memory (one copy of the values)
+ * writes nothing. -0 counts as 0. */
+HEATCLUST_API void ColorLimits(const int* dims, const double* values, const int* robust,
+                               double* limits);
 
 /* Group-average (UPGMA) clustering of the rows of a matrix by Euclidean
  * distance, run to its end; nothing is written back.
