@@ -95,27 +95,24 @@ void ColourNumeric(AnnotationTrack& track) {
   track.legend.push_back({six_digits.Format(scale.vmax), ToRgb(viridis.At(1))});
 }
 
-void ColourCategories(AnnotationTrack& track, const CategoryColours& given) {
+// Categories without a given colour take the palette's in turn; past its
+// end they repeat, which `note` then says.
+void ColourCategories(AnnotationTrack& track, const CategoryColours& given, std::string& note) {
   std::set<std::string> categories;
   for (const auto& value : track.text) {
     if (!value.empty()) categories.insert(value);
   }
-  std::vector<const std::string*> unassigned;
-  for (const auto& category : categories) {
-    if (given.count({track.name, category}) == 0) unassigned.push_back(&category);
-  }
-  const ColorMap viridis = *ColorMap::Find("viridis");
   std::map<std::string, Rgb> colour_of;
-  for (std::size_t k = 0; k < unassigned.size(); ++k) {
-    colour_of[*unassigned[k]] = unassigned.size() <= kOkabeIto.size()
-                                    ? kOkabeIto[k]
-                                    : ToRgb(viridis.At(static_cast<double>(k) /
-                                                       static_cast<double>(unassigned.size() - 1)));
-  }
+  std::size_t unassigned = 0;
   for (const auto& category : categories) {
     const auto found = given.find({track.name, category});
-    if (found != given.end()) colour_of[category] = found->second;
+    colour_of[category] = found != given.end() ? found->second : CategoryColour(unassigned++);
     track.legend.push_back({category, colour_of[category]});
+  }
+  if (unassigned > kCategoryPalette.size()) {
+    note = "track '" + track.name + "': " + std::to_string(unassigned) +
+           " categories share the palette's " + std::to_string(kCategoryPalette.size()) +
+           " colours, which repeat in turn";
   }
   for (std::size_t i = 0; i < track.text.size(); ++i) {
     if (!track.text[i].empty()) track.colour[i] = colour_of[track.text[i]];
@@ -149,7 +146,9 @@ Annotations BuildAnnotations(const std::vector<TextRecord>& records, const std::
     if (track.kind == TrackKind::kNumeric) {
       ColourNumeric(track);
     } else {
-      ColourCategories(track, given);
+      std::string note;
+      ColourCategories(track, given, note);
+      if (!note.empty()) annotations.colour_notes.push_back(note);
     }
     if (missing) track.legend.push_back({"missing", kMissingColour});
     annotations.tracks.push_back(std::move(track));

@@ -38,6 +38,8 @@ struct AnnotationTrack {
 struct Annotations {
   std::vector<AnnotationTrack> tracks;
   std::string note;  // names in the file that match no row or column, or ""
+  // One per categorical track whose categories outnumber the palette.
+  std::vector<std::string> colour_notes;
 };
 
 // Colours given for categories: (track, category) -> colour.
@@ -47,8 +49,8 @@ using CategoryColours = std::map<std::pair<std::string, std::string>, Rgb>;
 // its header: a name for the first column, then the tracks' names). A track
 // is numeric when every value present is a finite number, categorical
 // otherwise; empty cells, NA and NaN are missing. Categories take `given`
-// colours where there are, else Okabe-Ito colours in turn (evenly spaced
-// viridis colours when there are more than 8 to colour). Throws InputError
+// colours where there are, else the category palette's colours in turn
+// (repeating past its 17, with a note). Throws InputError
 // for a file without a track or without rows, a ragged line, a name given
 // twice (or a track name given twice), and when no name matches a label;
 // names that match none are listed in the note.

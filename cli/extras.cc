@@ -47,6 +47,9 @@ PictureExtras PrepareExtras(const Options& options, const Table& table) {
                    extras.annotation_colors);
   AddNote(prepared.notes, prepared.row_annotations.note);
   AddNote(prepared.notes, prepared.col_annotations.note);
+  for (const Annotations* side : {&prepared.row_annotations, &prepared.col_annotations}) {
+    for (const std::string& note : side->colour_notes) AddNote(prepared.notes, note);
+  }
 
   prepared.row_labels = ChooseLabels("--label-rows", extras.label_rows, table.row_names, "rows");
   prepared.col_labels = ChooseLabels("--label-cols", extras.label_cols, table.col_names, "columns");

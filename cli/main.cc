@@ -11,10 +11,10 @@
 
 #include "cli/clustering.h"
 #include "cli/csv_reader.h"
+#include "cli/cut_note.h"
 #include "cli/extras.h"
 #include "cli/input_error.h"
 #include "cli/missing_colour.h"
-#include "cli/number_format.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
 #include "cli/page/page_input_from_clustering.h"
@@ -48,18 +48,6 @@ std::string Title(const Options& options, const Table& table) {
     title += std::string(", scaled by ") + ScalingName(options.scaling);
   }
   return title;
-}
-
-std::string CutNote(const char* what, const Hierarchy& h) {
-  std::string note = std::string(what) + " cut at height " + SignificantText(h.cut) + ": " +
-                     std::to_string(h.clusters) + " clusters";
-  if (h.requested_clusters > 0 && h.requested_clusters != h.clusters) {
-    note += " (" + std::to_string(h.requested_clusters) + " asked for; " +
-            (h.FirstInversion() >= 0 ? "the heights decrease, so no height gives that many"
-                                     : "tied heights do not allow that many") +
-            ")";
-  }
-  return note;
 }
 
 // The heat map in the format asked for, complete in `out`: the interactive

@@ -11,6 +11,7 @@
 
 #include "cli/annotations.h"
 #include "cli/colors/rgb.h"
+#include "cli/picture/colour_legend.h"
 
 namespace heatclust::cli {
 
@@ -52,9 +53,16 @@ struct ColourStop {
   double red, green, blue;
 };
 
+// A note under the figure; the one saying where a tree was cut follows the
+// cuts a user makes.
+struct PageNote {
+  std::string text;
+  std::string follows;  // "rows" or "cols" for a cut note, else ""
+};
+
 struct PageInput {
   std::string title;
-  std::vector<std::string> notes;
+  std::vector<PageNote> notes;
   int rows = 0;
   int cols = 0;
   // Column-major in leaf order: the cell at row slot i and column slot j is
@@ -64,10 +72,10 @@ struct PageInput {
   PageTree col_tree;
   std::string scale_title;  // what the colours stand for, shown over the legend
   std::vector<ColourStop> scale;
-  ColourStop missing{0, 0.6, 0.6, 0.6};  // the colour of missing (NaN) cells; value unused
-  std::string method;                    // the linkage's name
-  double gap_size = 4;                   // CSS pixels, at most (see GapAxis)
-  double label_font = 0;                 // 0: the page's own sizes
+  ColourLegend legend;    // the pictures' legend of the scale: ramp, ticks, clip marks
+  std::string method;     // the linkage's name
+  double gap_size = 4;    // CSS pixels, at most (see GapAxis)
+  double label_font = 0;  // 0: the page's own sizes
   // Numbers in cells: each cell's text in the number format, in the order
   // of `values`; empty when not asked for.
   std::vector<std::string> numbers;

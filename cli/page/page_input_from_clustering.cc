@@ -6,8 +6,10 @@
 #include <optional>
 #include <utility>
 
+#include "cli/cut_note.h"
 #include "cli/number_format.h"
 #include "cli/picture/chosen_labels.h"
+#include "cli/picture/colour_legend.h"
 
 namespace heatclust::cli {
 namespace {
@@ -77,6 +79,24 @@ std::vector<std::string> CellNumbers(const std::vector<double>& values,
   return numbers;
 }
 
+// The notes, the cut notes marked so that the page can rewrite them after
+// a cut of its own.
+std::vector<PageNote> PageNotes(const std::vector<std::string>& notes,
+                                const Clustering& clustering) {
+  const std::string row_note =
+      clustering.rows.has_tree() ? CutNote("rows", clustering.rows) : std::string();
+  const std::string col_note =
+      clustering.cols.has_tree() ? CutNote("columns", clustering.cols) : std::string();
+  std::vector<PageNote> marked;
+  for (const std::string& note : notes) {
+    const char* follows = "";
+    if (!row_note.empty() && note == row_note) follows = "rows";
+    if (!col_note.empty() && note == col_note) follows = "cols";
+    marked.push_back({note, follows});
+  }
+  return marked;
+}
+
 }  // namespace
 
 PageInput PageInputFromClustering(const Table& table, const Clustering& clustering,
@@ -84,7 +104,7 @@ PageInput PageInputFromClustering(const Table& table, const Clustering& clusteri
                                   const std::string& title, const std::vector<std::string>& notes) {
   PageInput input;
   input.title = title;
-  input.notes = notes;
+  input.notes = PageNotes(notes, clustering);
   input.rows = table.rows;
   input.cols = table.cols;
   input.method = options.method_name;
@@ -108,6 +128,7 @@ PageInput PageInputFromClustering(const Table& table, const Clustering& clusteri
                           ? std::string("value")
                           : std::string("z-score by ") + ScalingName(options.scaling);
   input.scale = PageScale(extras);
+  input.legend = ColourLegendOf(extras.colormap, extras.scale);
   return input;
 }
 

@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "cli/missing_colour.h"
 #include "cli/page/page_assets.h"
 #include "cli/page/value_encoding.h"
+#include "cli/picture/figure_colours.h"
 
 namespace heatclust::cli {
 namespace {
@@ -55,10 +57,40 @@ json ScaleJson(const PageInput& input) {
   for (const ColourStop& stop : input.scale) {
     stops.push_back({{"value", stop.value}, {"rgb", {stop.red, stop.green, stop.blue}}});
   }
-  const ColourStop& missing = input.missing;
+  const ColourLegend& legend = input.legend;
+  json ticks = json::array();
+  for (const LegendTick& tick : legend.ticks) {
+    ticks.push_back({{"at", tick.at}, {"label_at", tick.label_at}, {"text", tick.text}});
+  }
   return {{"title", input.scale_title},
           {"stops", stops},
-          {"missing", {missing.red, missing.green, missing.blue}}};
+          {"width", kColourLegendWidth},
+          {"ramp", HexColours(legend.ramp)},
+          {"ticks", ticks},
+          {"clipped_below", legend.clipped_below},
+          {"clipped_above", legend.clipped_above}};
+}
+
+// The colours the page shares with the pictures, from the one place that
+// defines each. (Tracks come with their colours, branches get theirs by the
+// library's rule for each cut.)
+json FigureColoursJson() {
+  return {{"missing", kMissingColourHex},
+          {"cluster_outline", HexColour(kClusterOutline)},
+          {"cluster_outline_width", kClusterOutlineWidth},
+          {"cluster_halo", HexColour(kClusterHalo)},
+          {"cluster_halo_width", kClusterHaloWidth},
+          {"cut_line", HexColour(kCutLine)},
+          {"legend_outline", HexColour(kLegendOutline)}};
+}
+
+json NotesJson(const std::vector<PageNote>& notes) {
+  json list = json::array();
+  for (const PageNote& note : notes) {
+    list.push_back({{"text", note.text},
+                    {"follows", note.follows.empty() ? json(nullptr) : json(note.follows)}});
+  }
+  return list;
 }
 
 // The template's parts between its markers, each replaced by the writer.
@@ -83,7 +115,7 @@ void WriteTemplate(std::ostream& out, const std::string& style, const std::strin
 std::string PageDataJson(const PageInput& input) {
   const json data = {
       {"title", input.title},
-      {"notes", input.notes},
+      {"notes", NotesJson(input.notes)},
       {"rows", input.rows},
       {"cols", input.cols},
       {"method", input.method},
@@ -91,6 +123,7 @@ std::string PageDataJson(const PageInput& input) {
       {"row_tree", TreeJson(input.row_tree)},
       {"col_tree", TreeJson(input.col_tree)},
       {"scale", ScaleJson(input)},
+      {"colours", FigureColoursJson()},
       {"gap_size", input.gap_size},
       {"label_font", input.label_font},
       {"numeric_track_ramp", HexColours(input.numeric_track_ramp)},

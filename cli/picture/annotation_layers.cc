@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "cli/picture/figure_colours.h"
+
 namespace heatclust::cli {
 namespace {
 
@@ -13,7 +15,6 @@ constexpr double kFont = 10;
 constexpr double kEntryHeight = 14;
 constexpr double kSwatch = 10;
 constexpr double kRampWidth = 80;
-constexpr Rgb kOutline{0x66, 0x66, 0x66};
 
 Text Label(double x, double y, std::string text, bool bold = false) {
   Text label;
@@ -96,7 +97,7 @@ LegendEntry TrackLegend(const AnnotationTrack& track, std::string id, const Text
     g.items.emplace_back(Label(r.x, y + 10, track.name, true));
     y += kEntryHeight;
     if (numeric) {
-      Ramp ramp{r.x, y, kRampWidth, kSwatch, NumericTrackRamp(), kOutline};
+      Ramp ramp{r.x, y, kRampWidth, kSwatch, NumericTrackRamp(), kLegendOutline};
       g.items.emplace_back(std::move(ramp));
       g.items.emplace_back(Label(r.x + kRampWidth + 4, y + 9, range));
       y += kEntryHeight;

@@ -12,21 +12,19 @@
 #include "cli/picture/annotation_layers.h"
 #include "cli/picture/cell_numbers.h"
 #include "cli/picture/chosen_labels.h"
+#include "cli/picture/colour_legend.h"
+#include "cli/picture/figure_colours.h"
 #include "cli/picture/internal/cell_image.h"
 #include "cli/picture/internal/colour_scale.h"
 #include "cli/picture/internal/dendrogram_layer.h"
 #include "cli/picture/internal/gap_shift.h"
 #include "cli/picture/internal/geometry.h"
-#include "cli/picture/internal/legend_ticks.h"
 #include "cli/picture/internal/text.h"
 
 namespace heatclust::cli {
 namespace {
 
-constexpr Rgb kOutline{0x20, 0x20, 0x20};
-constexpr Rgb kHalo{0xff, 0xff, 0xff};
 constexpr Rgb kNoteGrey{0x44, 0x44, 0x44};
-constexpr Rgb kLegendOutline{0x66, 0x66, 0x66};
 
 std::size_t Slot(int k) { return static_cast<std::size_t>(k); }
 
@@ -136,11 +134,11 @@ void AddRectangles(Picture& picture, const Clustering& clustering, const Region&
   for (const Rectangle& r : rectangles) {
     Box box = BoxAt(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
     box.filled = false;
-    box.stroke_width = 3;
-    box.stroke = kHalo;
+    box.stroke_width = kClusterHaloWidth;
+    box.stroke = kClusterHalo;
     halos.items.emplace_back(box);
-    box.stroke_width = 1.5;
-    box.stroke = kOutline;
+    box.stroke_width = kClusterOutlineWidth;
+    box.stroke = kClusterOutline;
     outlines.items.emplace_back(box);
   }
   picture.groups.push_back(std::move(halos));
@@ -186,20 +184,19 @@ Text LegendText(double x, double y, std::string text, Anchor anchor = Anchor::kS
 }
 
 // Triangles beyond the colour bar's ends where values were clipped there.
-void AddClipMarks(Group& legend, const ColourScale& colours, double x, double y, double width) {
-  const std::vector<Rgb> ends = colours.Stops(2);
+void AddClipMarks(Group& legend, const ColourLegend& key, double x, double y, double width) {
   const auto mark = [&](const char* glyph, double at, Anchor anchor, Rgb colour) {
     Text text = LegendText(at, y + 10.5, glyph, anchor);
     text.size = 11;
     text.colour = colour;
     legend.items.emplace_back(std::move(text));
   };
-  if (colours.scale().clipped_below) mark("\u25c0", x - 1, Anchor::kEnd, ends[0]);
-  if (colours.scale().clipped_above) mark("\u25b6", x + width + 1, Anchor::kStart, ends[1]);
+  if (key.clipped_below) mark("\u25c0", x - 1, Anchor::kEnd, key.ramp.front());
+  if (key.clipped_above) mark("\u25b6", x + width + 1, Anchor::kStart, key.ramp.back());
 }
 
 void AddLegend(Picture& picture, const Clustering& clustering, const Options& options,
-               const ColourScale& colours, const Region& area, const TextMeasure& measure) {
+               const PictureExtras& extras, const Region& area) {
   Group& legend = picture.Add("legend");
   const double x = area.x;
   const double y = area.y + 18;
@@ -208,21 +205,19 @@ void AddLegend(Picture& picture, const Clustering& clustering, const Options& op
                  options.scaling == Scaling::kNone
                      ? "value"
                      : std::string("z-score by ") + ScalingName(options.scaling)));
-  legend.items.emplace_back(Ramp{x, y, area.width, 12, colours.Stops(16), kLegendOutline});
-  AddClipMarks(legend, colours, x, y, area.width);
-  const auto ticks =
-      LegendTicks(colours.low(), colours.high(), area.width, 6,
-                  [&](const std::string& text) { return measure.Width(text, kLegendFont); });
-  for (const Tick& tick : ticks) {
+  const ColourLegend key = ColourLegendOf(extras.colormap, extras.scale);
+  legend.items.emplace_back(Ramp{x, y, area.width, 12, key.ramp, kLegendOutline});
+  AddClipMarks(legend, key, x, y, area.width);
+  for (const LegendTick& tick : key.ticks) {
     Path mark;
     mark.kind = "tick";
     mark.stroke = kLegendOutline;
     mark.stroke_width = 0.8;
-    mark.from.push_back({x + tick.position, y + 12});
-    mark.to.push_back({x + tick.position, y + 15});
+    mark.from.push_back({x + tick.at * area.width, y + 12});
+    mark.to.push_back({x + tick.at * area.width, y + 15});
     legend.items.emplace_back(std::move(mark));
     legend.items.emplace_back(
-        LegendText(x + tick.label_centre, y + 25, tick.text, Anchor::kMiddle));
+        LegendText(x + tick.label_at * area.width, y + 25, tick.text, Anchor::kMiddle));
   }
   legend.items.emplace_back(LegendText(x, y + 44,
                                        std::to_string(clustering.rows.clusters) + " row x " +
@@ -325,7 +320,7 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   }
   if (g.row_labels) AddLabels(picture, row_labels, g, true, drawing.notes);
   if (g.col_labels) AddLabels(picture, col_labels, g, false, drawing.notes);
-  AddLegend(picture, clustering, options, colours, g.legend, measure);
+  AddLegend(picture, clustering, options, drawing.extras, g.legend);
   AddExtras(picture, drawing, g);
   std::set<std::string> fixed = {"title", "legend"};
   for (const LegendEntry& entry : drawing.legend_entries) fixed.insert(entry.id);

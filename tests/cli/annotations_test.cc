@@ -56,9 +56,9 @@ TEST(AnnotationsTest, IrisTracksColourEveryFlower) {
   EXPECT_EQ(species.kind, TrackKind::kCategorical);
   // iris lists 50 flowers of each species in turn.
   EXPECT_EQ(species.text[0], "setosa");
-  EXPECT_EQ(species.colour[0], kOkabeIto[0]);
-  EXPECT_EQ(species.colour[75], kOkabeIto[1]);
-  EXPECT_EQ(species.colour[149], kOkabeIto[2]);
+  EXPECT_EQ(species.colour[0], kCategoryPalette[0]);
+  EXPECT_EQ(species.colour[75], kCategoryPalette[1]);
+  EXPECT_EQ(species.colour[149], kCategoryPalette[2]);
   EXPECT_EQ(species.colour[150], kMissingColour);
   ASSERT_EQ(species.legend.size(), 4u);
   const char* kLegend[] = {"setosa", "versicolor", "virginica", "missing"};
@@ -79,7 +79,7 @@ TEST(AnnotationsTest, IrisTracksColourEveryFlower) {
 
   // Along a leaf order: the order's flowers, missing ones included.
   const std::vector<Rgb> ordered = ColoursInLeafOrder(species, {151, 150, 1});
-  EXPECT_EQ(ordered, (std::vector<Rgb>{kMissingColour, kOkabeIto[2], kOkabeIto[0]}));
+  EXPECT_EQ(ordered, (std::vector<Rgb>{kMissingColour, kCategoryPalette[2], kCategoryPalette[0]}));
 }
 
 TEST(AnnotationsTest, GivenColoursMissingValuesAndManyCategories) {
@@ -89,10 +89,10 @@ TEST(AnnotationsTest, GivenColoursMissingValuesAndManyCategories) {
       BuildAnnotations(Records("id,group,score\nr1,a,1\nr2,b,NA\nr3,,2\nr4,c,x\n"), "a.csv",
                        {"r1", "r2", "r3", "r4"}, "rows", given);
   const AnnotationTrack& group = a.tracks[0];
-  EXPECT_EQ(group.colour[0], kOkabeIto[0]);          // a
+  EXPECT_EQ(group.colour[0], kCategoryPalette[0]);   // a
   EXPECT_EQ(HexColour(group.colour[1]), "#102030");  // b, as given
   EXPECT_EQ(group.colour[2], kMissingColour);        // empty
-  EXPECT_EQ(group.colour[3], kOkabeIto[1]);          // c: the next free palette colour
+  EXPECT_EQ(group.colour[3], kCategoryPalette[1]);   // c: the next free palette colour
   // A column with text among numbers is categorical; NA is missing.
   EXPECT_EQ(a.tracks[1].kind, TrackKind::kCategorical);
   EXPECT_EQ(a.tracks[1].colour[1], kMissingColour);
@@ -100,17 +100,25 @@ TEST(AnnotationsTest, GivenColoursMissingValuesAndManyCategories) {
   given[{"group", "zz"}] = Rgb{};
   EXPECT_THROW(CheckColoursUsed(given, {&a}, "colours.csv"), InputError);
 
-  // Past the palette's 8 colours every category still gets its own.
-  std::string many = "id,k\n";
-  std::vector<std::string> labels;
-  for (int i = 0; i < 12; ++i) {
-    many += "r" + std::to_string(i) + ",c" + std::to_string(i) + "\n";
-    labels.push_back("r" + std::to_string(i));
+  // Up to the palette's 17 colours every category gets its own, in the
+  // palette's order; past them they repeat, and a note says so.
+  for (const int count : {17, 19}) {
+    std::string many = "id,k\n";
+    std::vector<std::string> labels;
+    for (int i = 0; i < count; ++i) {
+      many += "r" + std::to_string(i) + ",c" + std::to_string(100 + i) + "\n";
+      labels.push_back("r" + std::to_string(i));
+    }
+    const Annotations m = BuildAnnotations(Records(many), "m.csv", labels, "rows", {});
+    const AnnotationTrack& k = m.tracks[0];
+    std::set<std::string> colours;
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(k.colour[i], kCategoryPalette[i % 17]) << count << " " << i;
+      colours.insert(HexColour(k.colour[i]));
+    }
+    EXPECT_EQ(colours.size(), 17u);
+    EXPECT_EQ(m.colour_notes.size(), count > 17 ? 1u : 0u) << count;
   }
-  const AnnotationTrack k = BuildAnnotations(Records(many), "m.csv", labels, "rows", {}).tracks[0];
-  std::set<std::string> colours;
-  for (const Rgb& c : k.colour) colours.insert(HexColour(c));
-  EXPECT_EQ(colours.size(), 12u);
 }
 
 TEST(AnnotationsTest, UnknownNamesAndBadFiles) {

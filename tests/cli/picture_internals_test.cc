@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,7 +60,24 @@ TEST(LegendTicks, RoundValuesWhoseLabelsNeverCollide) {
 
 TEST(LegendTicks, NothingWhenNoLabelFits) {
   EXPECT_TRUE(LegendTicks(0, 1, 5, 6, SixPerChar).empty());
-  EXPECT_TRUE(LegendTicks(3, 3, 130, 6, SixPerChar).empty());
+  EXPECT_TRUE(LegendTicks(3, 1, 130, 6, SixPerChar).empty());
+  EXPECT_TRUE(LegendTicks(0, std::numeric_limits<double>::infinity(), 130, 6, SixPerChar).empty());
+}
+
+// Every cell alike, and limits at the largest finite reals: the scales
+// whose ranges are 0 or overflow still get ticks that read right.
+TEST(LegendTicks, DegenerateScales) {
+  const auto one = LegendTicks(3, 3, 130, 6, SixPerChar);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].text, "3");
+  EXPECT_EQ(one[0].position, 65);
+  const double most = std::numeric_limits<double>::max();
+  std::vector<std::string> texts;
+  for (const Tick& tick : LegendTicks(-most, most, 130, 6, SixPerChar)) {
+    EXPECT_TRUE(std::isfinite(tick.position) && std::isfinite(tick.label_centre)) << tick.text;
+    texts.push_back(tick.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"-1e+308", "0", "1e+308"}));
 }
 
 // --label-chars cuts hard: many labels sharing a long prefix and suffix

@@ -6,7 +6,7 @@
 
 // The colour of value v into rgb (components 0 to 1): the first stop's at
 // or below it, the last's at or above, linear between two stops; a missing
-// value (NaN) takes the scale's missing colour.
+// value (NaN) takes the scale's missing colour (components 0 to 1).
 function scaleColour(scale, v, rgb) {
   const stops = scale.stops;
   let lo = stops[0], hi = stops[0], f = 0;
@@ -26,6 +26,12 @@ function scaleColour(scale, v, rgb) {
     }
   }
   for (let c = 0; c < 3; ++c) rgb[c] = lo.rgb[c] + (hi.rgb[c] - lo.rgb[c]) * f;
+}
+
+// "#rrggbb" as components from 0 to 1.
+function unitRgb(hex) {
+  const value = parseInt(hex.slice(1), 16);
+  return [(value >> 16) / 255, ((value >> 8) & 255) / 255, (value & 255) / 255];
 }
 
 // One pixel per cell: column slots across, row slots down. Keeps the
@@ -127,7 +133,10 @@ function computeLayout(page, width, height) {
   const keysH = Math.max(50, height - 2 * MARGIN);
   const keys = arrangeKeys(page.trackKeys, page.trackKeyWidths, keysH);
   const keysW = keys.width ? keys.width + 2 * GAP : 0;
-  const roomW = Math.max(50, width - mapX - GAP - rowBarsW - rowTreeW - keysW - MARGIN);
+  // The legend over the row tree is as wide as the pictures', its clip
+  // mark beyond it included.
+  const cornerW = Math.max(rowTreeW, page.data.scale.width + 14);
+  const roomW = Math.max(50, width - mapX - GAP - rowBarsW - cornerW - keysW - MARGIN);
   const roomH = Math.max(50, height - mapY - GAP - colLabelH - MARGIN);
   const mapW = Math.min(roomW, cols * 48);
   const mapH = Math.min(roomH, rows * 24);
@@ -136,12 +145,12 @@ function computeLayout(page, width, height) {
     map: {x: mapX, y: mapY, w: mapW, h: mapH},
     colTree: {x: mapX, y: MARGIN, w: mapW, h: colTreeH},
     rowTree: {x: rowTreeX, y: mapY, w: rowTreeW, h: mapH},
-    legend: {x: rowTreeX, y: MARGIN, w: rowTreeW, h: colTreeH},
+    legend: {x: rowTreeX, y: MARGIN, w: cornerW, h: colTreeH},
     rowLabels: {x: MARGIN, y: mapY, w: rowLabelW - GAP, h: mapH},
     colLabels: {x: mapX, y: mapY + mapH + GAP, w: mapW, h: colLabelH - GAP},
     rowBars: {x: mapX + mapW + GAP, y: mapY, w: rowBarsW, h: mapH},
     colBars: {x: mapX, y: MARGIN + colTreeH + GAP, w: mapW, h: colBarsH},
-    keys: keys.width ? {x: rowTreeX + rowTreeW + 2 * GAP, y: MARGIN, w: keys.width, h: keysH,
+    keys: keys.width ? {x: rowTreeX + cornerW + 2 * GAP, y: MARGIN, w: keys.width, h: keysH,
                         places: keys.places} : null,
   };
 }
@@ -218,29 +227,28 @@ function drawCellBlock(page, g, rowBlock, colBlock, kept) {
               colBlock.p0, rowBlock.p0, width, height);
 }
 
+// Search hits as bands across the map, edged so that a hit one pixel high
+// still shows; kept to the map, the labels beside it are drawn bold.
 function drawHighlights(page, g) {
   const {map} = page.layout;
   g.save();
   g.beginPath();
-  g.rect(map.x - 8, map.y - 8, map.w + 16, map.h + 16);
+  g.rect(map.x, map.y, map.w, map.h);
   g.clip();
-  const band = (which, slot, first, last) => {
-    if (which === 'rows') {
-      const y0 = page.yOfRow(first), y1 = page.yOfRow(last + 1, false);
-      g.fillRect(map.x, y0, map.w, Math.max(1, y1 - y0));
-      return [map.x - 7, y0, 5, Math.max(2, y1 - y0)];
-    }
-    const x0 = page.xOfCol(first), x1 = page.xOfCol(last + 1, false);
-    g.fillRect(x0, map.y, Math.max(1, x1 - x0), map.h);
-    return [x0, map.y - 7, Math.max(2, x1 - x0), 5];
-  };
-  g.fillStyle = 'rgba(255, 220, 0, 0.45)';
-  const marks = [];
-  for (const which of ['rows', 'cols']) {
-    for (const slot of page.search[which]) marks.push(band(which, slot, slot, slot));
+  const bands = [];
+  for (const slot of page.search.rows) {
+    const y0 = page.yOfRow(slot), y1 = page.yOfRow(slot + 1, false);
+    bands.push([map.x, y0, map.w, Math.max(1, y1 - y0)]);
   }
-  g.fillStyle = '#e0a800';
-  for (const mark of marks) g.fillRect(...mark);
+  for (const slot of page.search.cols) {
+    const x0 = page.xOfCol(slot), x1 = page.xOfCol(slot + 1, false);
+    bands.push([x0, map.y, Math.max(1, x1 - x0), map.h]);
+  }
+  g.fillStyle = 'rgba(255, 220, 0, 0.45)';
+  for (const band of bands) g.fillRect(...band);
+  g.strokeStyle = '#e0a800';
+  g.lineWidth = 1;
+  for (const band of bands) g.strokeRect(...band);
   if (page.selection) {
     const {which, slots} = page.selection;
     g.strokeStyle = '#000';
@@ -258,18 +266,25 @@ function drawHighlights(page, g) {
   g.restore();
 }
 
+// Neutral outlines on a white halo, as the pictures draw them: colour
+// marks the branches alone.
 function drawRectangles(page, g) {
   const {map} = page.layout;
+  const colours = page.data.colours;
+  const boxes = page.clusterRects().map((rect) => {
+    const x0 = page.xOfCol(rect.c0 * page.cols), x1 = page.xOfCol(rect.c1 * page.cols, false);
+    const y0 = page.yOfRow(rect.r0 * page.rows), y1 = page.yOfRow(rect.r1 * page.rows, false);
+    return [x0, y0, x1 - x0, y1 - y0];
+  });
   g.save();
   g.beginPath();
   g.rect(map.x - 2, map.y - 2, map.w + 4, map.h + 4);
   g.clip();
-  g.lineWidth = 2;
-  for (const rect of page.clusterRects()) {
-    const x0 = page.xOfCol(rect.c0 * page.cols), x1 = page.xOfCol(rect.c1 * page.cols, false);
-    const y0 = page.yOfRow(rect.r0 * page.rows), y1 = page.yOfRow(rect.r1 * page.rows, false);
-    g.strokeStyle = cssColour(rect.rgb);
-    g.strokeRect(x0, y0, x1 - x0, y1 - y0);
+  for (const [colour, width] of [[colours.cluster_halo, colours.cluster_halo_width],
+                                 [colours.cluster_outline, colours.cluster_outline_width]]) {
+    g.strokeStyle = colour;
+    g.lineWidth = width;
+    for (const box of boxes) g.strokeRect(...box);
   }
   g.restore();
 }
@@ -320,8 +335,8 @@ function drawTree(page, g, which) {
     return;
   }
   const at = page.cutPosition(which);
-  g.strokeStyle = '#666';
-  g.fillStyle = '#666';
+  g.strokeStyle = page.data.colours.cut_line;
+  g.fillStyle = page.data.colours.cut_line;
   g.lineWidth = 1;
   g.setLineDash([4, 3]);
   g.beginPath();
@@ -392,14 +407,15 @@ function sideText(g, text, x, y, vertical) {
   g.restore();
 }
 
-// A colour ramp across a box, left to right, outlined; `stops` are
-// [offset from 0 to 1, CSS colour] pairs.
-function drawRamp(g, x, y, w, h, stops) {
+// A colour ramp across a box, left to right, outlined: `colours` evenly
+// spaced from its left edge to its right.
+function drawRamp(g, x, y, w, h, colours, outline) {
   const gradient = g.createLinearGradient(x, 0, x + w, 0);
-  for (const [offset, colour] of stops) gradient.addColorStop(offset, colour);
+  const last = Math.max(1, colours.length - 1);
+  colours.forEach((colour, k) => gradient.addColorStop(k / last, colour));
   g.fillStyle = gradient;
   g.fillRect(x, y, w, h);
-  g.strokeStyle = '#666';
+  g.strokeStyle = outline;
   g.lineWidth = 0.5;
   g.strokeRect(x, y, w, h);
 }
@@ -414,30 +430,49 @@ function labelFont(page, cell) {
   return font >= LABEL_FONT_MIN ? font : 0;
 }
 
+// The pictures' legend: their ramp, their ticks and labels (values and
+// places from the tool), the clip marks, the clusters and the linkage.
 function drawLegend(page, g) {
   const box = page.layout.legend;
-  const {stops, title} = page.data.scale;
-  const barX = box.x, barY = box.y + 18, barW = box.w - 10, barH = 12;
-  const low = stops[0].value, high = stops[stops.length - 1].value;
+  const scale = page.data.scale;
+  const outline = page.data.colours.legend_outline;
+  const barX = box.x, barY = box.y + 18, barW = scale.width, barH = 12;
   g.fillStyle = '#222';
   g.font = `10px ${FONT}`;
   g.textAlign = 'left';
   g.textBaseline = 'alphabetic';
-  g.fillText(title, barX, barY - 6);
-  drawRamp(g, barX, barY, barW, barH,
-           stops.map((stop) => [(stop.value - low) / (high - low), cssColour(stop.rgb)]));
+  g.fillText(scale.title, barX, barY - 6);
+  drawRamp(g, barX, barY, barW, barH, scale.ramp, outline);
+  g.font = `11px ${FONT}`;
+  if (scale.clipped_below) {
+    g.fillStyle = scale.ramp[0];
+    g.textAlign = 'right';
+    g.fillText('\u25c0', barX - 1, barY + 10.5);
+  }
+  if (scale.clipped_above) {
+    g.fillStyle = scale.ramp[scale.ramp.length - 1];
+    g.textAlign = 'left';
+    g.fillText('\u25b6', barX + barW + 1, barY + 10.5);
+  }
+  g.font = `10px ${FONT}`;
+  g.strokeStyle = outline;
+  g.lineWidth = 0.8;
   g.fillStyle = '#222';
-  const ticks = [stops[0], stops[Math.floor(stops.length / 2)], stops[stops.length - 1]];
-  const anchors = ['left', 'center', 'right'];
-  ticks.forEach((stop, k) => {
-    g.textAlign = anchors[k];
-    g.fillText(formatValue(stop.value), barX + barW * (stop.value - low) / (high - low),
-               barY + barH + 12);
-  });
+  g.textAlign = 'center';
+  page.drawnTicks = [];
+  for (const tick of scale.ticks) {
+    const x = barX + tick.at * barW;
+    g.beginPath();
+    g.moveTo(x, barY + barH);
+    g.lineTo(x, barY + barH + 3);
+    g.stroke();
+    g.fillText(tick.text, barX + tick.label_at * barW, barY + barH + 13);
+    page.drawnTicks.push({text: tick.text, x, y: barY + barH + 1.5});
+  }
   g.textAlign = 'left';
   const counts = `${page.cuts.rows.clusters.count} row x ${page.cuts.cols.clusters.count} ` +
                  'column clusters';
-  g.fillText(counts, barX, barY + barH + 28);
-  g.fillText(`${page.data.method} linkage`, barX, barY + barH + 42);
+  g.fillText(counts, barX, barY + barH + 32);
+  g.fillText(`${page.data.method} linkage`, barX, barY + barH + 46);
 }
 

@@ -130,7 +130,8 @@ function showText(data) {
   const notes = document.getElementById('notes');
   for (const note of data.notes) {
     const span = document.createElement('span');
-    span.textContent = note;
+    span.textContent = note.text;
+    if (note.follows) span.dataset.follows = note.follows;
     notes.appendChild(span);
   }
 }
@@ -144,6 +145,7 @@ function automation(page) {
   };
   return {
     page,
+    heightForClusters: (tree, k) => heightForClusters(makeTree(tree), k),
     cutTree: (tree, cut, side) => {
       const {lines, limits} = cutTree(makeTree(tree), cut, side);
       return {lines: Array.from(lines), limits: Array.from(limits)};
@@ -192,6 +194,7 @@ function automation(page) {
         blocks: {rows: blocks('rows'), cols: blocks('cols')},
         labels: {rows: labels('rows'), cols: labels('cols')},
         numbers: page.drawnNumbers,
+        ticks: page.drawnTicks.map((tick) => ({...tick, ...client(tick.x, tick.y)})),
         keys: page.drawnKeys.map((key) => ({...key, entries: key.entries.map(
             (entry) => ({...entry, ...client(entry.x, entry.y)}))})),
         notes: Array.from(document.querySelectorAll('#notes span'), (span) => span.textContent),

@@ -138,7 +138,7 @@ function drawTrackKeys(page, g, ramp) {
     g.font = `${KEY_FONT}px ${FONT}`;
     y += KEY_LINE;
     if (key.numeric) {
-      drawRamp(g, x, y, KEY_RAMP, SWATCH, ramp.map((colour, s) => [s / (ramp.length - 1), colour]));
+      drawRamp(g, x, y, KEY_RAMP, SWATCH, ramp, page.data.colours.legend_outline);
       g.fillStyle = '#222';
       g.fillText(key.range, x + KEY_RAMP + 4, y + 9);
       y += KEY_LINE;

@@ -23,7 +23,8 @@ class Page {
     this.selection = null;  // {which, merge, slots}
     this.canvas = document.getElementById('canvas');
     this.context = this.canvas.getContext('2d');
-    this.cells = cellImage(values, this.rows, this.cols, data.scale);
+    this.cells = cellImage(values, this.rows, this.cols,
+                           {stops: data.scale.stops, missing: unitRgb(data.colours.missing)});
     this.trackImages = {rows: this.tracks.rows.map((track) => trackImage(track, true)),
                         cols: this.tracks.cols.map((track) => trackImage(track, false))};
     this.trackKeys = [...this.tracks.rows, ...this.tracks.cols].map(trackKey);
@@ -37,15 +38,19 @@ class Page {
     this.drawnLabels = {rows: [], cols: []};
     this.drawnNumbers = [];
     this.drawnKeys = [];
+    this.drawnTicks = [];
     this.pending = false;
     this.setCut('rows', this.trees.rows.initialCut);
     this.setCut('cols', this.trees.cols.initialCut);
+    // From here on the cut notes follow the cuts made on the page.
+    this.notesFollow = true;
     this.resize();
   }
 
   // ------------------------------------------------------------ state
 
-  setCut(which, cut) {
+  // `asked`: the number of clusters asked for, when the cut was made by one.
+  setCut(which, cut, asked = 0) {
     const tree = this.trees[which];
     const side = which === 'rows' ? 'row' : 'column';
     const {lines, limits} = cutTree(tree, cut, side);
@@ -56,6 +61,12 @@ class Page {
     document.getElementById(prefix + '-cut').textContent =
         `cut at ${formatValue(cut)}: ${clusters.count} cluster${clusters.count === 1 ? '' : 's'}`;
     this.rectangles = null;
+    if (this.notesFollow) {
+      for (const span of document.querySelectorAll(`#notes span[data-follows="${which}"]`)) {
+        span.textContent = cutNote(which === 'rows' ? 'rows' : 'columns', tree, cut,
+                                   clusters.count, asked);
+      }
+    }
     this.invalidate();
   }
 
@@ -63,7 +74,8 @@ class Page {
     const tree = this.trees[which];
     if (tree.m === 0) return;
     if (!(k >= 1)) k = 1;
-    this.setCut(which, heightForClusters(tree, Math.min(Math.floor(k), tree.n)));
+    k = Math.min(Math.floor(k), tree.n);
+    this.setCut(which, heightForClusters(tree, k), k);
   }
 
   lineColours(lines, m) {
@@ -301,6 +313,18 @@ class Page {
     document.getElementById('selection').hidden = true;
     this.invalidate();
   }
+}
+
+// The note under the figure on where a tree is cut, in the tool's words
+// (cli/cut_note.cc).
+function cutNote(what, tree, cut, count, asked) {
+  let note = `${what} cut at height ${formatValue(cut)}: ${count} clusters`;
+  if (asked > 0 && asked !== count) {
+    const falls = tree.height.some((h, t) => t > 0 && h < tree.height[t - 1]);
+    note += ` (${asked} asked for; ${falls ? 'the heights decrease, so no height gives that many'
+                                           : 'tied heights do not allow that many'})`;
+  }
+  return note;
 }
 
 function missingOr(v) { return Number.isNaN(v) ? 'missing' : formatValue(v); }

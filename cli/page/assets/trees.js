@@ -180,20 +180,60 @@ function cutTree(tree, cut, side) {
   return {lines, limits};
 }
 
-// A height that leaves exactly k clusters when the heights allow it: above
-// the highest of the first m - k + 1 merges and halfway to the next one.
+// The double next below x (x finite, or +Infinity).
+function nextDown(x) {
+  if (x === 0) return -Number.MIN_VALUE;
+  const view = new DataView(new ArrayBuffer(8));
+  view.setFloat64(0, x);
+  const bits = view.getBigUint64(0);
+  view.setBigUint64(0, x > 0 ? bits - 1n : bits + 1n);
+  return view.getFloat64(0);
+}
+
+// The height that cuts a tree into k clusters (1 <= k <= m + 1): the rule
+// of the library's CutHeight, step by step in the same double arithmetic.
+// It works on heights as cutTree draws them (divided by the normalizing
+// height, NaN at 0, infinities at the largest finite reals): the first
+// m - k + 1 merges must stay at or below the cut and every later one rise
+// above it. Candidates, the first that separates wins: halfway between the
+// two groups (in halves, so that no difference overflows); with nothing
+// below, half the lowest merge or one under it when that is not positive;
+// with nothing above, the highest merge. Where no height separates them,
+// the highest of those below, which leaves fewer clusters.
 function heightForClusters(tree, k) {
   const {m, height} = tree;
+  const divisor = normalizingHeight(tree);
+  const drawn = (t) => drawableHeight(height[t] / divisor);
   const below = m - k + 1;
-  if (below <= 0) {
-    const lowest = height[0];
-    return lowest > 0 ? lowest / 2 : lowest - 1;
+  let lower = -Number.MAX_VALUE, rawLower = -Number.MAX_VALUE;
+  for (let t = 0; t < below; ++t) {
+    if (drawn(t) >= lower) {
+      lower = drawn(t);
+      rawLower = drawableHeight(height[t]);
+    }
   }
-  let top = height[0];
-  for (let t = 0; t < below; ++t) top = top < height[t] ? height[t] : top;
-  if (below === m) return top;
-  const next = height[below];
-  return next > top ? top + (next - top) / 2 : top;
+  let upper = Infinity, rawUpper = Infinity;
+  for (let t = below; t < m; ++t) {
+    if (drawn(t) <= upper) {
+      upper = drawn(t);
+      rawUpper = drawableHeight(height[t]);
+    }
+  }
+  const separates = (c) => {
+    const n = c / divisor;
+    return !Number.isNaN(n) && (below === 0 || lower <= n) && (below === m || n < upper);
+  };
+  let candidates;
+  if (below === 0) {
+    candidates = [rawUpper > 0 ? rawUpper / 2 : rawUpper - 1, nextDown(rawUpper), -Number.MAX_VALUE];
+  } else if (below === m) {
+    candidates = [rawLower, Number.MAX_VALUE];
+  } else {
+    candidates = [rawLower + (rawUpper / 2 - rawLower / 2), rawLower, nextDown(rawUpper)];
+  }
+  const found = candidates.find(separates);
+  if (found !== undefined) return found;
+  return below === 0 ? candidates[0] : rawLower;
 }
 
 // The cut's clusters along the leaf order: where each begins and the
@@ -212,21 +252,16 @@ function clustersOf(limits) {
   return {starts, ofSlot, count: starts.length};
 }
 
-// One rectangle per row band crossed with each column band, column band
-// first, each with its own rainbow colour; corners as fractions of the map.
+// One rectangle per row band crossed with each column band, corners as
+// fractions of the map.
 function clusterRectangles(rowStarts, rows, colStarts, cols) {
   const rowBounds = rowStarts.concat([rows]);
   const colBounds = colStarts.concat([cols]);
-  const total = rowStarts.length * colStarts.length;
-  const palette = rainbow(total);
   const rects = [];
   for (let q = 0; q < colStarts.length; ++q) {
     for (let p = 0; p < rowStarts.length; ++p) {
-      rects.push({
-        c0: colBounds[q] / cols, r0: rowBounds[p] / rows,
-        c1: colBounds[q + 1] / cols, r1: rowBounds[p + 1] / rows,
-        rgb: palette[q * rowStarts.length + p],
-      });
+      rects.push({c0: colBounds[q] / cols, r0: rowBounds[p] / rows,
+                  c1: colBounds[q + 1] / cols, r1: rowBounds[p + 1] / rows});
     }
   }
   return rects;

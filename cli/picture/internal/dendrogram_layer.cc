@@ -4,12 +4,11 @@
 #include <cmath>
 #include <utility>
 
+#include "cli/picture/figure_colours.h"
 #include "cli/picture/internal/colour_scale.h"
 
 namespace heatclust::cli {
 namespace {
-
-constexpr Rgb kCutGrey{0x88, 0x88, 0x88};
 
 // Unit coordinates of one dendrogram side: `height` from 0 to 1 and
 // `along` the leaf axis from 0 to 1.
@@ -72,7 +71,7 @@ Group DendrogramLayer(const Hierarchy& tree, std::string id, bool row_side, cons
   if (level >= 0 && level <= reach) {
     Path cut;
     cut.kind = "cut";
-    cut.stroke = kCutGrey;
+    cut.stroke = kCutLine;
     cut.dashed = true;
     cut.from.push_back(frame.At(level, 0));
     cut.to.push_back(frame.At(level, 1));

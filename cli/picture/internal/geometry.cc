@@ -5,6 +5,7 @@
 
 #include "cli/input_error.h"
 #include "cli/picture/chosen_labels.h"
+#include "cli/picture/colour_legend.h"
 
 namespace heatclust::cli {
 namespace {
@@ -70,7 +71,7 @@ Geometry Arrange(const GeometryInput& in, double cell_width, double cell_height,
     x += bar.thickness + kGap;
   }
   g.row_tree = {x, map_y, kRowTreeWidth, map_h};
-  g.legend = {x, tree_top, kRowTreeWidth - 10, kColumnTreeHeight};
+  g.legend = {x, tree_top, kColourLegendWidth, kColumnTreeHeight};
   g.row_label_area = {kMargin, map_y, row_label_w, map_h};
   g.col_label_area = {map_x, map_y + map_h + kGap, map_w, col_label_h};
   double right = x + kRowTreeWidth;

@@ -25,6 +25,14 @@ std::string TickText(double value, int exponent) {
 
 using Measure = std::function<double(const std::string&)>;
 
+// Where `value` falls from low (0) to high (1); in halves when the range
+// itself overflows (limits near the largest finite reals).
+double Fraction(double value, double low, double high) {
+  const double range = high - low;
+  if (std::isfinite(range)) return (value - low) / range;
+  return (value / 2 - low / 2) / (high / 2 - low / 2);
+}
+
 // The ticks with their labels placed, or none if the labels collide.
 std::vector<Tick> Place(const std::vector<double>& values, const std::vector<std::string>& texts,
                         double low, double high, double span, double gap, const Measure& width) {
@@ -33,7 +41,8 @@ std::vector<Tick> Place(const std::vector<double>& values, const std::vector<std
   for (std::size_t k = 0; k < values.size(); ++k) {
     const double w = width(texts[k]);
     if (w > span) return {};
-    const double position = std::clamp((values[k] - low) / (high - low), 0.0, 1.0) * span;
+    const double position =
+        high > low ? std::clamp(Fraction(values[k], low, high), 0.0, 1.0) * span : span / 2;
     const double centre = std::clamp(position, w / 2, span - w / 2);
     if (centre - w / 2 < previous_end + gap) return {};
     previous_end = centre + w / 2;
@@ -56,8 +65,13 @@ std::vector<double> Multiples(double low, double high, double step) {
 
 std::vector<Tick> LegendTicks(double low, double high, double span, double gap,
                               const Measure& width) {
-  if (!(high > low) || !std::isfinite(high - low)) return {};
-  const int top = static_cast<int>(std::floor(std::log10(high - low)));
+  if (!std::isfinite(low) || !std::isfinite(high) || !(high >= low)) return {};
+  // One value for every cell: one tick, in the middle, reading it.
+  if (high == low) return Place({low}, {TickText(low, kEnds)}, low, high, span, gap, width);
+  const double range = high - low;
+  const double magnitude =
+      std::isfinite(range) ? std::log10(range) : std::log10(high / 2 - low / 2) + std::log10(2.0);
+  const int top = static_cast<int>(std::floor(magnitude));
   // Steps from fine to coarse; the first whose ticks fit wins.
   for (int exponent = top - 2; exponent <= top + 1; ++exponent) {
     for (const double mantissa : {1.0, 2.0, 5.0}) {

@@ -17,7 +17,9 @@ struct Tick {
 // Ticks at multiples of 1, 2 or 5 times a power of ten within [low, high]:
 // the finest step giving 2 to 7 ticks whose labels, measured by `width`
 // and centred on their ticks but kept inside [0, span], stay `gap` apart.
-// Falls back to the two ends alone, then to none.
+// Falls back to the two ends alone, then to none. When low equals high
+// (every cell alike), one tick in the middle reads that value; limits that
+// are not finite get none.
 std::vector<Tick> LegendTicks(double low, double high, double span, double gap,
                               const std::function<double(const std::string&)>& width);
 
