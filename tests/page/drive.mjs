@@ -2,11 +2,13 @@
 // acts on it as a user does (mouse, wheel, keyboard) as the plan says, and
 // prints what the page showed as JSON. The checks are the caller's.
 //
-// Plan: {page, screenshot?, pixels?: [[row, col], ...], bounds?, layers?,
+// Plan: {page, viewport?: {width, height}, screenshot?, pixels?: [[row, col], ...], bounds?, layers?,
 //        trackPoints?: [[which, track, slot], ...], hover?: [[row, col], ...], zoom?: [row, col],
 //        zoomIn?: {at: [row, col], wheel, hover?: [[row, col], ...]},
 //        cuts?: [{which, drag?: fraction, k?}], layersAfter?, select?: [{which, merge}],
-//        search?: text, trees?: [{tree, cut, side}]}
+//        search?: text, trees?: [{tree, cut, side}], cutCases?: [{tree, k}],
+//        screenshotAfter?}
+// screenshotAfter is taken once everything else is done.
 // The layers (gap blocks, chosen labels, numbers, track legends, notes) are
 // read once the page is shown, after zoomIn, and after the cuts.
 import {readFileSync} from 'node:fs';
@@ -75,7 +77,9 @@ async function recut(page, {which, drag, k}) {
   }
   await settle(page);
   const input = await page.inputValue(which === 'rows' ? '#row-k' : '#col-k');
-  return {which, k: Number(input), ...(await page.evaluate((w) => window.heatclustPage.tree(w), which))};
+  const notes = await page.evaluate(() => window.heatclustPage.layers().notes);
+  return {which, k: Number(input), notes,
+          ...(await page.evaluate((w) => window.heatclustPage.tree(w), which))};
 }
 
 async function select(page, {which, merge}) {
@@ -118,7 +122,7 @@ async function zoomIn(page, {at: [row, col], wheel, hover = []}) {
   return {view: await page.evaluate(() => window.heatclustPage.view()), layers: shown, hover: hovered};
 }
 
-const browser = await launch({width: 1200, height: 900});
+const browser = await launch(plan.viewport || {width: 1200, height: 900});
 const result = {};
 try {
   const started = Date.now();
@@ -176,6 +180,14 @@ try {
   if (plan.trees) {
     result.trees = await page.evaluate((cases) => cases.map(
         ({tree, cut, side}) => window.heatclustPage.cutTree(tree, cut, side)), plan.trees);
+  }
+  if (plan.screenshotAfter) {
+    await settle(page);
+    await page.screenshot({path: plan.screenshotAfter});
+  }
+  if (plan.cutCases) {
+    result.cutCases = await page.evaluate((cases) => cases.map(
+        ({tree, k}) => window.heatclustPage.heightForClusters(tree, k)), plan.cutCases);
   }
   result.errors = errors;
 } finally {

@@ -21,6 +21,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 USARRESTS = os.path.join(PROJECT, "data", "usarrests.csv")
 IRIS_PETALS = os.path.join(PROJECT, "tests", "cli", "data", "iris_petals.csv")
 IRIS_ANNOTATIONS = os.path.join(PROJECT, "tests", "cli", "data", "iris_annotations.csv")
+CUT_CASES = os.path.join(PROJECT, "tests", "data", "cut_cases.json")
+LARGEST = "1.7976931348623157e308"
 SVG = "{http://www.w3.org/2000/svg}"
 sys.path.insert(0, os.path.join(PROJECT, "python"))
 
@@ -58,6 +60,22 @@ def svg_group(root, name):
 
 def hex_colour(pixel):
     return "#%02x%02x%02x" % pixel[:3]
+
+
+def rgb_of(hex_text):
+    return tuple(int(hex_text[k:k + 2], 16) for k in (1, 3, 5))
+
+
+def colour_distance(a, b):
+    return max(abs(x - y) for x, y in zip(a[:3], b[:3]))
+
+
+def ramp_colour(stops, fraction):
+    """The colour at `fraction` of a ramp of evenly spaced stops."""
+    at = fraction * (len(stops) - 1)
+    k = min(int(at), len(stops) - 2)
+    low, high = rgb_of(stops[k]), rgb_of(stops[k + 1])
+    return tuple(a + (b - a) * (at - k) for a, b in zip(low, high))
 
 
 def six_digits(text):
@@ -192,7 +210,17 @@ class UsArrestsPageTest(PageCase):
                     key = "row_tree" if side == "row" else "column_tree"
                     self.assertEqual(shown["cut"], doc[key]["cut"]["height"])
                 seen.add((asked["which"], count))
+                # The note under the figure follows the cut, in the tool's words.
+                what = "rows" if side == "row" else "columns"
+                self.assertIn(f"{what} cut at height {'%g' % shown['cut']}: {count} clusters",
+                              shown["notes"])
         self.assertEqual(len(seen), len(cuts), "every cut should give another partition")
+        # Cut back to the tool's k, the notes read as the tool wrote them.
+        back = drive({"page": self.page, "layers": True, "cuts": [{"which": "rows", "k": 7},
+                                                                  {"which": "rows", "k": 4}]},
+                     self.dir)
+        self.assertEqual(back["cuts"][-1]["notes"], back["layers"]["notes"])
+        self.assertNotEqual(back["cuts"][0]["notes"], back["layers"]["notes"])
 
     def test_branch_selection_lists_its_names(self):
         merges = [len(self.rows["merge"]) - 2, 5]
@@ -211,6 +239,22 @@ class UsArrestsPageTest(PageCase):
         names = [self.table[1 + slot][0] for slot in result["rows"]]
         self.assertEqual(sorted(names), ["New Hampshire", "New Jersey", "New Mexico", "New York"])
         self.assertEqual((result["cols"], result["summary"]), ([], "4 rows, 0 columns"))
+
+    def test_search_hits_stay_on_the_map(self):
+        from PIL import Image
+        shot = os.path.join(self.dir, "search.png")
+        result = drive({"page": self.page, "search": "new ", "screenshotAfter": shot,
+                        "layers": True}, self.dir)
+        image = Image.open(shot).convert("RGB")
+        box = result["layers"]["boxes"]["map"]
+        amber = lambda p: p[0] > 200 and 150 < p[1] < 235 and p[2] < 80  # noqa: E731
+        left, top = int(box["x"]), int(box["y"])
+        # Beyond the map's left edge, between the labels and the cells.
+        beside = [image.getpixel((x, y)) for x in range(left - 8, left - 1)
+                  for y in range(top, top + int(box["h"]))]
+        self.assertFalse(any(amber(p) for p in beside))
+        inside = [image.getpixel((left + 3, y)) for y in range(top, top + int(box["h"]))]
+        self.assertTrue(any(amber(p) for p in inside))
 
 
 class AnnotationsPageTest(PageCase):
@@ -434,6 +478,75 @@ class ColouringRulesTest(PageCase):
                 np.testing.assert_array_equal(page_lines(shown["lines"], len(tree["merge"])),
                                               lines)
                 np.testing.assert_array_equal(shown["limits"], limits)
+
+
+class CutCasesTest(PageCase):
+    """The page's cut into k clusters on the table of cut cases the library's
+    CutHeight is checked against: the same height, bit for bit, and the
+    clusters it shows."""
+
+    def test_shared_table_of_cut_cases(self):
+        page, _, _ = self.make_page("cuts", [USARRESTS])
+        with open(CUT_CASES) as f:
+            cases = json.load(f)["cases"]
+        self.assertTrue(cases)
+
+        def chain(height):
+            # Merge 1 joins leaves 1 and 2, merge t merge t - 1 and leaf t + 1.
+            m = len(height)
+            return {"merge": [[-1, -2]] + [[t, -(t + 2)] for t in range(1, m)], "height": height,
+                    "order": list(range(1, m + 2)), "labels": [""] * (m + 1), "cut": 0,
+                    "requested_clusters": 0}
+
+        trees = [chain(case["height"]) for case in cases]
+        result = drive({"page": page, "cutCases": [{"tree": tree, "k": case["k"]}
+                                                   for tree, case in zip(trees, cases)]}, self.dir)
+        drawn = drive({"page": page, "trees": [{"tree": tree, "cut": cut, "side": "column"}
+                                               for tree, cut in zip(trees, result["cutCases"])]},
+                      self.dir)
+        for case, cut, shown in zip(cases, result["cutCases"], drawn["trees"]):
+            with self.subTest(case["name"]):
+                self.assertEqual(float(cut).hex(), float(case["cut"]).hex())
+                self.assertEqual(sum(flag == 1.0 for flag in shown["limits"]), case["clusters"])
+
+
+class DegenerateScaleTest(PageCase):
+    """Scales of no width, and as wide as doubles go: the page draws the
+    pictures' legend for them without an error."""
+
+    def test_flat_and_widest_scales(self):
+        flat = os.path.join(self.dir, "flat.csv")
+        with open(flat, "w") as f:
+            f.write("id,a,b,c\n" + "".join(f"r{i},2.5,2.5,2.5\n" for i in range(5)))
+        cases = {"every cell equal": [flat],
+                 "every cell equal, a centre": ["--center", "0", flat],
+                 "widest limits": ["--vmin", "-" + LARGEST, "--vmax", LARGEST, "--center", "0",
+                                   USARRESTS]}
+        from PIL import Image
+        for name, args in cases.items():
+            with self.subTest(name):
+                stem = name.replace(" ", "-").replace(",", "")
+                page, _, _ = self.make_page(stem, args)
+                svg = os.path.join(self.dir, stem + ".svg")
+                subprocess.run([BINARY, "-q", "-o", svg] + args, check=True, timeout=300)
+                legend = svg_group(ElementTree.parse(svg).getroot(), "legend")
+                wanted = [t.text for t in legend.findall(SVG + "text")
+                          if t.get("text-anchor") == "middle"]
+                shot = os.path.join(self.dir, stem + ".png")
+                result = drive({"page": page, "screenshot": shot, "layers": True}, self.dir)
+                self.assertEqual(result["errors"], [])
+                ticks = result["layers"]["ticks"]
+                self.assertEqual([t["text"] for t in ticks], wanted)
+                self.assertTrue(ticks)
+                # The ramp is drawn, in the picture's colours.
+                ramp = result["layers"]["boxes"]["ramp"]
+                stops = [stop.get("stop-color") for stop in legend.iter(SVG + "stop")]
+                image = Image.open(shot).convert("RGB")
+                for fraction in (0.1, 0.5, 0.9):
+                    x = int(ramp["x"] + fraction * ramp["w"]) + 0.5
+                    pixel = image.getpixel((int(x), int(ramp["y"] + ramp["h"] / 2)))
+                    self.assertLessEqual(colour_distance(pixel, ramp_colour(
+                        stops, (x - ramp["x"]) / ramp["w"])), 6, (fraction, pixel))
 
 
 class TreeShapesTest(PageCase):

@@ -443,6 +443,7 @@ function drawLegend(page, g) {
   g.textBaseline = 'alphabetic';
   g.fillText(scale.title, barX, barY - 6);
   drawRamp(g, barX, barY, barW, barH, scale.ramp, outline);
+  page.drawnRamp = {x: barX, y: barY, w: barW, h: barH};
   g.font = `11px ${FONT}`;
   if (scale.clipped_below) {
     g.fillStyle = scale.ramp[0];

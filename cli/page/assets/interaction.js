@@ -128,7 +128,12 @@ function showText(data) {
   document.title = data.title;
   document.getElementById('title').textContent = data.title;
   const notes = document.getElementById('notes');
-  for (const note of data.notes) {
+  const shown = data.notes.slice();
+  // Which clustering made the trees, unless a note says so already.
+  if (data.clustering && !shown.some((note) => note.text.startsWith('trees:'))) {
+    shown.unshift({text: `trees: ${data.clustering}`, follows: null});
+  }
+  for (const note of shown) {
     const span = document.createElement('span');
     span.textContent = note.text;
     if (note.follows) span.dataset.follows = note.follows;
@@ -194,7 +199,11 @@ function automation(page) {
         blocks: {rows: blocks('rows'), cols: blocks('cols')},
         labels: {rows: labels('rows'), cols: labels('cols')},
         numbers: page.drawnNumbers,
-        ticks: page.drawnTicks.map((tick) => ({...tick, ...client(tick.x, tick.y)})),
+        ticks: page.drawnTicks.map((tick) => ({text: tick.text, ...client(tick.x, tick.y)})),
+        boxes: Object.fromEntries(['map', 'rowTree', 'colTree', 'ramp'].map((name) => {
+          const box = name === 'ramp' ? page.drawnRamp : page.layout[name];
+          return [name, {...client(box.x, box.y), w: box.w, h: box.h}];
+        })),
         keys: page.drawnKeys.map((key) => ({...key, entries: key.entries.map(
             (entry) => ({...entry, ...client(entry.x, entry.y)}))})),
         notes: Array.from(document.querySelectorAll('#notes span'), (span) => span.textContent),

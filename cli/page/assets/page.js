@@ -39,6 +39,7 @@ class Page {
     this.drawnNumbers = [];
     this.drawnKeys = [];
     this.drawnTicks = [];
+    this.drawnRamp = null;
     this.pending = false;
     this.setCut('rows', this.trees.rows.initialCut);
     this.setCut('cols', this.trees.cols.initialCut);
