@@ -480,6 +480,169 @@ class ColouringRulesTest(PageCase):
                 np.testing.assert_array_equal(shown["limits"], limits)
 
 
+def svg_numbers(path_data):
+    return [float(v) for v in path_data.replace("M", " ").replace("L", " ").split()]
+
+
+def is_blend(pixel, colour, least=0.45):
+    """Whether pixel is colour laid over white with coverage >= least, as an
+    antialiased line of that colour shows."""
+    k = max(range(3), key=lambda c: 255 - colour[c])
+    if colour[k] == 255:
+        return False
+    w = (255 - pixel[k]) / (255 - colour[k])
+    return least <= w <= 1.05 and all(abs(w * c + (1 - w) * 255 - p) <= 10
+                                      for c, p in zip(colour, pixel))
+
+
+def saturated(pixel):
+    return max(pixel[:3]) - min(pixel[:3]) > 60
+
+
+class PageAgainstPictureTest(PageCase):
+    """One run drawn by the tool as a PNG and as the page, screenshotted in
+    Chromium at the PNG's size: cells (a missing one among them), cluster
+    rectangles, branches and the legend's ticks show the same colours at
+    corresponding places. Places in the PNG come from the SVG of the same
+    run (one layout for both), places on the page from its own layout."""
+
+    def test_sampled_pixels_agree(self):
+        from PIL import Image
+        source = os.path.join(self.dir, "one-missing.csv")
+        with open(USARRESTS) as f:
+            lines = f.read().splitlines()
+        fields = lines[5].split(",")
+        fields[2] = "NaN"
+        lines[5] = ",".join(fields)
+        with open(source, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        args = ["--independent", "--scale", "column", "--row-k", "4", "--col-k", "2", source]
+        page, doc, table = self.make_page("same-run", args)
+        png, svg = (os.path.join(self.dir, "same-run" + ext) for ext in (".png", ".svg"))
+        for out in (png, svg):
+            subprocess.run([BINARY, "-q", "-o", out] + args, check=True, timeout=300)
+        picture = Image.open(png).convert("RGB")
+        root = ElementTree.parse(svg).getroot()
+        self.assertEqual(picture.size, (round(float(root.get("width"))),
+                                        round(float(root.get("height")))))
+        rows, cols = len(table) - 1, len(table[0]) - 1
+        missing = [(i, j) for i in range(rows) for j in range(cols) if table[1 + i][1 + j] == "NA"]
+        self.assertEqual(len(missing), 1)
+        cell_rects = svg_group(root, "cells").findall(SVG + "rect")  # column-major
+        first = cell_rects[0]
+        map_x, map_y = float(first.get("x")), float(first.get("y"))
+        cell_w, cell_h = float(first.get("width")), float(first.get("height"))
+
+        def picture_cell(i, j):
+            rect = cell_rects[j * rows + i]
+            return (float(rect.get("x")) + cell_w / 2, float(rect.get("y")) + cell_h / 2)
+
+        # The row clusters' first slots, from the picture's rectangles.
+        tops = sorted({float(r.get("y")) for r in svg_group(root, "clusters").findall(SVG + "rect")})
+        row_starts = [round((y - map_y) / cell_h) for y in tops[1:]]
+        lefts = sorted({float(r.get("x")) for r in svg_group(root, "clusters").findall(SVG + "rect")})
+        col_starts = [round((x - map_x) / cell_w) for x in lefts[1:]]
+        self.assertEqual((len(row_starts), len(col_starts)), (3, 1))
+        samples = missing + [(0, 0), (17, 2), (30, 1), (49, 3)]
+        edges = [(s - 1, 0) for s in row_starts] + [(s, 0) for s in row_starts]
+        edges += [(0, s - 1) for s in col_starts] + [(0, s) for s in col_starts]
+        shot = os.path.join(self.dir, "same-run-page.png")
+        result = drive({"page": page, "viewport": {"width": picture.size[0],
+                                                   "height": picture.size[1]},
+                        "screenshot": shot, "layers": True, "pixels": samples + edges}, self.dir)
+        self.assertEqual(result["errors"], [])
+        shown = Image.open(shot).convert("RGB")
+        self.assertEqual(shown.size, picture.size)
+        points = [(p["point"]["x"], p["point"]["y"]) for p in result["pixels"]]
+
+        def pixel(image, x, y):
+            return image.getpixel((int(x), int(y)))
+
+        with self.subTest("cells"):
+            for (i, j), at in zip(samples, points):
+                a, b = pixel(picture, *picture_cell(i, j)), pixel(shown, *at)
+                self.assertLessEqual(colour_distance(a, b), 2, (i, j, a, b))
+            self.assertEqual(pixel(picture, *picture_cell(*missing[0])), (128, 128, 128))
+            self.assertEqual(pixel(shown, *points[0]), (128, 128, 128))
+
+        def darkest(image, x, y, across_rows):
+            window = [(x, y + d) if across_rows else (x + d, y) for d in range(-3, 4)]
+            return min((image.getpixel((int(px), int(py))) for px, py in window), key=sum)
+
+        with self.subTest("rectangles"):
+            edge_points = points[len(samples):]
+            half = len(row_starts)
+            for k, start in enumerate(row_starts):
+                x, y = picture_cell(start, 0)
+                a = darkest(picture, x, y - cell_h / 2, True)
+                above, below = edge_points[k], edge_points[half + k]
+                b = darkest(shown, above[0], (above[1] + below[1]) / 2, True)
+                for colour in (a, b):
+                    self.assertLessEqual(max(colour), 0x50, (start, a, b))
+                    self.assertFalse(saturated(colour), (start, a, b))
+                self.assertLessEqual(colour_distance(a, b), 40, (start, a, b))
+            before, after = edge_points[2 * half], edge_points[2 * half + 1]
+            x, y = picture_cell(0, col_starts[0])
+            a = darkest(picture, x - cell_w / 2, y, False)
+            b = darkest(shown, (before[0] + after[0]) / 2, before[1], False)
+            self.assertLessEqual(max(a + b), 0x50, (a, b))
+            self.assertLessEqual(colour_distance(a, b), 40, (a, b))
+
+        boxes = result["layers"]["boxes"]
+        for group, box in (("row-dendrogram", boxes["rowTree"]),
+                           ("column-dendrogram", boxes["colTree"])):
+            with self.subTest(group):
+                paths = svg_group(root, group).findall(SVG + "path")
+                colours = {rgb_of(p.get("stroke")) for p in paths if p.get("class") == "merge"}
+                branch_colours = [c for c in colours if saturated(c)]
+                self.assertTrue(branch_colours)
+                xs, ys = [], []
+                for p in paths:
+                    if p.get("class") != "merge":
+                        continue
+                    numbers = svg_numbers(p.get("d"))
+                    xs += numbers[0::2]
+                    ys += numbers[1::2]
+                # The page's box less its last 12 pixels, where the legend's
+                # clip mark reaches in (as in the picture, past its last branch).
+                regions = [(picture, (min(xs) - 2, min(ys) - 2, max(xs) + 2, max(ys) + 2)),
+                           (shown, (box["x"] - 2, box["y"] - 2, box["x"] + box["w"] - 12,
+                                    box["y"] + box["h"] + 2))]
+                for image, region in regions:
+                    found = [p for p in image.crop(tuple(int(v) for v in region)).getdata()
+                             if saturated(p)]
+                    for colour in branch_colours:
+                        self.assertGreater(sum(is_blend(p, colour) for p in found), 20, colour)
+                    # No branch in a colour the picture does not use.
+                    strays = [p for p in found
+                              if not any(is_blend(p, c, 0.2) for c in branch_colours)]
+                    self.assertLessEqual(len(strays), 0.02 * len(found), strays[:5])
+
+        with self.subTest("legend"):
+            legend = svg_group(root, "legend")
+            ramp_rect = [r for r in legend.findall(SVG + "rect") if r.get("fill", "").startswith("url(")][0]
+            rx, ry, rw = (float(ramp_rect.get(k)) for k in ("x", "y", "width"))
+            rh = float(ramp_rect.get("height"))
+            ticks = [svg_numbers(p.get("d"))[0] for p in legend.findall(SVG + "path")
+                     if p.get("class") == "tick"]
+            texts = [t.text for t in legend.findall(SVG + "text") if t.get("text-anchor") == "middle"]
+            page_ticks = result["layers"]["ticks"]
+            ramp = boxes["ramp"]
+            self.assertEqual([t["text"] for t in page_ticks], texts)
+            self.assertEqual(ramp["w"], rw)
+            for x, tick in zip(ticks, page_ticks):
+                # The SVG writes two decimals.
+                self.assertAlmostEqual(x - rx, (tick["x"] - ramp["x"]) / ramp["w"] * rw, delta=0.01)
+                for image, at, y in ((picture, x, ry + rh + 1.5), (shown, tick["x"], tick["y"])):
+                    mark = min((image.getpixel((int(at) + d, int(y))) for d in (-1, 0, 1)), key=sum)
+                    self.assertLess(max(mark), 200, (tick["text"], mark))
+                    self.assertFalse(saturated(mark))
+            for fraction in (0.1, 0.3, 0.5, 0.7, 0.9):
+                a = pixel(picture, rx + fraction * rw, ry + rh / 2)
+                b = pixel(shown, ramp["x"] + fraction * ramp["w"], ramp["y"] + ramp["h"] / 2)
+                self.assertLessEqual(colour_distance(a, b), 8, (fraction, a, b))
+
+
 class CutCasesTest(PageCase):
     """The page's cut into k clusters on the table of cut cases the library's
     CutHeight is checked against: the same height, bit for bit, and the
