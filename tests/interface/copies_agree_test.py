@@ -1,5 +1,5 @@
-"""The method-code table and the version are written in several places that
-different languages read; each copy is parsed here and must agree with the
+"""The method-code table, the category palette and the version are written
+in several places that different languages read; each copy is parsed here and must agree with the
 library's (the linkage codes), with interface/heatclust.h (the Python and R
 packages' metric and linkage codes of the one-dimension entries) and with
 CMake's project version. Copies are
@@ -129,6 +129,46 @@ class OneDimensionCodes(unittest.TestCase):
             for where, codes in copies_of(*names).items():
                 with self.subTest(entry=entry, copy=where):
                     self.assertEqual(codes, header)
+
+
+HEX_LIST = r"""(?:["']#[0-9A-Fa-f]{6}["']\s*,?\s*)+"""
+
+
+def tool_palette():
+    """cli/colors/qualitative.h: kCategoryPalette, as #RRGGBB."""
+    body = one_in("cli/colors", ("qualitative.h",), r"\bkCategoryPalette = \{(.*?)\};")
+    return ["#%02X%02X%02X" % tuple(int(v, 0) for v in rgb)
+            for rgb in re.findall(r"Rgb\{(\w+), (\w+), (\w+)\}", body)]
+
+
+def palette_copies(folder, suffixes):
+    """Lists of quoted #rrggbb colours in the folder's files that hold the
+    palette's ninth colour, as (path, colours in upper case)."""
+    return [(path, [c.upper() for c in re.findall(r"#[0-9A-Fa-f]{6}", match)])
+            for path, match in found_in(folder, suffixes, HEX_LIST)
+            if "#CC6677" in match.upper()]
+
+
+class CategoryPalette(unittest.TestCase):
+    """The colours of annotation categories: the tool's table, Okabe and
+    Ito's 8 then Tol's muted 9, and the Python and R packages' copies."""
+
+    def test_every_copy_has_the_tools_colours(self):
+        tool = tool_palette()
+        self.assertEqual(tool[:8], ["#E69F00", "#56B4E9", "#009E73", "#F0E442",
+                                    "#0072B2", "#D55E00", "#CC79A7", "#000000"])
+        self.assertEqual(tool[8:], ["#CC6677", "#332288", "#DDCC77", "#117733", "#88CCEE",
+                                    "#882255", "#44AA99", "#999933", "#AA4499"])
+        for folder, suffixes in (("python", (".py",)), ("r", (".R",))):
+            with self.subTest(folder):
+                copies = palette_copies(folder, suffixes)
+                if not copies:
+                    # The packages take their copy in their own change; once
+                    # both have landed this becomes a failure.
+                    self.skipTest(f"{folder}/ holds no copy of the category palette yet "
+                                  "(a list of colours with #CC6677)")
+                self.assertEqual(len(copies), 1, [path for path, _ in copies])
+                self.assertEqual(copies[0][1], tool, copies[0][0])
 
 
 class Version(unittest.TestCase):
