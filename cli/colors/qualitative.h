@@ -19,11 +19,11 @@ namespace heatclust::cli {
 // next to dark cells); then Tol's muted rose, indigo, sand, green, cyan,
 // wine, teal, olive, purple. Past 17 categories the colours repeat.
 inline constexpr std::array<Rgb, 17> kCategoryPalette = {
-    Rgb{0xE6, 0x9F, 0x00}, Rgb{0x56, 0xB4, 0xE9}, Rgb{0x00, 0x9E, 0x73}, Rgb{0xF0, 0xE4, 0x42},
-    Rgb{0x00, 0x72, 0xB2}, Rgb{0xD5, 0x5E, 0x00}, Rgb{0xCC, 0x79, 0xA7}, Rgb{0x00, 0x00, 0x00},
-    Rgb{0xCC, 0x66, 0x77}, Rgb{0x33, 0x22, 0x88}, Rgb{0xDD, 0xCC, 0x77}, Rgb{0x11, 0x77, 0x33},
-    Rgb{0x88, 0xCC, 0xEE}, Rgb{0x88, 0x22, 0x55}, Rgb{0x44, 0xAA, 0x99}, Rgb{0x99, 0x99, 0x33},
-    Rgb{0xAA, 0x44, 0x99}};
+    Rgb{230, 159, 0},   Rgb{86, 180, 233}, Rgb{0, 158, 115},   Rgb{240, 228, 66},
+    Rgb{0, 114, 178},   Rgb{213, 94, 0},   Rgb{204, 121, 167}, Rgb{0, 0, 0},
+    Rgb{204, 102, 119}, Rgb{51, 34, 136},  Rgb{221, 204, 119}, Rgb{17, 119, 51},
+    Rgb{136, 204, 238}, Rgb{136, 34, 85},  Rgb{68, 170, 153},  Rgb{153, 153, 51},
+    Rgb{170, 68, 153}};
 
 // The colour of the k-th category (0-based) without a colour given.
 inline constexpr Rgb CategoryColour(std::size_t k) {

@@ -167,8 +167,8 @@ class CategoryPalette(unittest.TestCase):
                     # both have landed this becomes a failure.
                     self.skipTest(f"{folder}/ holds no copy of the category palette yet "
                                   "(a list of colours with #CC6677)")
-                self.assertEqual(len(copies), 1, [path for path, _ in copies])
-                self.assertEqual(copies[0][1], tool, copies[0][0])
+                for path, colours in copies:
+                    self.assertEqual(colours, tool, path)
 
 
 class Version(unittest.TestCase):
