@@ -329,7 +329,8 @@ function drawTree(page, g, which) {
     g.strokeStyle = colour;
     g.stroke(path);
   }
-  // The cut, dashed, with a handle to drag it by.
+  // The cut, dashed, with a handle to drag it by: the column tree's at its
+  // left end, clear of the legend's clip mark.
   if (m === 0) {
     g.restore();
     return;
@@ -350,7 +351,7 @@ function drawTree(page, g, which) {
   g.stroke();
   g.setLineDash([]);
   g.beginPath();
-  if (which === 'cols') g.arc(box.x + box.w, at, 4, 0, 2 * Math.PI);
+  if (which === 'cols') g.arc(box.x + 2, at, 4, 0, 2 * Math.PI);
   else g.arc(at, box.y + box.h, 4, 0, 2 * Math.PI);
   g.fill();
   g.restore();
