@@ -1,7 +1,9 @@
 """`heatmap` under the Agg backend: the figure holds the cells in leaf
 order, both dendrograms with the library's branch colours, the cut lines,
-the cluster rectangles, the annotation tracks and the colour bar, and it
+the cluster rectangles, the annotation tracks with their legends, the
+colour bar on the tool's limits and the title clear of the trees, and it
 saves to PNG and PDF. HEATCLUST_PICTURE_DIR keeps the pictures to look at."""
+import warnings
 import os
 import tempfile
 import unittest
@@ -20,8 +22,8 @@ import heatclust  # noqa: E402
 USARRESTS = os.path.join(os.path.dirname(__file__), "..", "..", "data", "usarrests.csv")
 
 
-def axes_by_label(figure):
-    return {axes.get_label(): axes for axes in figure.axes}
+def axes_by_label(drawn):
+    return {axes.get_label(): axes for axes in drawn.figure.axes}
 
 
 class Figure(unittest.TestCase):
@@ -37,6 +39,11 @@ class Figure(unittest.TestCase):
         figure = heatclust.heatmap(self.frame, z_score=1, row_k=4, col_k=2,
                                    row_colors=south, col_colors=["red", "blue", "red", "green"])
         result = heatclust.cluster(self.frame, scale="column", row_k=4, col_k=2)
+        self.assertEqual(figure.clustering.rows.merge.tolist(), result.rows.merge.tolist())
+        self.assertEqual(figure.dendrogram_row.reordered_ind, (result.rows.order - 1).tolist())
+        np.testing.assert_array_equal(figure.dendrogram_col.linkage, result.columns.linkage())
+        self.assertIs(figure.ax_heatmap, axes_by_label(figure)["heatmap"])
+        self.assertIs(figure.fig, figure.figure)
         parts = axes_by_label(figure)
         self.assertLessEqual({"heatmap", "row_dendrogram", "column_dendrogram", "colorbar",
                               "row_colors", "col_colors"}, set(parts))
@@ -96,8 +103,8 @@ class Figure(unittest.TestCase):
         self.assertEqual(int(np.ma.getmaskarray(mesh.get_array()).sum()), 4)
         self.assertEqual(mesh.cmap.get_bad().tolist(),
                          list(matplotlib.colors.to_rgba(heatclust.MISSING_COLOR)))
-        with self.assertRaisesRegex(ValueError, "independent=True clusters each dimension"):
-            heatclust.heatmap(frame)  # the two-way clustering needs every value
+        with self.assertRaisesRegex(ValueError, "leave two_way=False to cluster each dimension"):
+            heatclust.heatmap(frame, two_way=True)  # the two-way clustering needs every value
         keep = os.environ.get("HEATCLUST_PICTURE_DIR")
         if keep:
             figure.savefig(os.path.join(keep, "heatmap_missing.png"))
@@ -112,11 +119,17 @@ class Figure(unittest.TestCase):
             (dict(z_score=0, standard_scale=1), "not both"),
             (dict(z_score=2), "z_score must be None, 0"),
             (dict(standard_scale=[0]), "standard_scale must be None, 0"),
-            (dict(row_colors=["red"] * 3), "must have 50 colours per track"),
-            (dict(col_colors=["red", "blue", "nocolour", "red"]), "col_colors"),
-            (dict(row_colors=pd.Series(["red"], index=["Atlantis"])), "shares no label"),
-            (dict(metric="correlation", method="ward"), "choose 'ward.D' or 'ward.D2'"),
-            (dict(independent=True, missing_color="nocolour"), "missing_color must be"),
+            (dict(row_colors=["red"] * 3), "must have 50 entries per track (one per row)"),
+            (dict(row_colors=pd.Series(["red", "blue"], index=["Atlantis", "Mu"])),
+             "row_colors: none of its 2 names is one of the rows of the matrix: 'Atlantis', "
+             "'Mu'"),
+            (dict(col_colors=pd.Series([1, 2], index=["Rape", "Rape"])),
+             "col_colors: 'Rape' is annotated twice"),
+            (dict(metric="correlation", method="centroid"), "needs metric='euclidean'"),
+            (dict(missing_color="nocolour"), "missing_color must be"),
+            (dict(vmin=5, vmax=5), "the colour scale needs vmin below vmax, but they are 5"),
+            (dict(vmin=1000), "(one of them from the data)"),
+            (dict(robust="yes"), "robust must be True or False"),
             (dict(cmap="nomap"), "is not a matplotlib colour map"),
             (dict(dendrogram_ratio=0.9), "dendrogram_ratio must be between"),
             (dict(vmin="0"), "vmin must be a real number"),
