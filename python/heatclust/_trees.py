@@ -60,12 +60,10 @@ def own_tree(given, labels, name):
     it has them, are matched to the data's."""
     labels = list(labels)
     if not isinstance(given, Hierarchy):
-        tree = from_linkage(given, labels) if np.size(given) else from_linkage(
-            np.zeros((0, 4)), labels)
-        if len(tree.order) != len(labels):
-            raise ValueError(f"{name} has {len(tree.order)} leaves; the data have "
-                             f"{len(labels)}")
-        return tree
+        shape = np.shape(given)
+        if len(shape) == 2 and shape[0] + 1 != len(labels):
+            raise ValueError(f"{name} has {shape[0] + 1} leaves; the data have {len(labels)}")
+        return from_linkage(given if np.size(given) else np.zeros((0, 4)), labels)
     members, heights, order = _checks.tree_arrays(given.merge, given.height, given.order) \
         if len(given.merge) else (np.zeros((0, 2)), np.zeros(0), np.asarray(given.order))
     if len(order) != len(labels):

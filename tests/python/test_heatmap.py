@@ -141,5 +141,136 @@ class Figure(unittest.TestCase):
                 self.assertIn(message, str(caught.exception))
 
 
+def mesh_of(drawn):
+    return [c for c in drawn.ax_heatmap.collections if isinstance(c, QuadMesh)][0]
+
+
+def legends_by_title(drawn):
+    return {legend.get_title().get_text(): legend for legend in drawn.figure.legends}
+
+
+def entries(legend):
+    """(text, hex colour) of each entry of a legend."""
+    return [(text.get_text(), matplotlib.colors.to_hex(patch.get_facecolor()))
+            for text, patch in zip(legend.get_texts(), legend.get_patches())]
+
+
+class Tracks(unittest.TestCase):
+    def setUp(self):
+        self.frame = pd.read_csv(USARRESTS, index_col=0)
+
+    def tearDown(self):
+        plt.close("all")
+
+    def test_categorical_and_numeric_tracks_are_drawn_with_their_legends(self):
+        states = list(self.frame.index)
+        # 19 categories: the palette's 17, then its first two again.
+        letters = [s[0] for s in states]
+        annotation = pd.DataFrame({"initial": letters, "pop": np.arange(50) * 1.5 + 0.25},
+                                  index=states).drop(index=["Texas", "Ohio"])
+        annotation.loc["Iowa", "pop"] = np.nan
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            drawn = heatclust.heatmap(self.frame, row_colors=annotation,
+                                      col_colors=pd.Series(["crime", "people", "crime",
+                                                            "crime"], index=self.frame.columns,
+                                                           name="kind"))
+        self.assertIn("row_colors: track 'initial' has 19 categories; past 17 the colours "
+                      "repeat", [str(w.message) for w in caught])
+        legends = legends_by_title(drawn)
+        self.assertEqual(set(legends), {"initial", "pop", "kind"})
+        categories = sorted(set(letters))
+        palette = [c.lower() for c in heatclust.CATEGORICAL_PALETTE]
+        want = [(c, palette[k % 17]) for k, c in enumerate(categories)] + [("missing", "#cccccc")]
+        self.assertEqual(entries(legends["initial"]), want)
+        self.assertEqual(entries(legends["kind"]), [("crime", palette[0]), ("people", palette[1])])
+        viridis = matplotlib.colormaps["viridis"]
+        self.assertEqual(entries(legends["pop"]),
+                         [("0.25", matplotlib.colors.to_hex(viridis(0.0))),
+                          ("73.75", matplotlib.colors.to_hex(viridis(1.0))),
+                          ("missing", "#cccccc")])
+        # The track's cells, leaf by leaf: Texas and Ohio are not annotated.
+        track = drawn.ax_row_colors.images[0].get_array()
+        for slot, state in enumerate(drawn.clustering.rows.leaf_labels()):
+            colour = matplotlib.colors.to_hex(track[slot, 0])
+            expected = "#cccccc" if state in ("Texas", "Ohio") else \
+                palette[categories.index(state[0]) % 17]
+            self.assertEqual(colour, expected, state)
+        # Legends sit right of the row tree, one below the other.
+        tree = drawn.ax_row_dendrogram.get_window_extent()
+        boxes = [legends[t].get_window_extent() for t in ("initial", "pop", "kind")]
+        self.assertTrue(all(box.x0 >= tree.x1 for box in boxes))
+        self.assertTrue(all(a.y0 >= b.y1 for a, b in zip(boxes, boxes[1:])))
+        keep = os.environ.get("HEATCLUST_PICTURE_DIR")
+        if keep:
+            drawn.savefig(os.path.join(keep, "heatmap_tracks.png"))
+
+    def test_names_matching_nothing_are_refused_and_some_noted_as_the_tool_does(self):
+        partly = pd.Series(["a"] * 50 + ["b", "b"], index=list(self.frame.index) + ["Mu", "Oz"])
+        with self.assertWarns(UserWarning) as caught:
+            drawn = heatclust.heatmap(self.frame, row_colors=partly)
+        note = "row_colors: 2 of 52 names match no row of the matrix: 'Mu', 'Oz'"
+        self.assertEqual(str(caught.warning), note)
+        self.assertIn(note, drawn.notes)
+        self.assertIn("clustering: each dimension on its own, average, euclidean", drawn.notes)
+
+    def test_colours_given_as_colours_are_drawn_as_given(self):
+        drawn = heatclust.heatmap(self.frame, col_colors=["red", "blue", "red", "green"],
+                                  col_cluster=False)
+        track = drawn.ax_col_colors.images[0].get_array()
+        self.assertEqual([matplotlib.colors.to_hex(c) for c in track[0]],
+                         ["#ff0000", "#0000ff", "#ff0000", "#008000"])
+        self.assertEqual(drawn.figure.legends, [])
+
+
+class ColourScaleAndTitle(unittest.TestCase):
+    def setUp(self):
+        self.frame = pd.read_csv(USARRESTS, index_col=0)
+
+    def tearDown(self):
+        plt.close("all")
+
+    def test_limits_are_the_tools(self):
+        values = self.frame.to_numpy()
+        p2, p98 = np.percentile(values, [2, 98])
+        cases = [(dict(), (p2, p98), None),
+                 (dict(robust=False), (values.min(), values.max()), None),
+                 (dict(vmin=0.0), (0.0, p98), None),
+                 (dict(vmin=0.0, vmax=100.0, center=80.0), (0.0, 100.0), 80.0)]
+        for options, (low, high), center in cases:
+            with self.subTest(**options):
+                drawn = heatclust.heatmap(self.frame, **options)
+                mesh = mesh_of(drawn)
+                self.assertEqual(mesh.cmap.name, "RdBu_r")
+                norm = mesh.norm
+                probe = np.array([low - 1, low, high, high + 1, (low + high) / 2])
+                if center is None:
+                    expected = [0, 0, 1, 1, 0.5]
+                else:  # the farther limit spans half the map
+                    spread = max(high - center, center - low)
+                    expected = np.clip(0.5 + (np.clip(probe, low, high) - center) / spread / 2,
+                                       0, 1)
+                np.testing.assert_allclose(norm(probe), expected, atol=1e-12)
+        self.assertEqual(heatclust.color_limits(values), (p2, p98))
+
+    def test_z_scores_are_centred_at_zero_and_equal_cells_take_the_middle(self):
+        drawn = heatclust.heatmap(self.frame, z_score=1)
+        norm = mesh_of(drawn).norm
+        self.assertAlmostEqual(float(norm(0.0)), 0.5)
+        flat = heatclust.heatmap(np.ones((3, 3)))
+        self.assertEqual(float(mesh_of(flat).norm(1.0)), 0.5)
+
+    def test_the_title_is_clear_of_the_column_tree(self):
+        for figsize in ((10, 10), (6, 4)):
+            with self.subTest(figsize=figsize):
+                drawn = heatclust.heatmap(self.frame, title="USArrests by state",
+                                          figsize=figsize)
+                renderer = drawn.figure.canvas.get_renderer()
+                title = drawn.figure._suptitle.get_window_extent(renderer)
+                tree = drawn.ax_col_dendrogram.get_window_extent(renderer)
+                self.assertGreaterEqual(title.y0, tree.y1)
+                self.assertLessEqual(title.y1, drawn.figure.bbox.height)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=1)

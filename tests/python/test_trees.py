@@ -1,0 +1,307 @@
+"""The default trees are R's and scipy's: `cluster` on R's data sets and an
+expression-like table, under every method, equals R's hclust(dist(x),
+method) for both dimensions (centroid and median: scipy's, which are R's on
+squared distances, reported as square roots) and scipy's linkage under
+scipy's names. Also: the shared table of cut cases through the package's
+cut; trees of your own (scipy linkages, Newick) in place of the clustering;
+Newick written and read back; the two-way heights that never fall; and the
+values near the double range that z-scores and the row clustering take.
+
+    test_trees.py    (with PYTHONPATH and HEATCLUST_LIBRARY set)
+"""
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+import numpy as np
+import pandas as pd
+from scipy.cluster import hierarchy
+
+import heatclust
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CUT_CASES = os.path.join(HERE, "..", "data", "cut_cases.json")
+
+# R's data sets, none with tied distances under these methods, and an
+# expression-like table: many genes on a log scale, few samples.
+R_DATA = r'''
+set.seed(20)
+genes <- matrix(rnorm(300 * 24, mean = rep(rnorm(300, 8, 2), 24), sd = 1), 300, 24,
+                dimnames = list(paste0("gene", 1:300), paste0("s", 1:24)))
+sets <- list(USArrests = USArrests, mtcars = mtcars, swiss = swiss, longley = longley,
+             LifeCycleSavings = LifeCycleSavings, expression = genes)
+methods <- c("ward.D", "single", "complete", "average", "mcquitty", "median", "centroid",
+             "ward.D2")
+tree <- function(d, method) {
+  # R's centroid and median are the geometric ones on squared distances.
+  squared <- method %in% c("centroid", "median")
+  h <- hclust(if (squared) d^2 else d, method)
+  # Heights as text of 17 digits, which read back as the same doubles.
+  list(merge = h$merge, height = sprintf("%.17g", if (squared) sqrt(h$height) else h$height),
+       order = h$order)
+}
+out <- lapply(sets, function(x) {
+  x <- as.matrix(x)
+  list(x = unname(x), rows = lapply(setNames(methods, methods), function(m) tree(dist(x), m)),
+       columns = lapply(setNames(methods, methods), function(m) tree(dist(t(x)), m)))
+})
+writeLines(jsonlite::toJSON(out, digits = NA, auto_unbox = TRUE), "trees.json")
+'''
+
+SCIPY_NAMES = {"single": "single", "complete": "complete", "average": "average",
+               "weighted": "mcquitty", "ward": "ward.D2", "centroid": "centroid",
+               "median": "median"}
+
+
+def r_trees(test):
+    if not shutil.which("Rscript"):
+        test.skipTest("Rscript missing (Debian package r-base-core)")
+    folder = tempfile.mkdtemp()
+    subprocess.run(["Rscript", "--vanilla", "-e", R_DATA], cwd=folder, check=True,
+                   capture_output=True)
+    with open(os.path.join(folder, "trees.json"), encoding="utf-8") as f:
+        trees = json.load(f)
+    shutil.rmtree(folder)
+    return trees
+
+
+class DefaultTreesAreRsAndScipys(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.trees = None
+
+    def test_every_method_on_every_set_for_both_dimensions(self):
+        trees = r_trees(self)
+        for name, data in trees.items():
+            x = np.array(data["x"], dtype=float)
+            for method in data["rows"]:
+                with self.subTest(data=name, method=method):
+                    r = heatclust.cluster(x, method=method, threads=2)
+                    self.assertEqual(r.clustering, "each dimension on its own")
+                    for tree, theirs in ((r.rows, data["rows"][method]),
+                                         (r.columns, data["columns"][method])):
+                        merge = np.array(theirs["merge"]).reshape(-1, 2)
+                        self.assertEqual(tree.merge.tolist(), merge.tolist())
+                        self.assertEqual(tree.order.tolist(), theirs["order"])
+                        height = [float(h) for h in theirs["height"]]
+                        np.testing.assert_allclose(tree.height, height, rtol=1e-13)
+                        # R's own bits, but where R's dist rounds its sums of 24
+                        # squares otherwise than a plain sum in order (the
+                        # library's, and numpy's cumsum) and where the square
+                        # roots of scipy's centroid and median come in.
+                        if name != "expression" and method not in ("centroid", "median"):
+                            self.assertEqual(tree.height.tolist(), height)
+
+    def test_scipy_names_give_scipys_linkage(self):
+        frame = pd.read_csv(os.path.join(HERE, "..", "..", "data", "usarrests.csv"), index_col=0)
+        for scipy_name, r_name in SCIPY_NAMES.items():
+            for metric in ("euclidean", "cityblock", "chebyshev", "cosine", "correlation"):
+                if scipy_name in ("ward", "centroid", "median") and metric != "euclidean":
+                    continue
+                with self.subTest(method=scipy_name, metric=metric):
+                    ours = heatclust.cluster(frame, method=scipy_name, metric=metric)
+                    theirs = hierarchy.linkage(frame.to_numpy(), scipy_name, metric)
+                    np.testing.assert_allclose(ours.rows.height, theirs[:, 2], rtol=1e-12,
+                                               atol=1e-15)
+                    for k in (2, 3, 5, 8):
+                        np.testing.assert_array_equal(
+                            partition(hierarchy.fcluster(ours.rows.linkage(), k, "maxclust")),
+                            partition(hierarchy.fcluster(theirs, k, "maxclust")))
+                    same = heatclust.cluster(frame, method=r_name, metric=metric)
+                    self.assertEqual(same.rows.merge.tolist(), ours.rows.merge.tolist())
+
+
+def partition(labels):
+    """Cluster numbers renumbered by first appearance, to compare partitions."""
+    first = {}
+    return np.array([first.setdefault(c, len(first)) for c in labels])
+
+
+class Cuts(unittest.TestCase):
+    def test_the_shared_table_of_cut_cases(self):
+        with open(CUT_CASES, encoding="utf-8") as f:
+            cases = json.load(f)["cases"]
+        for case in cases:
+            with self.subTest(case["name"]):
+                height = np.array(case["height"], float)
+                self.assertEqual(heatclust.cut_height(height, case["k"]), case["cut"])
+                # A chain: merge t joins merge t - 1 and leaf t + 2.
+                m = len(height)
+                merge = np.array([[-1 if t == 0 else t, -(t + 2)] for t in range(m)])
+                tree = heatclust.Hierarchy(merge, height, np.arange(1, m + 2, dtype=np.int32))
+                cut = heatclust._cluster.cut_tree(tree, "row", k=case["k"])
+                self.assertEqual(cut.cut, case["cut"])
+                clusters = int(cut.membership.max())
+                self.assertEqual(clusters, max(case["clusters"], 1))
+
+
+class TwoWayHeights(unittest.TestCase):
+    def test_heights_never_fall_but_under_centroid(self):
+        rng = np.random.default_rng(20)
+        fell = 0
+        for trial in range(40):
+            x = rng.integers(-2, 3, size=(7, 4)).astype(float)
+            for method in heatclust.METHODS:
+                r = heatclust.cluster(x, method=method, two_way=True)
+                for tree, side in ((r.rows, r.merges.rows), (r.columns, r.merges.columns)):
+                    if method == "centroid":
+                        self.assertEqual(tree.height.tolist(), side.height.tolist())
+                        continue
+                    self.assertTrue((np.diff(tree.height) >= 0).all(), (trial, method))
+                    self.assertEqual(tree.height.tolist(),
+                                     np.maximum.accumulate(side.height).tolist())
+                    fell += bool((np.diff(side.height) < 0).any())
+        self.assertGreater(fell, 0, "no case exercises the rule")
+
+    def test_the_single_linkage_case_of_one_ulp(self):
+        x = [[-1, -1, 1], [0, -2, 1], [-1, 0, 1], [0, 0, 1]]
+        for two_way in (False, True):
+            r = heatclust.cluster(x, method="single", two_way=two_way, row_cut=1.5)
+            self.assertEqual(r.rows.height[:2].tolist(), [1.0, 1.0])
+            self.assertEqual(r.rows.membership.tolist(), [1, 1, 1, 1])
+
+
+class OwnTrees(unittest.TestCase):
+    def setUp(self):
+        self.frame = pd.read_csv(os.path.join(HERE, "..", "..", "data", "usarrests.csv"),
+                                 index_col=0)
+
+    def test_scipy_linkages_replace_the_clustering(self):
+        x = self.frame.to_numpy()
+        rows = hierarchy.linkage(x, "complete", "cityblock")
+        cols = hierarchy.linkage(x.T, "single")
+        r = heatclust.cluster(self.frame, row_linkage=rows, col_linkage=cols, row_k=4)
+        self.assertEqual(r.rows.leaf_labels(),
+                         [self.frame.index[i] for i in hierarchy.leaves_list(rows)])
+        self.assertEqual((r.columns.order - 1).tolist(), hierarchy.leaves_list(cols).tolist())
+        np.testing.assert_array_equal(r.rows.linkage(), rows[:, :4])
+        np.testing.assert_array_equal(
+            partition(r.rows.membership[r.rows.leaf_labels()]),
+            partition(hierarchy.fcluster(rows, 4, "maxclust")[hierarchy.leaves_list(rows)]))
+        drawn = heatclust.heatmap(self.frame, row_linkage=rows)
+        self.assertEqual(drawn.dendrogram_row.reordered_ind, hierarchy.leaves_list(rows).tolist())
+
+    def test_a_newick_tree_is_matched_to_the_data_by_name(self):
+        tree = heatclust.cluster(self.frame, method="ward").rows
+        text = heatclust.to_newick(tree)
+        shuffled = self.frame.sample(frac=1.0, random_state=3)
+        r = heatclust.cluster(shuffled, row_linkage=heatclust.read_newick(text))
+        self.assertEqual(r.rows.leaf_labels(), tree.leaf_labels())
+        np.testing.assert_allclose(r.rows.height, tree.height, rtol=1e-12)
+
+    def test_bad_trees_are_refused(self):
+        good = hierarchy.linkage(self.frame.to_numpy(), "average")
+        wrong_leaf = heatclust.read_newick("(a:1,b:1);")
+        cases = [
+            (dict(row_linkage=good[:10]), "row_linkage has 11 leaves; the data have 50"),
+            (dict(row_linkage=good[:, :3]), "(n - 1, 4) scipy linkage matrix"),
+            (dict(row_linkage=np.vstack([good[:-1], [[0, 1, 1, 2]]])), "already merged"),
+            (dict(col_linkage=np.array([[0, 1, 1, 2], [2, 5, 2, 3], [4, 3, 3, 4]])),
+             "neither a leaf"),
+            (dict(col_linkage=wrong_leaf), "col_linkage has 2 leaves; the data have 4"),
+            (dict(col_linkage=heatclust.read_newick("((Murder:1,Rape:1):1,(x:1,y:1):1);")),
+             "2 of its 4 leaves name no label of the data: 'x', 'y'"),
+        ]
+        for options, message in cases:
+            with self.subTest(message):
+                with self.assertRaises(ValueError) as caught:
+                    heatclust.cluster(self.frame, **options)
+                self.assertIn(message, str(caught.exception))
+
+
+class Newick(unittest.TestCase):
+    HOSTILE = ["plain", "under_score", "two words", "it's", "a,b", "(x)", "semi;colon",
+               "colon:1", "[note]", "tab\there", "", "ünïcödé", "''"]
+
+    def test_labels_are_quoted_only_where_needed_and_read_back(self):
+        expected = {"plain": "plain", "under_score": "under_score", "two words": "'two words'",
+                    "it's": "'it''s'", "a,b": "'a,b'", "": "''", "ünïcödé": "ünïcödé",
+                    "''": "''''''"}
+        for label, written in expected.items():
+            self.assertEqual(heatclust._trees.newick_label(label), written)
+        x = np.arange(len(self.HOSTILE) * 3, dtype=float).reshape(-1, 3) ** 1.5
+        tree = heatclust.cluster(pd.DataFrame(x, index=[f"{h}" for h in self.HOSTILE]),
+                                 method="average").rows
+        # An empty label cannot be read back as a leaf's name: give it one.
+        labels = [h or "empty" for h in self.HOSTILE]
+        back = heatclust.read_newick(heatclust.to_newick(tree, labels))
+        self.assertEqual(back.labels, [labels[j - 1] for j in tree.order])
+        self.assertEqual(heatclust.to_newick(back), heatclust.to_newick(tree, labels))
+
+    def test_heights_and_merges_round_trip(self):
+        rng = np.random.default_rng(24)
+        for method in ("single", "average", "ward", "centroid"):
+            with self.subTest(method):
+                tree = heatclust.cluster(rng.normal(size=(30, 5)), method=method).rows
+                back = heatclust.read_newick(heatclust.to_newick(tree))
+                np.testing.assert_allclose(back.height, tree.height, rtol=1e-12)
+                # Leaves are numbered in the text's order, the leaf order.
+                relabel = {f"{j - 1}": j for j in tree.order}
+                self.assertEqual([tree.labels[j - 1] for j in tree.order],
+                                 [int(b) for b in back.labels])
+                self.assertEqual(len(relabel), len(back.labels))
+                z = heatclust.to_linkage(back.merge, back.height)
+                np.testing.assert_array_equal(
+                    partition(hierarchy.fcluster(z, 5, "maxclust")),
+                    partition(hierarchy.fcluster(tree.linkage(), 5, "maxclust")[
+                        tree.order - 1]))
+
+    def test_lengths_are_shortest_round_trip_digits_and_scipy_linkages_write(self):
+        z = np.array([[0, 1, 0.1, 2], [2, 3, 0.30000000000000004, 3]])
+        self.assertEqual(heatclust.to_newick(z, ["a", "b", "c"]),
+                         "(c:0.30000000000000004,(a:0.1,b:0.1):0.20000000000000004);")
+        self.assertEqual(heatclust.to_newick(heatclust.read_newick("solo;")), "solo;")
+
+    def test_malformed_text_is_refused(self):
+        cases = [("((a:1,b:1,c:1):1,d:2);", "a node with 3 children"),
+                 ("(a:1,b);", "every branch needs a length"),
+                 ("(a:1,a:1);", "leaf 'a' is named twice"),
+                 ("(a:1,b:1)", "does not end with ';'"),
+                 ("(a:1,b:1);(c:1,d:1);", "more than one tree"),
+                 ("(a:1,(b:1,c:1):1;", "before every '(' is closed"),
+                 ("(a:x,b:1);", "branch length 'x' is not one finite number"),
+                 ("(a:inf,b:1);", "not one finite number"),
+                 ("('a:1,b:1);", "a quoted name is never closed"),
+                 ("(a:1,:1);", "leaf 2 has no name"),
+                 ("(a:1,b:1)[x;", "comment"),
+                 ("a)b;", "')' without '('")]
+        for text, message in cases:
+            with self.subTest(text):
+                with self.assertRaises(ValueError) as caught:
+                    heatclust.read_newick(text)
+                self.assertIn(message, str(caught.exception))
+
+
+class NearTheDoubleRange(unittest.TestCase):
+    def test_z_scores_of_huge_and_tiny_lines_are_their_ordinary_z_scores(self):
+        base = np.array([[3.0, 1.0, 2.0, 6.0], [1.0, 1.0, 1.0, 1.0]])
+        ordinary = heatclust.cluster(base, scale="row").data
+        for factor in (2.0 ** 1000, 2.0 ** -1060, 1e300, 1e-300):
+            with self.subTest(factor=factor):
+                r = heatclust.cluster(base * factor, scale="row")
+                by_column = heatclust.cluster((base * factor).T, scale="column").data.T
+                np.testing.assert_array_equal(by_column, r.data)
+                if np.log2(factor) % 1 == 0:  # the same bits: powers of two scale exactly
+                    np.testing.assert_array_equal(r.data, ordinary)
+                np.testing.assert_allclose(r.data, ordinary, rtol=1e-15, atol=1e-15)
+        mixed = heatclust.cluster([[1e308], [3.0], [1.0]], scale="column").data[:, 0]
+        np.testing.assert_allclose(mixed, [2 / np.sqrt(3), -1 / np.sqrt(3), -1 / np.sqrt(3)])
+        wide = heatclust.cluster([[-1.7e308, 1.7e308, 0.0], [1, 2, 3]], scale="row").data
+        np.testing.assert_allclose(wide, [[-1, 1, 0], [-1, 0, 1]])
+        span = heatclust.heatmap(np.array([[-1.7e308, 1.7e308, 0.0]]), standard_scale=0)
+        np.testing.assert_allclose(span.data2d, [[0, 1, 0.5]])
+
+    def test_the_row_clustering_of_huge_values_has_finite_heights(self):
+        tree = heatclust.biclust_tree([[-1e200, 0.0], [1e200, 0.0], [0.0, 3e200]])
+        plain = heatclust.biclust_tree([[-1.0, 0.0], [1.0, 0.0], [0.0, 3.0]])
+        self.assertEqual(tree.merge.tolist(), plain.merge.tolist())
+        np.testing.assert_allclose(tree.height, plain.height * 1e200, rtol=1e-15)
+        with self.assertRaisesRegex(ValueError, "exceed the double range"):
+            heatclust.biclust_tree([[-1.7e308, 0.0], [1.7e308, 0.0]])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=1)
