@@ -41,13 +41,14 @@ class ClusterMap:
     dimension not clustered), with .linkage and .reordered_ind.
     clustering: the `ClusterResult` (trees, cuts, memberships, the data as
     clustered, and which clustering made the trees).
-    data2d: the matrix as drawn, in the data's order (after scaling).
+    data2d: the matrix as drawn, in the data's order (after scaling); a
+    DataFrame with the data's labels for DataFrame input.
     row_tracks, col_tracks: the annotation tracks with their legends.
     notes: what the picture's notes say (unmatched annotation names,
     repeated category colours, the clustering).
     """
 
-    def __init__(self, figure, axes, clustering, trees, tracks, notes):
+    def __init__(self, figure, axes, clustering, trees, tracks, notes, frame=False):
         self.figure = self.fig = figure
         self.ax_heatmap = axes.get("heatmap")
         self.ax_row_dendrogram = axes.get("row_dendrogram")
@@ -57,6 +58,10 @@ class ClusterMap:
         self.ax_cbar = self.cax = axes.get("colorbar")
         self.clustering = clustering
         self.data2d = clustering.data
+        if frame:
+            import pandas as pd
+            self.data2d = pd.DataFrame(clustering.data, index=clustering.rows.labels,
+                                       columns=clustering.columns.labels)
         self.dendrogram_row = Dendrogram(trees[0]) if trees[0] is not None else None
         self.dendrogram_col = Dendrogram(trees[1]) if trees[1] is not None else None
         self.row_tracks, self.col_tracks = tracks
@@ -130,7 +135,7 @@ def heatmap(data, method="average", metric="euclidean", two_way=False, optimal_o
                      any(t.legend for t in row_tracks + col_tracks), title)
     figure, axes = _draw(result.data, trees, labels, (row_tracks, col_tracks), scale, layout,
                          (xticklabels, yticklabels), rectangles, cbar_kws, title)
-    return ClusterMap(figure, axes, result, trees, (row_tracks, col_tracks), notes)
+    return ClusterMap(figure, axes, result, trees, (row_tracks, col_tracks), notes, frame)
 
 
 def _prepare(data, z_score, standard_scale, missing):

@@ -108,16 +108,6 @@ def _is_track_list(colors):
         and not isinstance(t[0], numbers.Number) for t in colors)
 
 
-def track_count(colors):
-    if colors is None:
-        return 0
-    if _checks.is_data_frame(colors):
-        return colors.shape[1]
-    if hasattr(colors, "reindex"):  # a Series
-        return 1
-    return len(colors) if _is_track_list(colors) else 1
-
-
 def make_tracks(colors, labels, name, what) -> (List[Track], List[str]):
     """The tracks of a row_colors / col_colors argument and the notes to
     show (unmatched names, repeated colours). what: "rows" or "columns"."""

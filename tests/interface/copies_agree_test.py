@@ -131,6 +131,43 @@ class OneDimensionCodes(unittest.TestCase):
                     self.assertEqual(codes, header)
 
 
+def tool_palette():
+    """cli/colors/: the categorical colours, every Rgb{...} of the
+    std::array tables in qualitative.h in the order written, as #RRGGBB."""
+    text = dict(sources("cli/colors", ("qualitative.h",)))["cli/colors/qualitative.h"]
+    tables = re.findall(r"std::array<Rgb, \d+> \w+ = \{(.*?)\};", text, re.S)
+    return ["#%02X%02X%02X" % tuple(int(v) for v in rgb)
+            for table in tables for rgb in re.findall(r"Rgb\{(\d+), (\d+), (\d+)\}", table)]
+
+
+def tool_annotation_missing():
+    text = dict(sources("cli/colors", ("qualitative.h",)))["cli/colors/qualitative.h"]
+    rgb = re.search(r"kMissingColour = Rgb\{(\d+), (\d+), (\d+)\}", text).groups()
+    return "#%02x%02x%02x" % tuple(int(v) for v in rgb)
+
+
+def python_constant(name):
+    return ast.literal_eval(one_in("python", (".py",), rf"\n{name} = (\(.*?\)|\"[^\"]*\")"))
+
+
+class Colours(unittest.TestCase):
+    """The categorical palette and the missing colours: the Python
+    package's constants against the tool's tables."""
+    def test_the_categorical_palette_agrees_with_the_tools(self):
+        tool, python = tool_palette(), [c.upper() for c in python_constant("CATEGORICAL_PALETTE")]
+        self.assertEqual(len(python), 17)
+        self.assertEqual(len(set(python)), 17, "the palette's colours are distinct")
+        self.assertEqual(tool, python[:len(tool)])
+        if len(tool) == 8:
+            self.skipTest("the tool's table holds Okabe and Ito's 8 alone")
+        self.assertEqual(tool, python)
+
+    def test_the_missing_colours_agree(self):
+        self.assertEqual(python_constant("MISSING_ANNOTATION_COLOR"), tool_annotation_missing())
+        tool = one_in("cli", ("missing_colour.h",), r'kMissingColourHex\[\] = "(#[0-9a-f]{6})"')
+        self.assertEqual(python_constant("MISSING_COLOR"), tool)
+
+
 class Version(unittest.TestCase):
     def test_every_package_has_the_project_version(self):
         copies = (found_in("python", ("pyproject.toml",), r'\nversion = "([^"]+)"')
