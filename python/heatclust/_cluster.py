@@ -42,34 +42,46 @@ def labels_of(data):
 def z_scores(values, axis, labels=None):
     """(x - mean) / sample sd along `axis` (1: each row, 0: each column), as
     the command-line tool's --scale computes them: sums in order, the mean
-    first and then the squared deviations from it. Each row (column) is
-    first divided by the power of two just above its largest magnitude,
-    which changes no z-score (powers of two scale exactly) but keeps the
-    squares of values near the double range from overflowing, and of tiny
-    values from vanishing. A constant row or column, or one of a single
-    value, becomes 0; missing values (NaN) take no part."""
+    first and then the squared deviations from it. A row (column) whose sum
+    or squares overflow is first divided by the power of two that brings
+    its largest magnitude below 1, which changes no z-score (powers of two
+    scale exactly): values near the double range get their ordinary
+    z-scores, and ordinary rows the bits of the plain formula. A constant
+    row or column, or one of a single value, becomes 0; missing values
+    (NaN) take no part."""
     lines = np.moveaxis(values, axis, 0)  # each line a column: sums run along axis 0
     present = ~np.isnan(lines)
     count = present.sum(axis=0)
-    with np.errstate(invalid="ignore", divide="ignore"), warnings.catch_warnings():
-        warnings.simplefilter("ignore", RuntimeWarning)  # a line all missing
-        largest = np.nanmax(np.abs(lines), axis=0)
-    exponent = np.frexp(np.where(np.isfinite(largest), largest, 0.0))[1]
-    scaled = np.ldexp(lines, -exponent)
-    filled = np.where(present, scaled, 0.0)
-    with np.errstate(invalid="ignore", divide="ignore"):
-        mean = np.cumsum(filled, axis=0)[-1] / count
-        deviation = np.where(present, scaled - mean, 0.0)
-        squares = np.cumsum(deviation * deviation, axis=0)[-1]
-        sd = np.where(count > 1, np.sqrt(squares / np.maximum(count - 1, 1)), 0.0)
-        z = np.where(sd > 0, deviation / np.where(sd > 0, sd, 1.0), 0.0)
-    bad = ~(np.isfinite(mean) | (count == 0)) | ~np.isfinite(sd)
+    mean, sd, deviation = _mean_and_sd(lines, present, count)
+    overflowed = ~(np.isfinite(mean) & np.isfinite(sd)) & (count > 0)
+    if overflowed.any():
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", RuntimeWarning)  # a line all missing
+            largest = np.nanmax(np.abs(lines[:, overflowed]), axis=0)
+        scaled = np.ldexp(lines[:, overflowed], -np.frexp(largest)[1])
+        again = _mean_and_sd(scaled, present[:, overflowed], count[overflowed])
+        mean[overflowed], sd[overflowed] = again[0], again[1]
+        deviation[:, overflowed] = again[2]
+    bad = ~(np.isfinite(mean) & np.isfinite(sd)) & (count > 0)
     if bad.any():
         line = int(np.argmax(bad))
         name = line if labels is None else labels[line]
         raise ValueError(f"the values of {'row' if axis == 1 else 'column'} {name!r} are too "
                          "large to scale")
+    with np.errstate(invalid="ignore", divide="ignore"):
+        z = np.where(sd > 0, deviation / np.where(sd > 0, sd, 1.0), 0.0)
     return _finite_scaled(values, np.moveaxis(z, 0, axis))
+
+
+def _mean_and_sd(lines, present, count):
+    """Each column's mean, sample sd and deviations from the mean, by the
+    tool's two passes of sums in order over the present values."""
+    with np.errstate(invalid="ignore", divide="ignore", over="ignore"):
+        mean = np.cumsum(np.where(present, lines, 0.0), axis=0)[-1] / count
+        deviation = np.where(present, lines - mean, 0.0)
+        squares = np.cumsum(deviation * deviation, axis=0)[-1]
+        sd = np.where(count > 1, np.sqrt(squares / np.maximum(count - 1, 1)), 0.0)
+    return mean, sd, deviation
 
 
 def unit_range(values, axis):

@@ -1,16 +1,17 @@
 """Trees from outside: scipy linkage matrices and Newick text in, Newick
 text out, and a tree of your own put in place of a dimension's clustering."""
-import heapq
-
 import numpy as np
 
 from . import _checks
 from ._entries import Hierarchy
 
-# Characters that end an unquoted Newick label, so a label holding one is
-# written quoted (as is an empty one). An underscore is not among them:
-# readers such as R's ape keep it, and would keep the quotes too.
-NEWICK_SPECIAL = " \t\n\r()[]':;,"
+# Characters that would split or change a name written unquoted, as the
+# tool's Newick writer decides (cli/tree_export.cc). An underscore is not
+# among them: readers such as R's ape keep it, and would keep quotes too.
+NEWICK_QUOTED = " ()[]:;,\""
+
+# Characters that end an unquoted name when reading, as the tool reads.
+_NEWICK_RESERVED = " \t\n\r()[]':;,"
 
 
 def from_linkage(z, labels=None):
@@ -99,13 +100,68 @@ def _tree_and_labels(tree, labels):
     return tree, [str(x) for x in names]
 
 
+def _printable(label):
+    """label as the tool's messages and Newick write it: bytes that are not
+    text (controls, C1 controls, bytes of no UTF-8 character) as \\xNN, a
+    backslash as two. A str from bytes decoded with surrogateescape gets
+    its original bytes back first."""
+    try:
+        data = label.encode("utf-8", "surrogateescape")
+    except UnicodeEncodeError:
+        data = label.encode("utf-8", "surrogatepass")
+    out, at = [], 0
+    while at < len(data):
+        byte = data[at]
+        if byte == 0x5C:
+            out.append("\\\\")
+            at += 1
+            continue
+        length = _utf8_length(data, at) if byte >= 0x80 else (0 if byte < 0x20 or byte == 0x7F
+                                                               else 1)
+        if length == 2 and byte == 0xC2 and data[at + 1] < 0xA0:
+            length = 0  # a C1 control, which terminals act on too
+        if length == 0:
+            out.append(f"\\x{byte:02x}")
+            at += 1
+        else:
+            out.append(data[at:at + length].decode("utf-8"))
+            at += length
+    return "".join(out)
+
+
+def _utf8_length(data, at):
+    """The length of the well-formed UTF-8 sequence at data[at], else 0."""
+    lead = data[at]
+    low, high = 0x80, 0xBF
+    if 0xC2 <= lead <= 0xDF:
+        length = 2
+    elif 0xE0 <= lead <= 0xEF:
+        length = 3
+        low = 0xA0 if lead == 0xE0 else low
+        high = 0x9F if lead == 0xED else high
+    elif 0xF0 <= lead <= 0xF4:
+        length = 4
+        low = 0x90 if lead == 0xF0 else low
+        high = 0x8F if lead == 0xF4 else high
+    else:
+        return 0
+    if at + length > len(data) or not low <= data[at + 1] <= high:
+        return 0
+    if any(not 0x80 <= data[at + k] <= 0xBF for k in range(2, length)):
+        return 0
+    return length
+
+
 def newick_label(label):
-    """A label as Newick writes it: as it is, unless empty or holding a
-    character that would end it, then in single quotes with each quote
-    inside doubled."""
-    if label and not any(c in NEWICK_SPECIAL for c in label):
-        return label
-    return "'" + label.replace("'", "''") + "'"
+    """A label as the tool's Newick writer writes it: bytes that are not
+    text as \\xNN (a backslash as two) and the single quote, which R's ape
+    cannot read back quoted or not, as \\x27; then in single quotes only
+    when empty or holding a character that would split or change it
+    (NEWICK_QUOTED), since ape keeps the quotes of a quoted name."""
+    text = _printable(label).replace("'", "\\x27")
+    if text and not any(c in NEWICK_QUOTED for c in text):
+        return text
+    return "'" + text + "'"
 
 
 def _number(x):
@@ -115,16 +171,18 @@ def _number(x):
 
 
 def to_newick(tree, labels=None):
-    """A tree as Newick text with branch lengths: tree a `Hierarchy` or a
-    scipy linkage matrix, labels one per leaf (default: the Hierarchy's
-    labels, else leaf numbers 1, 2, ... of a Hierarchy and scipy's indexes
-    0, 1, ... of a linkage). Each branch is its parent's height less its
-    own (a leaf's is 0), in the shortest digits that read back as the same
-    number; children come in leaf order; labels are quoted only where
-    Newick needs it (see `newick_label`).
+    """A tree as Newick text with branch lengths, as the tool writes it:
+    tree a `Hierarchy` or a scipy linkage matrix, labels one per leaf
+    (default: the Hierarchy's labels, else leaf numbers 1, 2, ... of a
+    Hierarchy and scipy's indexes 0, 1, ... of a linkage). Each branch is
+    half its parent's height less its own (a leaf's is 0), as R's
+    ape::as.phylo writes an hclust tree: the path between two leaves is
+    their cophenetic distance, and ape::as.hclust and `read_newick` give
+    the heights back. Lengths are in the shortest digits that read back as
+    the same number; children come in leaf order; labels as `newick_label`.
 
-    >>> to_newick(from_linkage([[0, 2, 1.0, 2], [1, 3, 9.5, 3]]), ["a", "b", "it's"])
-    "(b:9.5,(a:1,'it''s':1):8.5);"
+    >>> print(to_newick(from_linkage([[0, 2, 1.0, 2], [1, 3, 9.5, 3]]), ["a", "b", "it's"]))
+    (b:4.75,(a:0.5,it\\x27s:0.5):4.25);
     """
     tree, names = _tree_and_labels(tree, labels)
     members = np.asarray(tree.merge, np.int64).reshape(-1, 2)
@@ -155,7 +213,7 @@ def to_newick(tree, labels=None):
         if member < 0 or stage == 2:
             parts.append(newick_label(names[-member - 1]) if member < 0 else ")")
             if parent:
-                parts.append(":" + _number(height(parent) - height(member)))
+                parts.append(":" + _number((height(parent) - height(member)) / 2))
             continue
         a, b = members[member - 1]
         left, right = (a, b) if first_slot(a) <= first_slot(b) else (b, a)
@@ -166,42 +224,46 @@ def to_newick(tree, labels=None):
 
 
 def read_newick(text):
-    """One binary tree with branch lengths from Newick text, as a
-    `Hierarchy` whose leaves are numbered in the order the text names them
-    (that is its leaf order) and labelled with their names. A node's height
-    is the greatest of its children's heights plus their branch lengths;
-    merges come lowest first, each after the merges it joins. Comments in
-    square brackets are skipped; internal node names are ignored.
+    """One binary tree with branch lengths from Newick text, as the tool
+    reads --row-tree: a `Hierarchy` whose leaves are numbered in the order
+    the text names them (that is its leaf order) and labelled with their
+    names (quoted names with '' for a quote). A node's height is twice its
+    longest path down to a leaf (the lengths are half heights, as
+    `to_newick` and ape::as.phylo write them); merges come lowest first,
+    among equal heights the later in the text first, so each comes after
+    those it joins; members in R's order. Comments in square brackets are
+    skipped; inner nodes' names are ignored.
 
-    >>> t = read_newick("(b:9.5,(a:1,'it''s':1):8.5);")
+    >>> t = read_newick("(b:4.75,(a:0.5,'it''s':0.5):4.25);")
     >>> t.merge.tolist(), t.height.tolist(), t.labels
     ([[-2, -3], [-1, 1]], [1.0, 9.5], ['b', 'a', "it's"])
     """
     if isinstance(text, bytes):
-        text = text.decode("utf-8")
+        text = text.decode("utf-8", "surrogateescape")
     if not isinstance(text, str):
         raise ValueError(f"text must be a str, not {type(text).__name__}")
     return _hierarchy(_parse(text))
 
 
 class _Node:
-    __slots__ = ("children", "label", "length", "height")
+    __slots__ = ("children", "label", "length", "index")
 
-    def __init__(self):
-        self.children, self.label, self.length, self.height = [], None, None, 0.0
+    def __init__(self, index):
+        self.children, self.label, self.length, self.index = [], None, None, index
 
 
 def _parse(text):
-    """The top node of the tree in the text."""
+    """The nodes of the tree in the text, in text order (the first the top)."""
     at, end = 0, len(text)
-    top = current = _Node()  # current: the node whose name and length come next
+    nodes = [_Node(0)]
+    current = nodes[0]  # the node whose name and length come next
     open_nodes = []
 
     def fail(message):
-        raise ValueError(f"Newick, character {at + 1}: {message}")
+        raise ValueError(f"not a Newick tree we can read: character {at + 1}: {message}")
 
     while True:
-        while at < end and (text[at].isspace() or text[at] == "["):
+        while at < end and text[at] in " \t\n\r[":
             if text[at] == "[":
                 close = text.find("]", at)
                 if close < 0:
@@ -209,7 +271,7 @@ def _parse(text):
                 at = close
             at += 1
         if at == end:
-            fail("the tree does not end with ';'")
+            fail("the text ends before the tree's ';'")
         c = text[at]
         if c in "(,":
             if c == "(":
@@ -218,31 +280,39 @@ def _parse(text):
                 open_nodes.append(current)
             elif not open_nodes:
                 fail("',' outside parentheses")
-            current = _Node()
+            elif len(open_nodes[-1].children) == 2:
+                fail("a node with more than two children (the tree must be binary)")
+            current = _Node(len(nodes))
+            nodes.append(current)
             open_nodes[-1].children.append(current)
             at += 1
         elif c == ")":
             if not open_nodes:
-                fail("')' without '('")
+                fail("a ')' without its '('")
             current = open_nodes.pop()
+            if len(current.children) != 2:
+                fail("a node with one child (the tree must be binary)")
             at += 1
         elif c == ":":
             start = at = at + 1
-            while at < end and text[at] not in NEWICK_SPECIAL and text[at] != "[":
+            while at < end and text[at] not in _NEWICK_RESERVED:
                 at += 1
             try:
                 length = float(text[start:at])
             except ValueError:
                 length = None
-            if length is None or not np.isfinite(length) or current.length is not None:
-                fail(f"branch length {text[start:at]!r} is not one finite number")
+            if current.length is not None:
+                fail("a second length for one branch")
+            if length is None or not np.isfinite(length) or length < 0:
+                digits, at = text[start:at], start
+                fail(f"a branch length must be a finite number, 0 or more, not {digits!r}")
             current.length = length
         elif c == ";":
             if open_nodes:
-                fail("';' before every '(' is closed")
-            if text[at + 1:].strip():
-                fail("more than one tree, or text after ';'")
-            return top
+                fail("the tree ends before each '(' is closed")
+            if text[at + 1:].strip(" \t\n\r"):
+                fail("text after the tree's ';' (one tree per text)")
+            return nodes
         else:
             if current.label is not None or current.length is not None:
                 fail("a second name for one node")
@@ -255,82 +325,56 @@ def _label(text, at, fail):
         while True:
             close = text.find("'", at)
             if close < 0:
-                fail("a quoted name is never closed")
+                fail("a quoted label is never closed")
             parts.append(text[at:close])
             if text.startswith("''", close):
                 parts.append("'")
                 at = close + 2
                 continue
+            if not "".join(parts):
+                fail("an empty quoted label")
             return "".join(parts), close + 1
     start = at
-    while at < len(text) and text[at] not in NEWICK_SPECIAL and text[at] != "[":
+    while at < len(text) and text[at] not in _NEWICK_RESERVED:
         at += 1
     return text[start:at], at
 
 
-def _hierarchy(top):
-    """The Hierarchy of a parsed tree."""
-    leaves = _text_order(top)
+def _order_members(a, b):
+    """R's order of a merge's members: a leaf before a merge, leaves and
+    merges by ascending number."""
+    swap = (a > 0 > b) or (a < 0 and b < 0 and a < b) or (a > 0 and b > 0 and a > b)
+    return (b, a) if swap else (a, b)
+
+
+def _hierarchy(nodes):
+    """The Hierarchy of parsed nodes (text order)."""
+    leaves = [node for node in nodes if not node.children]
+    if len(leaves) < 2:
+        raise ValueError("not a Newick tree we can read: a tree needs at least two leaves")
     names = [node.label for node in leaves]
     if not all(names):
-        raise ValueError(f"Newick: leaf {names.index(None) + 1 if None in names else 1} has no "
-                         "name")
-    if len(set(names)) != len(names):
-        seen = set()
-        repeated = next(name for name in names if name in seen or seen.add(name))
-        raise ValueError(f"Newick: leaf {repeated!r} is named twice")
+        raise ValueError("not a Newick tree we can read: a leaf without a label")
+    seen = set()
+    repeated = [name for name in names if name in seen or seen.add(name)]
+    if repeated:
+        raise ValueError(f"not a Newick tree we can read: leaf {repeated[0]!r} is named twice")
+    if any(node.length is None for node in nodes[1:]):
+        raise ValueError("not a Newick tree we can read: every branch needs a length "
+                         "(name:length); the heights come from lengths")
+    depth = [0.0] * len(nodes)
+    for node in reversed(nodes):  # children come after their parent in text order
+        for child in node.children:
+            depth[node.index] = max(depth[node.index], depth[child.index] + child.length)
+    if not np.isfinite(2 * np.array(depth)).all():
+        raise ValueError("not a Newick tree we can read: the branch lengths add up beyond the "
+                         "largest double")
+    inner = sorted((node for node in nodes if node.children),
+                   key=lambda node: (depth[node.index], -node.index))
     number = {id(node): -(k + 1) for k, node in enumerate(leaves)}
-    inner = _inner_post_order(top)
-    for node in inner:
-        if len(node.children) != 2:
-            raise ValueError(f"Newick: a node with {len(node.children)} children; only binary "
-                             "trees (each merge joins two) can be read")
-        if any(child.length is None for child in node.children):
-            raise ValueError("Newick: every branch needs a length (name:length)")
-        node.height = max(child.height + child.length for child in node.children)
-    # Lowest first among the nodes whose children are merged, ties in text order.
-    parent_of = {id(child): node for node in inner for child in node.children}
-    waiting = {id(node): sum(1 for c in node.children if c.children) for node in inner}
-    rank = {id(node): k for k, node in enumerate(inner)}
-    ready = [(node.height, rank[id(node)], node) for node in inner if waiting[id(node)] == 0]
-    heapq.heapify(ready)
-    merge, height = [], []
-    while ready:
-        h, _, node = heapq.heappop(ready)
-        merge.append([number[id(c)] for c in node.children])
-        height.append(h)
-        number[id(node)] = len(merge)
-        parent = parent_of.get(id(node))
-        if parent is not None:
-            waiting[id(parent)] -= 1
-            if waiting[id(parent)] == 0:
-                heapq.heappush(ready, (parent.height, rank[id(parent)], parent))
+    for r, node in enumerate(inner, 1):
+        number[id(node)] = r
+    merge = [_order_members(*(number[id(c)] for c in node.children)) for node in inner]
+    height = [2 * depth[node.index] for node in inner]
     return Hierarchy(np.array(merge, np.int32).reshape(-1, 2), np.array(height, np.float64),
                      np.arange(1, len(names) + 1, dtype=np.int32), names)
-
-
-def _inner_post_order(top):
-    """The nodes with children under top, each after its children."""
-    stack, out = [(top, False)], []
-    while stack:
-        node, expanded = stack.pop()
-        if not node.children:
-            continue
-        if expanded:
-            out.append(node)
-        else:
-            stack.append((node, True))
-            stack.extend((child, False) for child in reversed(node.children))
-    return out
-
-
-def _text_order(top):
-    """The leaves under top, left to right."""
-    stack, leaves = [top], []
-    while stack:
-        node = stack.pop()
-        if node.children:
-            stack.extend(reversed(node.children))
-        else:
-            leaves.append(node)
-    return leaves
