@@ -214,10 +214,10 @@ def cluster(data, method="average", metric="euclidean", two_way=False, optimal_o
     `read_newick`). Not with two_way=True.
     threads: the most threads the clustering may use (default all cores).
 
-    Under single, complete, average, weighted and Ward no height is below
-    the one before it: each tree reports the running maximum of its merge
-    heights (which changes nothing where they already rise, as R's and
-    scipy's do); centroid and median keep their inversions.
+    Each dimension on its own has R's heights. In the two-way clustering,
+    under single, complete, average and Ward, each tree reports the running
+    maximum of its merge heights, so that none is below the one before it
+    (as the tool reports them); centroid keeps its inversions.
 
     >>> r = cluster([[0, 0], [10, 0], [1, 0]], row_k=2)
     >>> r.rows.leaf_labels(), r.rows.membership.tolist(), r.clustering
@@ -283,8 +283,8 @@ def _alone(values, labels, how, side):
                          f"present value, that are constant under a correlation, or whose "
                          "dissimilarity exceeds the largest double); rescale the data (e.g. "
                          "scale='column') or choose another metric")
-    height = np.sqrt(tree.height) if how.squared else tree.height
-    tree = tree._replace(height=_plan.rising_heights(height, how.method))
+    if how.squared:  # scipy's heights: distances between centroids (medians)
+        tree = tree._replace(height=np.sqrt(tree.height))
     if how.optimal_order:  # by the distances the tree was made of
         tree = _one_dimension.optimal_leaf_order(tree, d)
     return tree

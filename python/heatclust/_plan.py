@@ -94,11 +94,14 @@ def make_plan(method, metric, two_way, optimal_order, threads=None):
 
 
 def rising_heights(height, method):
-    """The heights to report for a tree made by `method`: under single,
-    complete, average, McQuitty (weighted) and Ward, the running maximum, so
-    that no merge is shown below the one before it even where rounding (or
-    the two-way clustering's merge order) puts its distance a little lower;
-    centroid and median keep their inversions, which are real."""
+    """The heights to report for a two-way tree made by `method`, by the
+    tool's rule: a dimension's part of the two-way sequence keeps the
+    library's merge order, but its distances can dip (single linkage's
+    update may land an ulp low; a merge of the other dimension may have
+    moved the cluster means first). Where the method cannot invert (every
+    one but centroid and median), each merge is reported at the running
+    maximum: the least height that keeps every cut by height valid, and
+    no change where the heights already rise."""
     height = np.asarray(height, np.float64)
     if method not in _MONOTONE or height.size == 0:
         return height
