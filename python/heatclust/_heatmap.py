@@ -129,13 +129,30 @@ def heatmap(data, method="average", metric="euclidean", two_way=False, optimal_o
                    missing_color)
     row_tracks, row_notes = _tracks.make_tracks(row_colors, labels[0], "row_colors", "rows")
     col_tracks, col_notes = _tracks.make_tracks(col_colors, labels[1], "col_colors", "columns")
-    notes = [f"clustering: {result.clustering}, {how.method}, {how.metric}"]
+    notes = [how.note] + [_cut_note(what, tree, k) for what, tree, k in
+                          (("rows", trees[0], cuts[0]), ("columns", trees[1], cuts[2]))
+                          if tree is not None]
     notes += row_notes + col_notes
     layout = _Layout(figsize, dendrogram_ratio, (len(row_tracks), len(col_tracks)),
-                     any(t.legend for t in row_tracks + col_tracks), title)
+                     any(t.legend for t in row_tracks + col_tracks), title, len(notes))
     figure, axes = _draw(result.data, trees, labels, (row_tracks, col_tracks), scale, layout,
                          (xticklabels, yticklabels), rectangles, cbar_kws, title)
+    figure.text(0.01, 0.005, "\n".join(notes), fontsize=_Layout.NOTE_POINTS, color="0.35",
+                va="bottom", ha="left", label="notes")
     return ClusterMap(figure, axes, result, trees, (row_tracks, col_tracks), notes, frame)
+
+
+def _cut_note(what, tree, k):
+    """The tool's note on a cut: its height, its clusters, and why they are
+    fewer than asked for."""
+    clusters = int(np.max(tree.membership))
+    note = f"{what} cut at height {tree.cut:.6g}: {clusters} clusters"
+    if k is not None and k != clusters:
+        falls = (np.diff(tree.height) < 0).any()
+        note += (f" ({k} asked for; " + ("the heights decrease, so no height gives that many"
+                                          if falls else "tied heights do not allow that many")
+                 + ")")
+    return note
 
 
 def _prepare(data, z_score, standard_scale, missing):
@@ -242,8 +259,9 @@ class _Layout:
     column tree (clear of it), column labels below, the colour bar top left."""
     TRACK = 0.025
     LEGENDS = 0.16
+    NOTE_POINTS = 7
 
-    def __init__(self, figsize, ratio, track_counts, legends, title):
+    def __init__(self, figsize, ratio, track_counts, legends, title, note_lines=0):
         ratio = _checks.real(ratio, "dendrogram_ratio")
         if not 0 < ratio < 0.5:
             raise ValueError(f"dendrogram_ratio must be between 0 and 0.5, not {ratio}")
@@ -256,7 +274,8 @@ class _Layout:
         # The title's line (14 pt and its spacing) comes off the top.
         self.title_top = 0.99
         top = 0.97 - (14 * 1.6 / 72 / height if title is not None else 0.0)
-        left, bottom = 0.2, 0.15
+        # The notes' lines (and their spacing) come off the bottom.
+        left, bottom = 0.2, 0.15 + note_lines * self.NOTE_POINTS * 1.3 / 72 / height
         self.legends = [0.97 - self.LEGENDS + 0.01, bottom, self.LEGENDS - 0.01,
                         top - bottom] if legends else None
         right = 0.97 - ratio - (self.LEGENDS if legends else 0.0)

@@ -47,8 +47,21 @@ class Plan(NamedTuple):
 
     @property
     def clustering(self):
-        """What made the trees, in words the result and the figure carry."""
+        """What made the trees, as the result says it."""
         return "two-way" if self.two_way else "each dimension on its own"
+
+    @property
+    def note(self):
+        """What made the trees, in the tool's words for a reader of R or scipy."""
+        if self.two_way:
+            return "trees: two-way clustering, rows and columns merged in one sequence on " \
+                   "cluster means"
+        note = "trees: each dimension clustered on its own, as R's hclust"
+        if self.method == "ward":
+            note += " (ward is ward.D2)"
+        elif self.squared:
+            note += f" on squared distances ({self.method} as scipy's)"
+        return note
 
 
 def metric_name(metric):

@@ -212,7 +212,17 @@ class Tracks(unittest.TestCase):
         note = "row_colors: 2 of 52 names match no row of the matrix: 'Mu', 'Oz'"
         self.assertEqual(str(caught.warning), note)
         self.assertIn(note, drawn.notes)
-        self.assertIn("clustering: each dimension on its own, average, euclidean", drawn.notes)
+        self.assertEqual(drawn.notes[:3], [
+            "trees: each dimension clustered on its own, as R's hclust",
+            "rows cut at height 83.4186: 3 clusters", "columns cut at height 754.49: 2 clusters"])
+        # The picture says it too, below everything else.
+        text = [t for t in drawn.figure.texts if t.get_label() == "notes"][0]
+        self.assertEqual(text.get_text().split("\n"), drawn.notes)
+        two_way = heatclust.heatmap(self.frame, two_way=True, method="centroid", row_k=9)
+        self.assertEqual(two_way.notes[0], "trees: two-way clustering, rows and columns merged "
+                         "in one sequence on cluster means")
+        self.assertRegex(two_way.notes[1], r"rows cut at height \S+: 8 clusters \(9 asked "
+                         r"for; the heights decrease, so no height gives that many\)")
 
     def test_colours_given_as_colours_are_drawn_as_given(self):
         drawn = heatclust.heatmap(self.frame, col_colors=["red", "blue", "red", "green"],

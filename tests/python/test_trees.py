@@ -258,6 +258,34 @@ class Newick(unittest.TestCase):
         self.assertEqual(back.height.tolist(), [0.2, 0.6000000000000001])
         self.assertEqual(back.merge.tolist(), [[-2, -3], [-1, 1]])
 
+    def test_mutated_text_is_read_or_refused_never_anything_else(self):
+        text = heatclust.to_newick(heatclust.cluster(
+            pd.DataFrame(np.arange(24.0).reshape(8, 3) ** 1.3,
+                         index=["a b", "it's", "c", "d_e", "f,g", "h", "ü", "j"])).rows)
+        alphabet = "(),:;'[] \t\n0.5e-x_"
+        rng = np.random.default_rng(20)
+        read = 0
+        for _ in range(3000):
+            chars = list(text)
+            for _ in range(int(rng.integers(1, 4))):
+                at = int(rng.integers(0, len(chars)))
+                action = rng.integers(0, 3)
+                if action == 0:
+                    del chars[at]
+                elif action == 1:
+                    chars.insert(at, alphabet[int(rng.integers(0, len(alphabet)))])
+                else:
+                    chars[at] = alphabet[int(rng.integers(0, len(alphabet)))]
+            try:
+                tree = heatclust.read_newick("".join(chars))
+            except ValueError:
+                continue
+            read += 1
+            heatclust._checks.tree_arrays(tree.merge, tree.height, tree.order)
+            self.assertEqual(len(tree.labels), len(tree.order))
+            self.assertTrue((np.asarray(tree.height) >= 0).all())
+        self.assertGreater(read, 100)
+
     def test_malformed_text_is_refused(self):
         cases = [("((a:1,b:1,c:1):1,d:2);", "more than two children"),
                  ("((a:1):1,b:1);", "a node with one child"),
