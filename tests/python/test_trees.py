@@ -120,6 +120,45 @@ def partition(labels):
     return np.array([first.setdefault(c, len(first)) for c in labels])
 
 
+class AgreesWithTheTool(unittest.TestCase):
+    """The same data through the tool (HEATCLUST_TOOL) and `cluster`: the
+    same trees to the bit, the same cuts and memberships."""
+    CASES = [("average", "euclidean", None), ("complete", "cityblock", "column"),
+             ("single", "chebyshev", None), ("mcquitty", "correlation", "row"),
+             ("ward.D2", "euclidean", "row"), ("ward.D", "cosine", None)]
+    TOOL_METRIC = {"cityblock": "manhattan", "chebyshev": "maximum"}
+
+    def test_trees_cuts_and_memberships(self):
+        tool = os.environ.get("HEATCLUST_TOOL")
+        if not tool:
+            self.skipTest("HEATCLUST_TOOL is not set")
+        source = os.path.join(HERE, "..", "..", "data", "usarrests.csv")
+        frame = pd.read_csv(source, index_col=0)
+        folder = tempfile.mkdtemp()
+        for method, metric, scale in self.CASES:
+            with self.subTest(method=method, metric=metric, scale=scale):
+                out = os.path.join(folder, "out.json")
+                subprocess.run([tool, "--independent", "-m", method, "--metric",
+                                self.TOOL_METRIC.get(metric, metric), "--row-k", "4",
+                                "--col-k", "2", "--json", out, "-o",
+                                os.path.join(folder, "out.svg")]
+                               + (["--scale", scale] if scale else []) + [source],
+                               check=True, capture_output=True)
+                with open(out, encoding="utf-8") as f:
+                    theirs = json.load(f)
+                ours = heatclust.cluster(frame, method=method, metric=metric, scale=scale,
+                                         row_k=4, col_k=2)
+                for tree, key in ((ours.rows, "row_tree"), (ours.columns, "column_tree")):
+                    other = theirs[key]
+                    self.assertEqual(tree.merge.tolist(), np.array(other["merge"]).tolist())
+                    self.assertEqual(tree.height.tolist(), other["height"])
+                    self.assertEqual(tree.order.tolist(), other["order"])
+                    self.assertEqual(tree.cut, other["cut"]["height"])
+                    self.assertEqual(tree.membership.max(), other["cut"]["clusters"])
+                    self.assertEqual(tree.membership.tolist(), other["membership"])
+        shutil.rmtree(folder)
+
+
 class Cuts(unittest.TestCase):
     def test_the_shared_table_of_cut_cases(self):
         with open(CUT_CASES, encoding="utf-8") as f:
