@@ -35,20 +35,28 @@ sets <- list(USArrests = USArrests, mtcars = mtcars, swiss = swiss, longley = lo
              LifeCycleSavings = LifeCycleSavings, expression = genes)
 methods <- c("ward.D", "single", "complete", "average", "mcquitty", "median", "centroid",
              "ward.D2")
+# JSON by hand (no R package needed), numbers in 17 digits, which read back
+# as the same doubles.
+numbers <- function(v) paste0("[", paste(sprintf("%.17g", v), collapse = ","), "]")
+object <- function(names, values) {
+  paste0("{", paste(sprintf('"%s":%s', names, values), collapse = ","), "}")
+}
 tree <- function(d, method) {
   # R's centroid and median are the geometric ones on squared distances.
   squared <- method %in% c("centroid", "median")
   h <- hclust(if (squared) d^2 else d, method)
-  # Heights as text of 17 digits, which read back as the same doubles.
-  list(merge = h$merge, height = sprintf("%.17g", if (squared) sqrt(h$height) else h$height),
-       order = h$order)
+  object(c("merge", "height", "order"),
+         c(numbers(t(h$merge)), numbers(if (squared) sqrt(h$height) else h$height),
+           numbers(h$order)))
 }
-out <- lapply(sets, function(x) {
+one_set <- function(x) {
   x <- as.matrix(x)
-  list(x = unname(x), rows = lapply(setNames(methods, methods), function(m) tree(dist(x), m)),
-       columns = lapply(setNames(methods, methods), function(m) tree(dist(t(x)), m)))
-})
-writeLines(jsonlite::toJSON(out, digits = NA, auto_unbox = TRUE), "trees.json")
+  trees <- function(d) object(methods, vapply(methods, function(m) tree(d, m), ""))
+  object(c("x", "rows", "columns"),
+         c(paste0("[", paste(apply(x, 1, numbers), collapse = ","), "]"),
+           trees(dist(x)), trees(dist(t(x)))))
+}
+writeLines(object(names(sets), vapply(sets, one_set, "")), "trees.json")
 '''
 
 SCIPY_NAMES = {"single": "single", "complete": "complete", "average": "average",
@@ -86,7 +94,7 @@ class DefaultTreesAreRsAndScipys(unittest.TestCase):
                         merge = np.array(theirs["merge"]).reshape(-1, 2)
                         self.assertEqual(tree.merge.tolist(), merge.tolist())
                         self.assertEqual(tree.order.tolist(), theirs["order"])
-                        height = [float(h) for h in theirs["height"]]
+                        height = theirs["height"]
                         np.testing.assert_allclose(tree.height, height, rtol=1e-13)
                         # R's own bits, but where R's dist rounds its sums of 24
                         # squares otherwise than a plain sum in order (the
