@@ -328,19 +328,36 @@ def _draw(values, trees, labels, tracks, scale, layout, ticklabels, rectangles, 
 
 
 def _legends(figure, box, tracks):
-    """One legend per track that has one, stacked down the legend column."""
-    from matplotlib.patches import Patch
+    """One legend per track that has one, stacked down the legend column: a
+    swatch per category, a ramp for a numeric track."""
+    from matplotlib.legend_handler import HandlerBase
+    from matplotlib.patches import Patch, Rectangle
+
+    class Ramp(Patch):
+        def __init__(self, stops, label):
+            super().__init__(facecolor=stops[0], label=label)
+            self.stops = stops
+
+    class RampHandler(HandlerBase):
+        def create_artists(self, legend, handle, x0, y0, width, height, fontsize, trans):
+            count = len(handle.stops)
+            return [Rectangle((-x0 + width * k / count, -y0), width / count, height,
+                              facecolor=colour, edgecolor="none", transform=trans)
+                    for k, colour in enumerate(handle.stops)]
+
     renderer = figure.canvas.get_renderer()
     x, y = box[0], box[1] + box[3]
     for side, side_tracks in zip(("row", "col"), tracks):
         for track in side_tracks:
             if not track.legend:
                 continue
-            handles = [Patch(facecolor=rgba, edgecolor="0.5", linewidth=0.5, label=text)
+            handles = [Ramp(rgba, text) if np.ndim(rgba) == 2 else
+                       Patch(facecolor=rgba, edgecolor="0.5", linewidth=0.5, label=text)
                        for text, rgba in track.legend]
             legend = figure.legend(handles=handles, title=track.name or f"{side}_colors",
                                    loc="upper left", bbox_to_anchor=(x, y), fontsize=8,
-                                   title_fontsize=9, frameon=False, borderaxespad=0.0)
+                                   title_fontsize=9, frameon=False, borderaxespad=0.0,
+                                   handler_map={Ramp: RampHandler()})
             legend.set_label(f"{side}_colors legend")
             y -= legend.get_window_extent(renderer).height / figure.bbox.height + 0.01
 

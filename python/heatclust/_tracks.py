@@ -25,11 +25,15 @@ MISSING_ANNOTATION_COLOR = "#cccccc"
 # Names shown in a message about unmatched names, as the tool shows them.
 _NAMES_SHOWN = 10
 
+# The colours a numeric track's legend ramp is drawn in.
+_RAMP_STOPS = 32
+
 
 class Track(NamedTuple):
     """One annotation track: its name, kind ("categorical", "numeric" or
     "colors"), (k, 4) RGBA colours in the data's order, and its legend as
-    (text, RGBA) entries (none for colours given as colours)."""
+    (text, RGBA) entries (none for colours given as colours; a numeric
+    track's first entry has its ramp, (stops, 4) RGBA, and its range)."""
     name: str
     kind: str
     rgba: np.ndarray
@@ -153,7 +157,9 @@ def _numeric(values, missing, rgba):
         if not np.isnan(number):
             position = (number / 2 - low / 2) / span if span > 0 else 0.5
             rgba[k] = viridis(min(max(position, 0.0), 1.0))
-    return [(f"{low:.6g}", viridis(0.0)), (f"{high:.6g}", viridis(1.0))]
+    # One legend entry as the tool draws it: the ramp, and the range it spans.
+    ramp = np.array([viridis(k / (_RAMP_STOPS - 1)) for k in range(_RAMP_STOPS)])
+    return [(f"{low:.6g} to {high:.6g}", ramp)]
 
 
 def _categorical(values, missing, rgba, track_name, name, notes):

@@ -184,11 +184,13 @@ class Tracks(unittest.TestCase):
         want = [(c, palette[k % 17]) for k, c in enumerate(categories)] + [("missing", "#cccccc")]
         self.assertEqual(entries(legends["initial"]), want)
         self.assertEqual(entries(legends["kind"]), [("crime", palette[0]), ("people", palette[1])])
+        # A numeric track: its ramp from one end of viridis to the other, and its range.
         viridis = matplotlib.colormaps["viridis"]
-        self.assertEqual(entries(legends["pop"]),
-                         [("0.25", matplotlib.colors.to_hex(viridis(0.0))),
-                          ("73.75", matplotlib.colors.to_hex(viridis(1.0))),
-                          ("missing", "#cccccc")])
+        pop = drawn.row_tracks[1].legend
+        self.assertEqual([text for text, _ in pop], ["0.25 to 73.75", "missing"])
+        self.assertEqual([t.get_text() for t in legends["pop"].get_texts()],
+                         ["0.25 to 73.75", "missing"])
+        np.testing.assert_array_equal(pop[0][1][[0, -1]], [viridis(0.0), viridis(1.0)])
         # The track's cells, leaf by leaf: Texas and Ohio are not annotated.
         track = drawn.ax_row_colors.images[0].get_array()
         for slot, state in enumerate(drawn.clustering.rows.leaf_labels()):
