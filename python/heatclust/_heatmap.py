@@ -315,10 +315,29 @@ def _draw(values, trees, labels, tracks, scale, layout, ticklabels, rectangles, 
         _rectangles(cells, limits, n, m)
     _draw_tracks(figure, layout, tracks, rows, cols)
     # The bar runs from vmin to vmax, each value in the colour its cells get.
-    ramp = colors.ListedColormap(cmap(norm.position(np.linspace(norm.vmin, norm.vmax, 256))))
-    bar = figure.colorbar(cm.ScalarMappable(colors.Normalize(norm.vmin, norm.vmax), ramp),
+    # In halves, as the tool's legend: no difference of finite doubles overflows.
+    steps = np.linspace(0.0, 1.0, 256)
+    values = 2 * (norm.vmin / 2 + steps * (norm.vmax / 2 - norm.vmin / 2))
+    ramp = colors.ListedColormap(cmap(norm.position(values)))
+    # Limits near the double range (up to -DBL_MAX and DBL_MAX) would
+    # overflow matplotlib's bar and tick arithmetic: the bar is then drawn
+    # in units of a power of two near them, each tick labelled with the
+    # value it stands for.
+    largest = max(abs(norm.vmin), abs(norm.vmax))
+    exponent = int(np.frexp(largest)[1]) if largest > 1e300 else 0
+    bar = figure.colorbar(cm.ScalarMappable(colors.Normalize(np.ldexp(norm.vmin, -exponent),
+                                                             np.ldexp(norm.vmax, -exponent)),
+                                            ramp),
                           cax=figure.add_axes(layout.colorbar, label="colorbar"),
                           **(cbar_kws or {}))
+    if exponent:
+        from matplotlib.ticker import FuncFormatter
+        def label(position, _):
+            with np.errstate(over="ignore"):
+                value = np.ldexp(position, exponent)
+            return f"{value:.3g}" if np.isfinite(value) else ""  # a tick past the range
+
+        bar.ax.yaxis.set_major_formatter(FuncFormatter(label))
     bar.ax.set_label("colorbar")
     if title is not None:
         figure.suptitle(str(title), y=layout.title_top, va="top", fontsize=14)

@@ -272,6 +272,24 @@ class ColourScaleAndTitle(unittest.TestCase):
         flat = heatclust.heatmap(np.ones((3, 3)))
         self.assertEqual(float(mesh_of(flat).norm(1.0)), 0.5)
 
+    def test_limits_at_the_ends_of_the_double_range_draw(self):
+        big = np.finfo(float).max
+        cases = [(np.arange(12.0).reshape(4, 3), dict(vmin=-big, vmax=big, center=0.0)),
+                 (np.arange(12.0).reshape(4, 3), dict(vmin=-1e308)),
+                 (np.full((3, 3), 1e308), dict()),
+                 (np.array([[-big, big, 0.0], [1.0, 2.0, 3.0]]),
+                  dict(robust=False, row_linkage=[[0, 1, 1.0, 2]],
+                       col_linkage=[[0, 1, 1.0, 2], [2, 3, 2.0, 3]]))]
+        for data, options in cases:
+            with self.subTest(**{k: v for k, v in options.items() if "linkage" not in k}):
+                with warnings.catch_warnings():
+                    warnings.simplefilter("error", RuntimeWarning)
+                    drawn = heatclust.heatmap(data, **options)
+                    drawn.savefig(os.path.join(tempfile.mkdtemp(), "extreme.png"), dpi=30)
+                labels = [t.get_text() for t in drawn.ax_cbar.get_yticklabels()]
+                self.assertTrue(all("inf" not in t and "nan" not in t for t in labels), labels)
+                plt.close("all")
+
     def test_the_title_is_clear_of_the_column_tree(self):
         for figsize in ((10, 10), (6, 4)):
             with self.subTest(figsize=figsize):
