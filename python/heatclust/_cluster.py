@@ -165,6 +165,7 @@ def prepare(data, scale, missing=False):
     labels = labels_of(data)
     if missing:
         values = _one_dimension.missing_copy(data, "data", _entries.check_size)
+        _check_something_present(values, labels)
     else:
         values = _checks.as_array(data, "data", 2, _entries.check_size)
         if np.isnan(values).any() if values.dtype.kind == "f" else False:
@@ -180,9 +181,22 @@ def prepare(data, scale, missing=False):
     return values, labels
 
 
+def _check_something_present(values, labels):
+    """Refuses, as the tool does, a column or row with no value: skipping
+    missing values pair by pair, it has no dissimilarity to any other and
+    would only be merged by force at an infinite height."""
+    present = ~np.isnan(values)
+    for axis, what, other in ((0, "column", "columns"), (1, "row", "rows")):
+        empty = np.flatnonzero(~present.any(axis=axis))
+        if empty.size:
+            name = list(labels[1 - axis])[int(empty[0])]
+            raise ValueError(f"data: {what} {str(name)!r} has no values, so no dissimilarity "
+                             f"to the other {other}")
+
+
 def cluster(data, method="average", metric="euclidean", two_way=False, optimal_order=False,
             scale=None, row_k=None, col_k=None, row_cut=None, col_cut=None, heights="distance",
-            row_linkage=None, col_linkage=None, threads=None):
+            row_linkage=None, col_linkage=None, threads=None, independent=None):
     """Clusters the rows and columns of a labelled matrix.
 
     data: a numpy array or pandas DataFrame of reals (labels come from the
@@ -213,6 +227,8 @@ def cluster(data, method="average", metric="euclidean", two_way=False, optimal_o
     or a `Hierarchy` (with labels, matched to the data's, e.g. from
     `read_newick`). Not with two_way=True.
     threads: the most threads the clustering may use (default all cores).
+    independent: the older name for two_way=False (True names the default,
+    False asks for the two-way clustering), as the tool's --independent.
 
     Each dimension on its own has R's heights. In the two-way clustering,
     under single, complete, average and Ward, each tree reports the running
@@ -225,7 +241,7 @@ def cluster(data, method="average", metric="euclidean", two_way=False, optimal_o
     >>> cluster([[1, 2, 3], [3, 1, 2], [1, 2, 4]], metric="correlation").rows.order.tolist()
     [2, 1, 3]
     """
-    how = _plan.make_plan(method, metric, two_way, optimal_order, threads)
+    how = _plan.make_plan(method, metric, two_way, optimal_order, threads, independent)
     _checks.choice(heights, "heights", ("distance", "literal"))
     if not how.two_way and heights == "literal":
         raise ValueError("heights='literal' belongs to the two-way clustering (two_way=True); "

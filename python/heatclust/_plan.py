@@ -79,11 +79,19 @@ def metric_name(metric):
     return _checks.choice(metric, "metric", {**METRICS, **METRIC_ALIASES})
 
 
-def make_plan(method, metric, two_way, optimal_order, threads=None):
-    """The checked `Plan` of a call; raises ValueError naming what is wrong."""
-    for name, flag in (("two_way", two_way), ("optimal_order", optimal_order)):
+def make_plan(method, metric, two_way, optimal_order, threads=None, independent=None):
+    """The checked `Plan` of a call; raises ValueError naming what is wrong.
+    independent, the older name, is the opposite of two_way (None: not
+    given), as the tool's --independent names the default."""
+    for name, flag in (("two_way", two_way), ("optimal_order", optimal_order),
+                       ("independent", False if independent is None else independent)):
         if not isinstance(flag, (bool, np.bool_)):
             raise ValueError(f"{name} must be True or False, not {flag!r}")
+    if independent is not None:
+        if two_way and independent:
+            raise ValueError("give two_way=True or independent=True, not both: they are "
+                             "opposites")
+        two_way = not independent
     metric = metric_name(metric)
     _checks.choice(method, "method", {**DEFAULT_METHODS, **METHODS})
     if two_way:

@@ -74,6 +74,14 @@ class AgreesWithThePlainEntries(unittest.TestCase):
                         self.assertEqual(tree.membership.tolist(), expected.tolist())
                     self.assertEqual(r.columns.membership.max(), 2)
 
+    def test_independent_is_the_older_name_of_the_opposite_of_two_way(self):
+        frame = usarrests()
+        for independent, two_way in ((True, False), (False, True)):
+            older = heatclust.cluster(frame, independent=independent)
+            newer = heatclust.cluster(frame, two_way=two_way)
+            self.assertEqual(older.clustering, newer.clustering)
+            self.assertEqual(older.rows.merge.tolist(), newer.rows.merge.tolist())
+
     def test_cuts_by_k_and_height_follow_the_tools_rule(self):
         r = heatclust.cluster([[0, 0], [10, 0], [1, 0], [11, 0]], row_k=2, col_cut=100,
                               two_way=True)
@@ -92,6 +100,8 @@ BAD = [
     ("two-way weighted", dict(two_way=True, method="weighted"), "two_way=True clusters by"),
     ("two-way metric", dict(two_way=True, metric="cityblock"), "by Euclidean distances alone"),
     ("two_way", dict(two_way="yes"), "two_way must be True or False"),
+    ("independent", dict(independent="yes"), "independent must be True or False"),
+    ("opposites", dict(independent=True, two_way=True), "not both: they are opposites"),
     ("centroid on cosine", dict(method="centroid", metric="cosine"), "needs metric='euclidean'"),
     ("literal alone", dict(metric="cosine", heights="literal"), "belongs to the two-way"),
     ("own tree two-way", dict(two_way=True, row_linkage=np.zeros((49, 4))), "replace one dim"),
@@ -109,6 +119,18 @@ BAD = [
 
 
 class BadArguments(unittest.TestCase):
+    def test_a_line_with_no_value_is_refused_as_the_tool_refuses_it(self):
+        no_column, no_row = usarrests(), usarrests()
+        no_column["UrbanPop"] = np.nan
+        no_row.loc["Ohio"] = np.nan
+        for data, message in (
+                (no_column, "data: column 'UrbanPop' has no values, so no dissimilarity to the "
+                 "other columns"),
+                (no_row, "data: row 'Ohio' has no values, so no dissimilarity to the other rows")):
+            with self.assertRaises(ValueError) as caught:
+                heatclust.cluster(data)
+            self.assertEqual(str(caught.exception), message)
+
     def test_each_raises_value_error(self):
         frame = usarrests()
         for name, options, message in BAD:
