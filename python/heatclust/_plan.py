@@ -7,7 +7,7 @@ import numpy as np
 
 from . import _checks
 from ._entries import METHODS
-from ._one_dimension import LINKAGES, METRICS
+from ._one_dimension import METRICS
 
 #: scipy's names for metrics that RowDistances computes under another name.
 METRIC_ALIASES = {"cityblock": "manhattan", "chebyshev": "maximum"}
