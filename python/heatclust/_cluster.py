@@ -17,7 +17,9 @@ class ClusterResult(NamedTuple):
                    kinds of heights, and the cut and membership when cut.
     data:          the matrix as clustered (after scaling), float64.
     merges:        the `AglResult` of a two-way clustering (every merge in the
-                   order made); None when each dimension was clustered alone.
+                   order made, with the library's distances as they came; the
+                   trees report their running maximum); None when each
+                   dimension was clustered alone.
     clustering:    what made the trees: "each dimension on its own" (the
                    default) or "two-way".
     method, metric: the method and metric as given.
