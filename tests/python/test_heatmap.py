@@ -282,10 +282,10 @@ class ColourScaleAndTitle(unittest.TestCase):
                        col_linkage=[[0, 1, 1.0, 2], [2, 3, 2.0, 3]]))]
         for data, options in cases:
             with self.subTest(**{k: v for k, v in options.items() if "linkage" not in k}):
-                with warnings.catch_warnings():
+                with warnings.catch_warnings(), tempfile.TemporaryDirectory() as folder:
                     warnings.simplefilter("error", RuntimeWarning)
                     drawn = heatclust.heatmap(data, **options)
-                    drawn.savefig(os.path.join(tempfile.mkdtemp(), "extreme.png"), dpi=30)
+                    drawn.savefig(os.path.join(folder, "extreme.png"), dpi=30)
                 labels = [t.get_text() for t in drawn.ax_cbar.get_yticklabels()]
                 self.assertTrue(all("inf" not in t and "nan" not in t for t in labels), labels)
                 plt.close("all")
