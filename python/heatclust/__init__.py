@@ -1,8 +1,11 @@
 """Clustered heat maps from libheatclust, with numpy arrays and pandas
 DataFrames.
 
-`cluster` clusters the rows and columns of a labelled matrix and cuts the
-trees; `heatmap` draws the clustered heat map with matplotlib. The other
+`cluster` clusters the rows and the columns of a labelled matrix, each on
+its own by default (R's hclust(dist(x, metric), method), scipy's linkage),
+and cuts the trees; `heatmap` draws the clustered heat map with matplotlib
+and returns it with the clustering; `to_newick` and `read_newick` write and
+read trees. The other
 functions call one plain entry of the library each. Every function checks
 its arguments (shapes, dtypes, finiteness, tree structure) and raises
 ValueError saying what is wrong instead of handing the library a bad
@@ -17,14 +20,20 @@ complete (out of memory) raises MemoryError.
 from . import _library  # noqa: F401  (the loader, as heatclust._library)
 from ._cluster import ClusterResult, cluster
 from ._entries import (METHODS, AglResult, Hierarchy, agl, biclust_tree, cluster_rectangles,
-                       dendrogram, heat, rainbow, to_linkage)
-from ._heatmap import MISSING_COLOR, heatmap  # imports matplotlib only when it draws
+                       color_limits, cut_height, dendrogram, heat, rainbow, to_linkage)
+from ._heatmap import (DEFAULT_CMAP, MISSING_COLOR, ClusterMap,  # matplotlib only when drawing
+                       Dendrogram, heatmap)
 from ._one_dimension import LINKAGES, METRICS, distances, hclust, optimal_leaf_order
+from ._plan import DEFAULT_METHODS, METRIC_ALIASES
+from ._tracks import CATEGORICAL_PALETTE, MISSING_ANNOTATION_COLOR
+from ._trees import from_linkage, read_newick, to_newick
 
-__all__ = ["METHODS", "METRICS", "LINKAGES", "MISSING_COLOR", "Hierarchy", "AglResult",
-           "ClusterResult", "agl", "cluster", "heatmap", "distances", "hclust",
-           "optimal_leaf_order", "dendrogram", "cluster_rectangles", "rainbow", "heat",
-           "biclust_tree", "to_linkage"]
+__all__ = ["METHODS", "DEFAULT_METHODS", "METRICS", "METRIC_ALIASES", "LINKAGES",
+           "MISSING_COLOR", "MISSING_ANNOTATION_COLOR", "CATEGORICAL_PALETTE", "DEFAULT_CMAP",
+           "Hierarchy", "AglResult", "ClusterResult", "ClusterMap", "Dendrogram", "agl",
+           "cluster", "heatmap", "distances", "hclust", "optimal_leaf_order", "dendrogram",
+           "cluster_rectangles", "rainbow", "heat", "biclust_tree", "to_linkage",
+           "from_linkage", "to_newick", "read_newick", "cut_height", "color_limits"]
 
 # The project's version (CMakeLists.txt), copied; tests/interface/copies_agree_test.py
 # checks it and the other copies (pyproject.toml, r/heatclust/DESCRIPTION).

@@ -4,7 +4,7 @@ from typing import NamedTuple, Optional
 
 import numpy as np
 
-from . import _checks, _entries, _one_dimension
+from . import _checks, _entries, _one_dimension, _plan, _trees
 from ._entries import Hierarchy
 
 SCALES = ("none", "row", "column")
@@ -17,12 +17,20 @@ class ClusterResult(NamedTuple):
                    kinds of heights, and the cut and membership when cut.
     data:          the matrix as clustered (after scaling), float64.
     merges:        the `AglResult` of a two-way clustering (every merge in the
-                   order made); None when each dimension was clustered alone.
+                   order made, with the library's distances as they came; the
+                   trees report their running maximum); None when each
+                   dimension was clustered alone.
+    clustering:    what made the trees: "each dimension on its own" (the
+                   default) or "two-way".
+    method, metric: the method and metric as given.
     """
     rows: Hierarchy
     columns: Hierarchy
     data: np.ndarray
     merges: Optional[_entries.AglResult]
+    clustering: str = "each dimension on its own"
+    method: str = "average"
+    metric: str = "euclidean"
 
 
 def labels_of(data):
@@ -33,50 +41,61 @@ def labels_of(data):
     return (range(shape[0]), range(shape[1])) if len(shape) == 2 else (None, None)
 
 
-def plan(method, metric, independent, optimal_order):
-    """Whether the call clusters each dimension on its own: asked for, or
-    implied by a metric other than Euclidean or by one of R's methods that
-    the two-way clustering lacks. Raises on names neither way knows."""
-    _checks.choice(metric, "metric", _one_dimension.METRICS)
-    _checks.choice(method, "method", {**_entries.METHODS, **_one_dimension.LINKAGES})
-    for name, flag in (("independent", independent), ("optimal_order", optimal_order)):
-        if not isinstance(flag, (bool, np.bool_)):
-            raise ValueError(f"{name} must be True or False, not {flag!r}")
-    alone = bool(independent) or metric != "euclidean" or method not in _entries.METHODS
-    if alone and method == "ward":
-        raise ValueError("method='ward' is the two-way clustering's Ward; clustering each "
-                         "dimension on its own, choose 'ward.D' or 'ward.D2' (R's names)")
-    return alone
-
-
-def z_scores(values, axis):
-    """(x - mean) / sample sd along `axis` (1: each row, 0: each column); a
-    constant row or column, or one of a single value, becomes 0."""
-    if np.isnan(values).any():  # missing values take no part
+def z_scores(values, axis, labels=None):
+    """(x - mean) / sample sd along `axis` (1: each row, 0: each column), as
+    the command-line tool's --scale computes them: sums in order, the mean
+    first and then the squared deviations from it. A row (column) whose sum
+    or squares overflow is first divided by the power of two that brings
+    its largest magnitude below 1, which changes no z-score (powers of two
+    scale exactly): values near the double range get their ordinary
+    z-scores, and ordinary rows the bits of the plain formula. A constant
+    row or column, or one of a single value, becomes 0; missing values
+    (NaN) take no part."""
+    lines = np.moveaxis(values, axis, 0)  # each line a column: sums run along axis 0
+    present = ~np.isnan(lines)
+    count = present.sum(axis=0)
+    mean, sd, deviation = _mean_and_sd(lines, present, count)
+    overflowed = ~(np.isfinite(mean) & np.isfinite(sd)) & (count > 0)
+    if overflowed.any():
         with warnings.catch_warnings():
-            warnings.simplefilter("ignore", RuntimeWarning)  # a row or column all missing
-            mean = np.nanmean(values, axis=axis, keepdims=True)
-        count = (~np.isnan(values)).sum(axis=axis, keepdims=True)
-        centred = values - mean
-        sd = np.sqrt(np.nansum(centred ** 2, axis=axis, keepdims=True) / np.maximum(count - 1, 1))
-    else:
-        mean = values.mean(axis=axis, keepdims=True)
-        centred = values - mean
-        count = values.shape[axis]
-        sd = np.sqrt((centred ** 2).sum(axis=axis, keepdims=True) / max(count - 1, 1))
+            warnings.simplefilter("ignore", RuntimeWarning)  # a line all missing
+            largest = np.nanmax(np.abs(lines[:, overflowed]), axis=0)
+        scaled = np.ldexp(lines[:, overflowed], -np.frexp(largest)[1])
+        again = _mean_and_sd(scaled, present[:, overflowed], count[overflowed])
+        mean[overflowed], sd[overflowed] = again[0], again[1]
+        deviation[:, overflowed] = again[2]
+    bad = ~(np.isfinite(mean) & np.isfinite(sd)) & (count > 0)
+    if bad.any():
+        line = int(np.argmax(bad))
+        name = line if labels is None else labels[line]
+        raise ValueError(f"the values of {'row' if axis == 1 else 'column'} {name!r} are too "
+                         "large to scale")
     with np.errstate(invalid="ignore", divide="ignore"):
-        scaled = np.where(sd > 0, centred / np.where(sd > 0, sd, 1), 0.0)
-    return _finite_scaled(values, scaled)
+        z = np.where(sd > 0, deviation / np.where(sd > 0, sd, 1.0), 0.0)
+    return _finite_scaled(values, np.moveaxis(z, 0, axis))
+
+
+def _mean_and_sd(lines, present, count):
+    """Each column's mean, sample sd and deviations from the mean, by the
+    tool's two passes of sums in order over the present values."""
+    with np.errstate(invalid="ignore", divide="ignore", over="ignore"):
+        mean = np.cumsum(np.where(present, lines, 0.0), axis=0)[-1] / count
+        deviation = np.where(present, lines - mean, 0.0)
+        squares = np.cumsum(deviation * deviation, axis=0)[-1]
+        sd = np.where(count > 1, np.sqrt(squares / np.maximum(count - 1, 1)), 0.0)
+    return mean, sd, deviation
 
 
 def unit_range(values, axis):
-    """(x - min) / (max - min) along `axis`; a constant one becomes 0."""
+    """(x - min) / (max - min) along `axis`; a constant one becomes 0.
+    Computed on halves, so that the span of values near the double range
+    does not overflow (halving is exact)."""
     with np.errstate(invalid="ignore"), warnings.catch_warnings():
         warnings.simplefilter("ignore", RuntimeWarning)  # a row or column all missing
-        low = np.nanmin(values, axis=axis, keepdims=True)
-        span = np.nanmax(values, axis=axis, keepdims=True) - low
+        low = np.nanmin(values, axis=axis, keepdims=True) / 2
+        span = np.nanmax(values, axis=axis, keepdims=True) / 2 - low
     with np.errstate(invalid="ignore", divide="ignore"):
-        scaled = np.where(span > 0, (values - low) / np.where(span > 0, span, 1), 0.0)
+        scaled = np.where(span > 0, (values / 2 - low) / np.where(span > 0, span, 1), 0.0)
     return _finite_scaled(values, scaled)
 
 
@@ -87,22 +106,6 @@ def _finite_scaled(values, scaled):
         raise ValueError("scaling overflows: the values are too large to scale; rescale the "
                          "data first")
     return np.asfortranarray(np.where(missing, np.nan, scaled))
-
-
-def height_for_clusters(height, k):
-    """A cut height that leaves exactly k clusters when the heights allow it:
-    above every one of the first leaves - k merges and below the next one
-    (the command-line tool's rule)."""
-    merges = len(height)
-    below = merges - k + 1
-    if below <= 0:
-        lowest = height[0]
-        return lowest / 2 if lowest > 0 else lowest - 1
-    top_below = float(np.max(height[:below]))
-    if below == merges:
-        return top_below
-    following = float(height[below])
-    return top_below + (following - top_below) / 2 if following > top_below else top_below
 
 
 def cut_tree(tree, side, k=None, height=None, frame=False):
@@ -118,9 +121,10 @@ def cut_tree(tree, side, k=None, height=None, frame=False):
         return tree._replace(cut=0.0, membership=_membership(tree, [1.0], frame))
     if height is not None:
         cut = _checks.real(height, f"{side}_cut")
+        _check_cut_by_height(tree.height, side)
     else:
         k = _checks.integer(k, f"{side}_k", 1, leaves)
-        cut = height_for_clusters(tree.height, k)
+        cut = _entries.cut_height(tree.height, k)
     _, limits = _entries.dendrogram(tree.merge, tree.height, tree.order, cut,
                                     "row" if side == "row" else "column")
     # With no merge above the cut the whole tree is one cluster, which the
@@ -128,6 +132,20 @@ def cut_tree(tree, side, k=None, height=None, frame=False):
     if not (limits == 1.0).any():
         limits[0] = 1.0
     return tree._replace(cut=cut, membership=_membership(tree, limits, frame))
+
+
+def _check_cut_by_height(height, side):
+    """R's cutree refuses a cut at a height for a tree whose heights fall,
+    and so does the tool: no height then separates the merges made before
+    from those made after."""
+    falls = np.flatnonzero(height[1:] < np.maximum.accumulate(height)[:-1])
+    if falls.size:
+        t = int(falls[0]) + 1
+        what = "rows" if side == "row" else "columns"
+        raise ValueError(f"cannot cut the {what} at a height: their merge heights decrease at "
+                         f"merge {t + 1} ({height[t]:.6g} after {height[:t].max():.6g}), as "
+                         f"centroid linkage can make them; cut into clusters with {side}_k "
+                         "instead")
 
 
 def _membership(tree, limits, frame):
@@ -149,48 +167,56 @@ def prepare(data, scale, missing=False):
     labels = labels_of(data)
     if missing:
         values = _one_dimension.missing_copy(data, "data", _entries.check_size)
+        _check_something_present(values, labels)
     else:
         values = _checks.as_array(data, "data", 2, _entries.check_size)
         if np.isnan(values).any() if values.dtype.kind == "f" else False:
             bad = tuple(int(i) for i in np.argwhere(np.isnan(values))[0])
             raise ValueError(f"data entry {bad} is missing (NaN): the two-way clustering needs "
-                             "every value; independent=True clusters each dimension on its "
+                             "every value; leave two_way=False to cluster each dimension on its "
                              "own, skipping missing values pair by pair")
         values = _checks.finite_copy(values, "data")
     if scale == "row":
-        values = z_scores(values, 1)
+        values = z_scores(values, 1, labels[0])
     elif scale == "column":
-        values = z_scores(values, 0)
+        values = z_scores(values, 0, labels[1])
     return values, labels
 
 
-class Plan(NamedTuple):
-    """How `cluster` clusters: the method, the metric, each dimension on its
-    own or not, optimal leaf order or not, the most threads."""
-    method: str
-    metric: str = "euclidean"
-    alone: bool = False
-    optimal_order: bool = False
-    threads: Optional[int] = None
+def _check_something_present(values, labels):
+    """Refuses, as the tool does, a column or row with no value: skipping
+    missing values pair by pair, it has no dissimilarity to any other and
+    would only be merged by force at an infinite height."""
+    present = ~np.isnan(values)
+    for axis, what, other in ((0, "column", "columns"), (1, "row", "rows")):
+        empty = np.flatnonzero(~present.any(axis=axis))
+        if empty.size:
+            name = list(labels[1 - axis])[int(empty[0])]
+            raise ValueError(f"data: {what} {str(name)!r} has no values, so no dissimilarity "
+                             f"to the other {other}")
 
 
-def cluster(data, method="average", metric="euclidean", independent=False,
-            optimal_order=False, scale=None, row_k=None, col_k=None, row_cut=None,
-            col_cut=None, heights="distance", threads=None):
+def cluster(data, method="average", metric="euclidean", two_way=False, optimal_order=False,
+            scale=None, row_k=None, col_k=None, row_cut=None, col_cut=None, heights="distance",
+            row_linkage=None, col_linkage=None, threads=None, independent=None):
     """Clusters the rows and columns of a labelled matrix.
 
     data: a numpy array or pandas DataFrame of reals (labels come from the
     DataFrame's index and columns, else positions 0, 1, ...); NaN (or NA)
-    marks a missing value, allowed when each dimension is clustered on its
-    own.
-    method: "average", "complete", "single", "centroid" or "ward" (the
-    two-way clustering), or one of R's hclust names "mcquitty", "median",
-    "ward.D", "ward.D2" (which cluster each dimension on its own).
-    metric: one of METRICS; any but "euclidean" clusters each dimension on
-    its own.
-    independent: True clusters the rows and the columns each on their own
-    (distances, then R's hclust method), as R and scipy do; False (default)
-    is the two-way clustering, where each merge sees the other dimension.
+    marks a missing value, allowed unless two_way=True.
+    method: "average", "complete", "single", "weighted" (McQuitty's, also
+    "mcquitty"), "ward", "centroid" or "median", as scipy and seaborn mean
+    them, or R's "ward.D" and "ward.D2". By default each dimension is
+    clustered on its own, R's hclust(dist(x, metric), method) and scipy's
+    linkage(x, method, metric): "ward" is Ward's minimum variance method
+    (R's ward.D2); "centroid" and "median" need the Euclidean metric and
+    merge on squared distances, reporting square roots (scipy's heights).
+    metric: "euclidean", "sqeuclidean", "cityblock" (or "manhattan"),
+    "chebyshev" (or "maximum"), "correlation", "abscorrelation",
+    "spearman" or "cosine".
+    two_way: True clusters rows and columns together (the two-way
+    agglomeration: each merge sees the other dimension's clusters), by
+    average, complete, single, centroid or ward on Euclidean distances.
     optimal_order: True reorders each tree's leaves, among the orders its
     merges allow, to minimise the sum of distances between neighbours.
     scale: None, "row" or "column": z-scores per row or column first.
@@ -198,46 +224,63 @@ def cluster(data, method="average", metric="euclidean", independent=False,
     height; each cut tree carries its cut height and its membership.
     heights: "distance" (default) or "literal": what the two-way trees use
     as heights (both are always in `height` and `literal_height`).
+    row_linkage, col_linkage: a tree of your own for that dimension instead
+    of clustering it: a scipy linkage matrix (leaves in the data's order)
+    or a `Hierarchy` (with labels, matched to the data's, e.g. from
+    `read_newick`). Not with two_way=True.
     threads: the most threads the clustering may use (default all cores).
+    independent: the older name for two_way=False (True names the default,
+    False asks for the two-way clustering), as the tool's --independent.
+
+    Each dimension on its own has R's heights. In the two-way clustering,
+    under single, complete, average and Ward, each tree reports the running
+    maximum of its merge heights, so that none is below the one before it
+    (as the tool reports them); centroid keeps its inversions.
 
     >>> r = cluster([[0, 0], [10, 0], [1, 0]], row_k=2)
-    >>> r.rows.leaf_labels(), r.rows.membership.tolist()
-    ([1, 0, 2], [2, 1, 2])
+    >>> r.rows.leaf_labels(), r.rows.membership.tolist(), r.clustering
+    ([1, 0, 2], [2, 1, 2], 'each dimension on its own')
     >>> cluster([[1, 2, 3], [3, 1, 2], [1, 2, 4]], metric="correlation").rows.order.tolist()
     [2, 1, 3]
     """
-    alone = plan(method, metric, independent, optimal_order)
+    how = _plan.make_plan(method, metric, two_way, optimal_order, threads, independent)
     _checks.choice(heights, "heights", ("distance", "literal"))
-    if alone and heights == "literal":
-        raise ValueError("heights='literal' belongs to the two-way clustering; each dimension "
-                         "on its own has the merge dissimilarities alone")
-    values, labels = prepare(data, scale, missing=alone)
-    how = Plan(method, metric, alone, bool(optimal_order), threads)
+    if not how.two_way and heights == "literal":
+        raise ValueError("heights='literal' belongs to the two-way clustering (two_way=True); "
+                         "each dimension on its own has the merge dissimilarities alone")
+    if how.two_way and (row_linkage is not None or col_linkage is not None):
+        raise ValueError("row_linkage and col_linkage replace one dimension's clustering, which "
+                         "the two-way clustering cannot do: leave two_way=False")
+    values, labels = prepare(data, scale, missing=not how.two_way)
     return cluster_prepared(values, labels, _checks.is_data_frame(data), how,
-                            (row_k, row_cut, col_k, col_cut), heights)
+                            (row_k, row_cut, col_k, col_cut), heights, (row_linkage, col_linkage))
 
 
-def cluster_prepared(values, labels, frame, how, cuts, heights="distance"):
+def cluster_prepared(values, labels, frame, how, cuts, heights="distance", given=(None, None)):
     """`cluster` on a matrix already checked and scaled; how is a `Plan`,
-    cuts is (row_k, row_cut, col_k, col_cut)."""
+    cuts is (row_k, row_cut, col_k, col_cut), given the trees of your own
+    (row, column) or None."""
     row_k, row_cut, col_k, col_cut = cuts
     merges = None
-    if how.alone:
-        trees = [_alone(values, labels[0], how, "row"), _alone(values.T, labels[1], how, "column")]
-    else:
+    if how.two_way:
         merges = _entries.agl(values, how.method, how.threads, labels)
         trees = [merges.rows, merges.columns]
         if how.optimal_order:  # by each dimension's Euclidean distances
             trees = [tree if len(tree.order) < 2 else _one_dimension.optimal_leaf_order(
                 tree, _one_dimension.distances(part, threads=how.threads))
                 for tree, part in zip(trees, (values, values.T))]
-    cut = []
-    for tree, side, k, height in ((trees[0], "row", row_k, row_cut),
-                                  (trees[1], "col", col_k, col_cut)):
         if heights == "literal":
-            tree = tree._replace(height=tree.literal_height)
-        cut.append(cut_tree(tree, side, k, height, frame))
-    return ClusterResult(cut[0], cut[1], values, merges)
+            trees = [tree._replace(height=tree.literal_height) for tree in trees]
+        trees = [tree._replace(height=_plan.rising_heights(tree.height, how.method))
+                 for tree in trees]
+    else:
+        trees = [_alone(values, labels[0], how, "row") if given[0] is None
+                 else _trees.own_tree(given[0], labels[0], "row_linkage"),
+                 _alone(values.T, labels[1], how, "column") if given[1] is None
+                 else _trees.own_tree(given[1], labels[1], "col_linkage")]
+    cut = [cut_tree(trees[0], "row", row_k, row_cut, frame),
+           cut_tree(trees[1], "col", col_k, col_cut, frame)]
+    return ClusterResult(cut[0], cut[1], values, merges, how.clustering, how.method, how.metric)
 
 
 def _alone(values, labels, how, side):
@@ -245,15 +288,21 @@ def _alone(values, labels, how, side):
     if values.shape[0] < 2:
         return Hierarchy(np.zeros((0, 2), np.int32), np.zeros(0), np.ones(1, np.int32),
                          None if labels is None else list(labels))
-    d = _one_dimension.distances(values, how.metric, how.threads)
+    d = _one_dimension.distances(values, "sqeuclidean" if how.squared else how.metric,
+                                 how.threads)
     work = d.copy() if how.optimal_order else d  # the clustering overwrites its array
-    tree = _one_dimension.cluster_condensed(work, _one_dimension.LINKAGES[how.method],
+    tree = _one_dimension.cluster_condensed(work, how.linkage,
                                             None if labels is None else list(labels),
                                             _one_dimension.threads_of(how.threads))
-    if not np.isfinite(tree.height).all():
-        raise ValueError(f"some {side}s have no {how.metric} distance (no value in common, or a "
-                         f"constant {side} under a correlation), so the {side} tree ends in "
-                         "merges at infinite height; drop those or choose another metric")
-    if how.optimal_order:
+    undefined = int((~np.isfinite(tree.height)).sum())
+    if undefined:
+        raise ValueError(f"cannot cluster the {side}s: {undefined} of their merges join groups "
+                         f"with no defined dissimilarity between them ({side}s that share no "
+                         f"present value, that are constant under a correlation, or whose "
+                         "dissimilarity exceeds the largest double); rescale the data (e.g. "
+                         "scale='column') or choose another metric")
+    if how.squared:  # scipy's heights: distances between centroids (medians)
+        tree = tree._replace(height=np.sqrt(tree.height))
+    if how.optimal_order:  # by the distances the tree was made of
         tree = _one_dimension.optimal_leaf_order(tree, d)
     return tree

@@ -243,10 +243,33 @@ def biclust_tree(x):
     """Group-average (UPGMA) clustering of the rows of x by Euclidean
     distance, as a `Hierarchy` of the rows.
 
+    Rows whose distances overflow the double range (values near 1e200 and
+    beyond) are clustered on x divided by a power of two and the heights
+    multiplied back: distances and group averages scale exactly by powers
+    of two, so the merges are those of exact arithmetic. Distances that do
+    not fit in a double even so are refused.
+
     >>> biclust_tree([[0, 0], [10, 0], [1, 0]]).merge.tolist()
     [[-3, -1], [-2, 1]]
+    >>> biclust_tree([[-1e200, 0], [1e200, 0]]).height.tolist()
+    [2e+200]
     """
     data = _checks.real_array(x, "x", 2)
+    tree = _biclust_tree(data)
+    if np.isfinite(tree.height).all():
+        return tree
+    # Scaled so the largest magnitude is below 1: no square or sum overflows.
+    exponent = int(np.frexp(np.abs(data).max())[1])
+    tree = _biclust_tree(np.ldexp(data, -exponent))
+    with np.errstate(over="ignore"):
+        height = np.ldexp(tree.height, exponent)
+    if not np.isfinite(height).all():
+        raise ValueError("x: the distances between its rows exceed the double range (about "
+                         "1.8e308); rescale the data")
+    return tree._replace(height=height)
+
+
+def _biclust_tree(data):
     n, m = data.shape
     merges = n - 1
     merge = np.zeros(2 * merges, np.int32)
@@ -259,6 +282,50 @@ def biclust_tree(x):
     if sorted(order.tolist()) != list(range(1, n + 1)):
         raise MemoryError("the row clustering could not obtain its working memory")
     return Hierarchy(merge.reshape(2, merges).T.copy(), height, order)
+
+
+def cut_height(height, k):
+    """The height that cuts a tree with these merge heights into k clusters,
+    by the library's one rule (CutHeight): halfway between the first
+    len(height) - k + 1 merges and the rest; where heights tie or fall
+    across that merge, the highest of the first group (fewer clusters).
+
+    >>> cut_height([1.0, 2.0, 3.0, 4.0], 2), cut_height([2.0, 1.0, 3.0], 3)
+    (3.5, 2.0)
+    """
+    heights = _checks.real_array(height, "height", 1)
+    merges = heights.shape[0]
+    k = _checks.integer(k, "k", 1, merges + 1)
+    cut = np.full(1, np.nan)
+    _library.entry("CutHeight")(ptr(np.array([merges], np.int32), ctypes.c_int),
+                                ptr(heights, ctypes.c_double),
+                                ptr(np.array([k], np.int32), ctypes.c_int),
+                                ptr(cut, ctypes.c_double))
+    return float(cut[0])
+
+
+def color_limits(values, robust=True):
+    """The colour-scale limits of a matrix by the library's one rule
+    (ColorLimits): the 2nd and 98th percentiles (numpy's default
+    interpolation) when robust, else the least and greatest value; NaN is
+    skipped, and no value but NaN gives (0, 0).
+
+    >>> color_limits(np.arange(101.0).reshape(1, -1))
+    (2.0, 98.0)
+    """
+    data = np.array(_checks.as_array(values, "values", 2), np.float64, order="F")
+    if np.isinf(data).any():
+        raise ValueError("values must be finite or NaN")
+    if not isinstance(robust, (bool, np.bool_)):
+        raise ValueError(f"robust must be True or False, not {robust!r}")
+    limits = np.full(2, np.nan)
+    _library.entry("ColorLimits")(ptr(np.array(data.shape, np.int32), ctypes.c_int),
+                                  ptr(data, ctypes.c_double),
+                                  ptr(np.array([int(robust)], np.int32), ctypes.c_int),
+                                  ptr(limits, ctypes.c_double))
+    if np.isnan(limits).any():
+        raise MemoryError("ColorLimits could not obtain its working memory")
+    return float(limits[0]), float(limits[1])
 
 
 def to_linkage(merge, height):

@@ -23,6 +23,8 @@ _ENTRIES = {
     "RowDistances": [_INT_P, _REAL_P, _INT_P, _REAL_P, _INT_P],
     "ClusterDistances": [_INT_P, _INT_P, _REAL_P, _INT_P, _REAL_P, _INT_P, _INT_P],
     "OptimalLeafOrder": [_INT_P, _INT_P, _REAL_P, _INT_P],
+    "CutHeight": [_INT_P, _REAL_P, _INT_P, _REAL_P],
+    "ColorLimits": [_INT_P, _REAL_P, _INT_P, _REAL_P],
 }
 
 _lock = threading.Lock()

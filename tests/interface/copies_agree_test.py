@@ -171,6 +171,26 @@ class CategoryPalette(unittest.TestCase):
                     self.assertEqual(colours, tool, path)
 
 
+def tool_annotation_missing():
+    text = dict(sources("cli/colors", ("qualitative.h",)))["cli/colors/qualitative.h"]
+    rgb = re.search(r"kMissingColour = Rgb\{(\d+), (\d+), (\d+)\}", text).groups()
+    return "#%02x%02x%02x" % tuple(int(v) for v in rgb)
+
+
+def python_constant(name):
+    return ast.literal_eval(one_in("python", (".py",), rf"\n{name} = (\(.*?\)|\"[^\"]*\")"))
+
+
+class MissingColours(unittest.TestCase):
+    """The colours of missing cells and of missing annotation values: the
+    Python package's constants against the tool's."""
+
+    def test_the_missing_colours_agree(self):
+        self.assertEqual(python_constant("MISSING_ANNOTATION_COLOR"), tool_annotation_missing())
+        tool = one_in("cli", ("missing_colour.h",), r'kMissingColourHex\[\] = "(#[0-9a-f]{6})"')
+        self.assertEqual(python_constant("MISSING_COLOR"), tool)
+
+
 class Version(unittest.TestCase):
     def test_every_package_has_the_project_version(self):
         copies = (found_in("python", ("pyproject.toml",), r'\nversion = "([^"]+)"')

@@ -43,22 +43,26 @@ class Labels(unittest.TestCase):
         with_na = usarrests().astype("Float64")
         with_na.iloc[3, 1] = pd.NA
         with self.assertRaisesRegex(ValueError, "entry \\(3, 1\\) is missing"):
-            heatclust.cluster(with_na)
+            heatclust.cluster(with_na, two_way=True)
 
 
 class AgreesWithThePlainEntries(unittest.TestCase):
-    def test_trees_and_cuts_equal_agl_and_the_dendrogram_entries(self):
+    def test_two_way_trees_and_cuts_equal_agl_and_the_dendrogram_entries(self):
         frame = usarrests()
         for method in heatclust.METHODS:
             for scale, values in ((None, frame.to_numpy()),
                                   ("column", ((frame - frame.mean()) / frame.std()).to_numpy())):
                 with self.subTest(method=method, scale=scale):
-                    r = heatclust.cluster(frame, method=method, scale=scale, row_cut=1.5,
-                                          col_k=2, threads=2)
+                    r = heatclust.cluster(frame, method=method, scale=scale, row_k=3,
+                                          col_k=2, threads=2, two_way=True)
+                    self.assertEqual(r.clustering, "two-way")
                     np.testing.assert_allclose(r.data, values, rtol=1e-13, atol=1e-15)
                     plain = heatclust.agl(r.data, method)
                     self.assertEqual(r.rows.merge.tolist(), plain.rows.merge.tolist())
-                    self.assertEqual(r.rows.height.tolist(), plain.rows.height.tolist())
+                    # Heights never fall, but under centroid, where inversions are real.
+                    rising = plain.rows.height if method == "centroid" \
+                        else np.maximum.accumulate(plain.rows.height)
+                    self.assertEqual(r.rows.height.tolist(), rising.tolist())
                     self.assertEqual(r.columns.order.tolist(), plain.columns.order.tolist())
                     for tree, side in ((r.rows, "row"), (r.columns, "column")):
                         _, limits = heatclust.dendrogram(tree.merge, tree.height, tree.order,
@@ -70,38 +74,68 @@ class AgreesWithThePlainEntries(unittest.TestCase):
                         self.assertEqual(tree.membership.tolist(), expected.tolist())
                     self.assertEqual(r.columns.membership.max(), 2)
 
+    def test_independent_is_the_older_name_of_the_opposite_of_two_way(self):
+        frame = usarrests()
+        for independent, two_way in ((True, False), (False, True)):
+            older = heatclust.cluster(frame, independent=independent)
+            newer = heatclust.cluster(frame, two_way=two_way)
+            self.assertEqual(older.clustering, newer.clustering)
+            self.assertEqual(older.rows.merge.tolist(), newer.rows.merge.tolist())
+
     def test_cuts_by_k_and_height_follow_the_tools_rule(self):
-        r = heatclust.cluster([[0, 0], [10, 0], [1, 0], [11, 0]], row_k=2, col_cut=100)
+        r = heatclust.cluster([[0, 0], [10, 0], [1, 0], [11, 0]], row_k=2, col_cut=100,
+                              two_way=True)
         self.assertEqual(r.rows.cut, (1.0 + 10.0) / 2)
         self.assertEqual(r.rows.membership.tolist(), [1, 2, 1, 2])
         self.assertEqual(r.columns.membership.tolist(), [1, 1])  # one cluster above the root
-        literal = heatclust.cluster([[0, 0], [10, 0], [1, 0]], heights="literal")
+        literal = heatclust.cluster([[0, 0], [10, 0], [1, 0]], heights="literal", two_way=True)
         self.assertEqual(literal.columns.height.tolist(), [10.5])
         self.assertEqual(literal.columns.literal_height.tolist(), [10.5])
 
 
 BAD = [
-    ("metric", dict(metric="mahalanobis"), "metric must be one of"),
+    ("metric", dict(metric="mahalanobis"), "is not one this package computes exactly"),
+    ("metric function", dict(metric=len), "metric must be a name"),
     ("method", dict(method="ward.d2"), "method must be one of"),
-    ("two-way ward alone", dict(independent=True, method="ward"), "choose 'ward.D' or"),
+    ("two-way weighted", dict(two_way=True, method="weighted"), "two_way=True clusters by"),
+    ("two-way metric", dict(two_way=True, metric="cityblock"), "by Euclidean distances alone"),
+    ("two_way", dict(two_way="yes"), "two_way must be True or False"),
     ("independent", dict(independent="yes"), "independent must be True or False"),
+    ("opposites", dict(independent=True, two_way=True), "not both: they are opposites"),
+    ("centroid on cosine", dict(method="centroid", metric="cosine"), "needs metric='euclidean'"),
     ("literal alone", dict(metric="cosine", heights="literal"), "belongs to the two-way"),
+    ("own tree two-way", dict(two_way=True, row_linkage=np.zeros((49, 4))), "replace one dim"),
     ("scale", dict(scale="rows"), "scale must be one of"),
     ("heights", dict(heights="merge"), "heights must be one of"),
     ("k and cut", dict(row_k=2, row_cut=1.0), "row_k or row_cut, not both"),
     ("k too large", dict(col_k=5), "col_k must be between 1 and 4"),
     ("text cut", dict(row_cut="1.5"), "row_cut must be a real number"),
     ("bool k", dict(row_k=True), "row_k must be an integer, not a bool"),
-    ("overflow", dict(), "distances overflow"),
+    ("height cut of a falling tree", dict(method="centroid", row_cut=30.0),
+     "cannot cut the rows at a height: their merge heights decrease"),
+    ("overflow", dict(), "whose dissimilarity exceeds the largest double"),
+    ("overflow two-way", dict(two_way=True), "distances overflow"),
 ]
 
 
 class BadArguments(unittest.TestCase):
+    def test_a_line_with_no_value_is_refused_as_the_tool_refuses_it(self):
+        no_column, no_row = usarrests(), usarrests()
+        no_column["UrbanPop"] = np.nan
+        no_row.loc["Ohio"] = np.nan
+        for data, message in (
+                (no_column, "data: column 'UrbanPop' has no values, so no dissimilarity to the "
+                 "other columns"),
+                (no_row, "data: row 'Ohio' has no values, so no dissimilarity to the other rows")):
+            with self.assertRaises(ValueError) as caught:
+                heatclust.cluster(data)
+            self.assertEqual(str(caught.exception), message)
+
     def test_each_raises_value_error(self):
         frame = usarrests()
         for name, options, message in BAD:
             with self.subTest(name):
-                data = frame * 1e300 if name == "overflow" else frame
+                data = frame * 1e300 if name.startswith("overflow") else frame
                 with self.assertRaises(ValueError) as caught:
                     heatclust.cluster(data, **options)
                 self.assertIn(message, str(caught.exception))

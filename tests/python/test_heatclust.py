@@ -344,7 +344,7 @@ class LibraryLookup(unittest.TestCase):
 
 class Docstrings(unittest.TestCase):
     def test_examples_in_docstrings(self):
-        for module in (heatclust, heatclust._entries, heatclust._cluster):
+        for module in (heatclust, heatclust._entries, heatclust._cluster, heatclust._trees):
             failures, tried = doctest.testmod(module)
             self.assertGreater(tried, 0, module.__name__)
             self.assertEqual(failures, 0, module.__name__)

@@ -1,5 +1,5 @@
 """Each dimension on its own: `distances`, `hclust`, `optimal_leaf_order`
-and `cluster(independent=True)` against scipy and pandas on R's USArrests
+and `cluster` (each dimension on its own, the default) against scipy and pandas on R's USArrests
 (with and without missing values), labels kept, and a table of bad
 arguments. Run with the package on PYTHONPATH and HEATCLUST_LIBRARY naming
 the built library."""
@@ -126,15 +126,15 @@ class Trees(unittest.TestCase):
     def test_missing_values_cluster_alone_and_are_refused_two_way(self):
         frame = usarrests()
         frame.iloc[4, 2] = np.nan
-        r = heatclust.cluster(frame, independent=True, scale="column")
+        r = heatclust.cluster(frame, scale="column")
         self.assertTrue(np.isnan(r.data[4, 2]))
         expected = heatclust.hclust(heatclust.distances(r.data), "average")
         self.assertEqual(r.rows.merge.tolist(), expected.merge.tolist())
         with self.assertRaisesRegex(ValueError, r"entry \(4, 2\) is missing"):
-            heatclust.cluster(frame)
+            heatclust.cluster(frame, two_way=True)
         # Rows with no value in common leave the tree no finite top.
-        with self.assertRaisesRegex(ValueError, "merges at infinite height"):
-            heatclust.cluster([[1, np.nan], [np.nan, 2], [1, 2]], independent=True)
+        with self.assertRaisesRegex(ValueError, "no defined dissimilarity between them"):
+            heatclust.cluster([[1, np.nan], [np.nan, 2], [1, 2]])
 
 
 class OptimalOrder(unittest.TestCase):
@@ -150,7 +150,7 @@ class OptimalOrder(unittest.TestCase):
 
     def test_cluster_orders_both_the_two_way_and_the_independent_trees(self):
         frame = usarrests()
-        for options in (dict(), dict(metric="cosine")):
+        for options in (dict(two_way=True), dict(metric="cosine")):
             with self.subTest(**options):
                 plain = heatclust.cluster(frame, **options)
                 best = heatclust.cluster(frame, optimal_order=True, **options)

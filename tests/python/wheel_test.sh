@@ -40,7 +40,7 @@ library = heatclust._library.library()._name
 assert library == str(package / "libheatclust.so"), library
 print("imports from", package, "with the bundled library")
 PY
-for test in test_heatclust.py test_cluster.py test_heatmap.py test_one_dimension.py; do
+for test in test_heatclust.py test_cluster.py test_heatmap.py test_one_dimension.py test_trees.py; do
   MPLBACKEND=Agg "$work/venv/bin/python" "$work/src/tests/python/$test"
 done
 echo "wheel installed into a fresh virtual environment and passed the package's tests"
