@@ -192,6 +192,72 @@ class AllOrNoneTest(Workspace):
         self.assert_untouched(svg, ["x.svg", "full"])
         self.assertEqual(file_type(full), "char")
 
+    def test_a_rename_refused_late_puts_every_earlier_output_back(self):
+        # As the system refuses a rename onto another user's file in a
+        # sticky folder (EPERM) or onto a bind-mounted file (EBUSY), with
+        # the failure made by a preloaded shim; outputs go in place in the
+        # order picture, JSON, CSV.
+        shim = os.environ.get("HEATCLUST_RENAME_SHIM")
+        if not shim:
+            self.skipTest("the rename shim was not built")
+        for error, failing in ((1, "x.json"), (16, "x.json"), (1, "x.csv")):
+            with self.subTest(errno=error, failing=failing):
+                for name in os.listdir(self.out):
+                    os.unlink(os.path.join(self.out, name))
+                svg = self.old_picture()
+                with open(os.path.join(self.out, "x.json"), "w") as f:
+                    f.write("old json")
+                env = dict(os.environ, LD_PRELOAD=shim, HEATCLUST_TEST_FAIL_RENAME_TO=failing,
+                           HEATCLUST_TEST_FAIL_RENAME_ERRNO=str(error),
+                           ASAN_OPTIONS="verify_asan_link_order=0")
+                result = run(["-q", "-o", svg, "--json", os.path.join(self.out, "x.json"),
+                              "--csv", os.path.join(self.out, "x.csv"), USARRESTS], env=env)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(("cannot write " + os.path.join(self.out, failing)).encode(),
+                              result.stderr)
+                self.assertIn(os.strerror(error).encode(), result.stderr)
+                self.assert_untouched(svg, ["x.svg", "x.json"])
+                with open(os.path.join(self.out, "x.json")) as f:
+                    self.assertEqual(f.read(), "old json")
+
+
+class NameAndFolderTest(Workspace):
+    def test_a_name_at_the_longest_the_system_allows_is_written(self):
+        for length in (248, 255):
+            with self.subTest(length=length):
+                svg = os.path.join(self.out, "a" * (length - 4) + ".svg")
+                for _ in range(2):  # new, then replaced
+                    result = run(["-q", "-o", svg, "--json", svg[:-4] + ".js", USARRESTS])
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(sorted(os.listdir(self.out)),
+                                     sorted([os.path.basename(svg), os.path.basename(svg)[:-4] + ".js"]))
+                for name in os.listdir(self.out):
+                    os.unlink(os.path.join(self.out, name))
+
+    def test_a_folder_that_takes_no_new_file_is_named(self):
+        # Root may write anywhere: the run drops to nobody to be refused.
+        locked = os.path.join(self.out, "locked")
+        os.mkdir(locked)
+        target = os.path.join(locked, "x.svg")
+        with open(target, "w") as f:
+            f.write("old picture")
+        os.chmod(target, 0o666)
+        os.chmod(locked, 0o555)
+        os.chmod(self.dir, 0o755)
+        os.chmod(self.out, 0o755)
+
+        def as_nobody():
+            if os.geteuid() == 0:
+                os.setgid(65534)
+                os.setuid(65534)
+        result = subprocess.run([BINARY, "-q", "-o", target, USARRESTS], capture_output=True,
+                                timeout=60, preexec_fn=as_nobody)
+        os.chmod(locked, 0o755)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(b"its folder " + locked.encode(), result.stderr)
+        with open(target) as f:
+            self.assertEqual(f.read(), "old picture")
+
 
 class SignalTest(Workspace):
     """The process is stopped while it writes: the JSON goes to a FIFO that
