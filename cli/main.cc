@@ -1,6 +1,7 @@
 // heatclust: draws the clustered heat map of a numeric table as SVG, PNG,
 // PDF or an interactive page, and writes the clustering behind it on request.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -156,6 +157,10 @@ int Run(int argc, const char* const* argv) {
 
 int main(int argc, char** argv) {
   using namespace heatclust::cli;
+  // A reader that closes the pipe early (head, a crashed viewer) makes the
+  // write fail with EPIPE, reported as a failure to write standard output
+  // (status 1), instead of ending the run silently with status 141.
+  (void)std::signal(SIGPIPE, SIG_IGN);
   try {
     return Run(argc, argv);
   } catch (const InputError& error) {

@@ -481,6 +481,9 @@ class CheckedOptionsTest(Workspace):
             (["--label-cols", "Maine"], "is one of the columns"),
             (["--label-rows", "Maine,,Texas"], "an empty name"),
             (["--row-newick", "-", "-o", "-"], "only one output can go to standard output"),
+            # A prefix that is a folder would make hidden files in it.
+            (["--cdt", self.dir + "/", "-o", self.path("x.svg")], "names a folder"),
+            (["--cdt", self.dir + "/.", "-o", self.path("x.svg")], "names a folder"),
         ]
         for args, message in cases:
             with self.subTest(args=args):

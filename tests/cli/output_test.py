@@ -306,6 +306,19 @@ class SignalTest(Workspace):
             with self.subTest(temporaries=kind, signal=signal.Signals(signal_number).name):
                 self.stop_while_writing(signal_number, env, seen)
 
+    def test_a_closed_pipe_is_reported_as_a_failure_to_write(self):
+        # The reader is gone before the picture is written: status 1 and a
+        # message, not the silent 141 of SIGPIPE.
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            result = subprocess.run([BINARY, "-q", "--format", "png", "-o", "-", USARRESTS],
+                                    stdout=writer, stderr=subprocess.PIPE, timeout=120)
+        finally:
+            os.close(writer)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"cannot write standard output: Broken pipe", result.stderr)
+
     def test_named_temporary_removed_on_a_signal_before_writing(self):
         # With named temporaries the files exist from the start of the run.
         data = self.write("large.csv", random_table(4000, 20, seed=6))
