@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -441,6 +442,54 @@ class PictureTest(Workspace):
                 leaders = group(root, "row-labels-leaders").findall(SVG + "path")
                 self.assertTrue(2 <= len(leaders) <= len(chosen), len(leaders))
                 self.assertNotIn("labels left out", result.stderr)
+
+
+class SideInputTest(Workspace):
+    """Label, annotation and colour files are read as the matrix is: the
+    same line cap, byte-order mark, and messages with control bytes
+    escaped."""
+
+    def refused(self, args, message):
+        result = subprocess.run([BINARY, "-q", "-o", self.path("x.svg")] + args + [USARRESTS],
+                                capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn(message.encode(), result.stderr)
+        for byte in (b"\x1b", b"\x07"):
+            self.assertNotIn(byte, result.stderr)
+        self.assertFalse(os.path.exists(self.path("x.svg")))
+        return result
+
+    def test_side_inputs_are_held_to_the_input_rules(self):
+        escape_name = self.path("n\x1b]0;title\x07.txt")
+        with open(escape_name, "w") as f:
+            f.write("Atlantis\n")
+        annotations = self.write("ann.csv", "state,region\nMaine,a\nMaine\x1b[2J,b\n"
+                                 "Maine\x1b[2J,c\n")
+        states = self.write("states.csv", "state,region\nMaine,north\n")
+        cases = [
+            (["--label-rows", "@/dev/zero"], "/dev/zero:1: a line longer than"),
+            (["--label-rows", "@" + escape_name], "n\\x1b]0;title\\x07.txt: none of its 1"),
+            (["--row-annotations", annotations], "'Maine\\x1b[2J' is annotated twice"),
+            # Not a colour, and not clearly a header: a mistake, not a line to skip.
+            (["--row-annotations", states, "--annotation-colors",
+              self.write("c1.csv", "region,north,red\n")], "a colour #rrggbb, not 'red'"),
+            (["--row-annotations", states, "--annotation-colors",
+              self.write("c2.csv", "track,category,hex\nregion,north,#ff0000\n")],
+             "not 'hex'"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                started = time.monotonic()
+                self.refused(args, message)
+                self.assertLess(time.monotonic() - started, 30)
+
+    def test_side_inputs_accepted_as_the_matrix_would_be(self):
+        bom = self.write("names.txt", "\ufeffAlabama\r\nTexas\r\n")
+        states = self.write("states.csv", "\ufeffstate,region\nMaine,north\nTexas,south\n")
+        colours = self.write("colours.csv", "track,category,Colour\nregion,north,#ff0000\n")
+        _, result = self.cluster(["--label-rows", "@" + bom, "--row-annotations", states,
+                                  "--annotation-colors", colours])
+        self.assertNotIn("match no", result.stderr)
 
 
 class CheckedOptionsTest(Workspace):
