@@ -52,6 +52,14 @@ std::vector<Record> ReadRecords(LineReader& reader, const std::string& name, Lay
 // ("01005").
 bool LooksLikeHeader(const std::vector<Record>& records, bool decimal_comma) {
   const auto& first = records.front().fields;
+  // write.table(quote = FALSE) leaves the corner out: a first line one
+  // field shorter than every other line is the header over row names, even
+  // when its names look like numbers (samples "1", "2", ...).
+  if (records.size() >= 2 && std::all_of(records.begin() + 1, records.end(), [&](const Record& r) {
+        return r.fields.size() == first.size() + 1;
+      })) {
+    return true;
+  }
   for (std::size_t i = 1; i < first.size(); ++i) {
     if (IsText(first[i], decimal_comma)) return true;
   }

@@ -166,7 +166,7 @@ args <- commandArgs(trailingOnly = TRUE)
 t <- read.tree(args[1])
 # ape keeps a quoted label's quotes; Newick readers drop them.
 quoted <- grepl("^'.*'$", t$tip.label)
-t$tip.label[quoted] <- gsub("''", "'", sub("^'(.*)'$", "\\1", t$tip.label[quoted]))
+t$tip.label[quoted] <- sub("^'(.*)'$", "\\1", t$tip.label[quoted])
 labels <- readLines(args[2], encoding = "UTF-8")
 merge <- as.matrix(read.csv(args[3], header = FALSE))
 h <- structure(list(merge = unname(merge), height = scan(args[4], quiet = TRUE),
@@ -191,6 +191,39 @@ cat("ok", Ntip(t), "\n")
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertIn(f"ok {len(tree['labels'])}", result.stdout)
 
+    def test_ape_reads_hostile_labels_back_by_the_documented_rule(self):
+        if shutil.which("Rscript") is None or subprocess.run(
+                ["Rscript", "-e", "library(ape)"], capture_output=True).returncode:
+            self.skipTest("R's ape missing (Debian packages r-base-core, r-cran-ape)")
+        # (the name in the table, as bytes; the name ape gives back, its
+        # quotes dropped where the Newick needed them)
+        cases = [(b"plain", b"plain"), (b"under_score", b"under_score"), (b"two words", b"two words"),
+                 (b"it's", b"it\\x27s"), (b"caf\xe9", b"caf\\xe9"), (b"caf\xc3\xa9", b"caf\xc3\xa9"),
+                 (b"x(y):z", b"x(y):z"), (b"semi;colon", b"semi;colon"), (b"back\\slash", b"back\\\\slash"),
+                 (b"[note]", b"[note]"), (b"bell\x07", b"bell\\x07"), (b'say "hi"', b'say "hi"')]
+        lines = [b"id,a,b,c"] + [b'"' + name.replace(b'"', b'""') + b'",' +
+                                 b",".join(str((i * 5 + j) % 7).encode() for j in range(3))
+                                 for i, (name, _) in enumerate(cases)]
+        with open(self.path("hostile.csv"), "wb") as f:
+            f.write(b"\n".join(lines) + b"\n")
+        result = run(["-q", "-o", self.path("x.svg"), "--row-newick", self.path("rows.nwk"),
+                      self.path("hostile.csv")])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        script = self.write("tips.R", """
+suppressMessages(library(ape))
+args <- commandArgs(trailingOnly = TRUE)
+lab <- read.tree(args[1])$tip.label
+quoted <- grepl("^'.*'$", lab)
+lab[quoted] <- sub("^'(.*)'$", "\\\\1", lab[quoted])
+writeLines(lab, args[2], useBytes = TRUE)
+""")
+        got = subprocess.run(["Rscript", "--vanilla", script, self.path("rows.nwk"),
+                              self.path("tips.txt")], capture_output=True, text=True, timeout=120)
+        self.assertEqual(got.returncode, 0, got.stderr)
+        with open(self.path("tips.txt"), "rb") as f:
+            tips = f.read().split(b"\n")[:-1]
+        self.assertEqual(sorted(tips), sorted(expected for _, expected in cases))
+
 
 class CdtTest(Workspace):
     def read_tsv(self, name):
@@ -212,11 +245,12 @@ class CdtTest(Workspace):
         self.assertEqual([line[4:] for line in cdt[3:]], [line[1:] for line in reordered[1:]])
 
         for tree, lines, leaf in ((rows, gtr, "GENE"), (cols, atr, "ARRY")):
-            self.assertEqual(lines[0], ["NODEID", "LEFT", "RIGHT", "DISTANCE"])
-            body = lines[1:]
+            # No header; the similarity Java TreeView draws node heights by.
+            body = lines
             n = len(tree["labels"])
             self.assertEqual([l[0] for l in body], [f"NODE{r}X" for r in range(1, n)])
-            self.assertEqual([float(l[3]) for l in body], tree["height"])
+            top = max(tree["height"])
+            self.assertEqual([float(l[3]) for l in body], [1 - h / top for h in tree["height"]])
             # Every leaf and every node but the root is a member exactly once.
             members = sorted(m for l in body for m in l[1:3])
             self.assertEqual(members, sorted([f"{leaf}{j}X" for j in range(n)] +

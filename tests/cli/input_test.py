@@ -82,6 +82,12 @@ READ_CASES = [
      ["r1", "r2", "r3"], ["01005", "01006"], [1.0, 3.0, 5.0, 2.0, 4.0, 7.0]),
     ("semicolons without decimal commas", "a;b\n1.5;2\n3;4\n5;6\n", [], None, ["a", "b"],
      [1.5, 3.0, 5.0, 2.0, 4.0, 6.0]),
+    # R's write.table(quote = FALSE): the header one field short, its names
+    # numbers, in either delimiter.
+    ("write.table TSV, numeric sample names", "1\t2\n10\t1\t2\n20\t3\t4\n30\t5\t7\n", [],
+     ["10", "20", "30"], ["1", "2"], [1.0, 3.0, 5.0, 2.0, 4.0, 7.0]),
+    ("write.table CSV, numeric sample names", "1,2\ng1,1,2\ng2,3,4\ng3,5,7\n", [],
+     ["g1", "g2", "g3"], ["1", "2"], [1.0, 3.0, 5.0, 2.0, 4.0, 7.0]),
 ]
 
 
@@ -105,6 +111,27 @@ class ReadRulesTest(Workspace):
                 got = [read[r][c] for c in labels[1] for r in labels[0]]
                 self.assertEqual(got, values)
                 self.assertEqual([str(v) for v in got], [str(v) for v in values], "signs of 0")
+
+
+    def test_the_csv_export_reads_back_into_the_same_table(self):
+        # Names holding what would otherwise split or change them: the
+        # delimiters the reader detects, quotes, blanks at an end, a name
+        # that reads as a number or as missing.
+        names = ["a;b", "tab\there", 'say "hi"', "comma,name", " padded ", "12", "NA", "x"]
+        lines = ['"id",' + ",".join('"' + n.replace('"', '""') + '"' for n in names[:4])]
+        for i, name in enumerate(names):
+            values = ",".join(str((i * 7 + j * 3) % 11 + 0.5) for j in range(4))
+            lines.append('"' + name.replace('"', '""') + '",' + values)
+        source = self.write("names.csv", "\n".join(lines) + "\n")
+        first = os.path.join(self.out, "first.csv")
+        second = os.path.join(self.out, "second.csv")
+        for read, written in ((source, first), (first, second)):
+            result = run(["-q", "-o", os.path.join(self.out, "x.svg"), "--csv", written, read])
+            self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(read_reordered_csv(first), read_reordered_csv(second))
+        self.assertEqual(sorted(read_reordered_csv(first)), sorted(names))
+        with open(first) as f, open(second) as g:
+            self.assertEqual(f.read(), g.read())
 
 
 class ReadBoundsTest(Workspace):
