@@ -65,6 +65,12 @@ bool LooksLikeHeader(const std::vector<Record>& records, bool decimal_comma) {
   }
   if (records.size() < 2) return false;
   const auto& second = records[1].fields;
+  // One column of numbers (a distance file's values) under a name: with
+  // one field a line, a text field above numbers can only be a header.
+  if (first.size() == 1 && second.size() == 1 && IsText(first[0], decimal_comma) &&
+      !IsText(second[0], decimal_comma)) {
+    return true;
+  }
   const std::size_t shift = second.size() == first.size() + 1 ? 1 : 0;
   for (std::size_t i = 0; i < first.size() && i + shift < second.size(); ++i) {
     const Field& below = second[i + shift];

@@ -240,8 +240,6 @@ BAD_FILES = [
      "pass --decimal comma"),
     ("names read as data", "a,b,c\nx,1,2\ny,3,4\n", ["--header", "no"],
      "--header yes reads it as a header"),
-    ("scaling overflows", "id,a,b\nr1,1.7e308,1\nr2,1.7e308,2\nr3,0,3\n", ["--scale", "column"],
-     "too large to scale"),
     ("more clusters than rows", "id,a,b\nr1,1,2\nr2,3,4\nr3,4,5\n", ["--row-k", "4"],
      "cannot cut the rows into 4 clusters"),
     ("missing file", None, [], "cannot open"),

@@ -82,6 +82,16 @@ READ_CASES = [
      ["r1", "r2", "r3"], ["01005", "01006"], [1.0, 3.0, 5.0, 2.0, 4.0, 7.0]),
     ("semicolons without decimal commas", "a;b\n1.5;2\n3;4\n5;6\n", [], None, ["a", "b"],
      [1.5, 3.0, 5.0, 2.0, 4.0, 6.0]),
+    # Squares that overflow, z-scores that do not: scaled as exactly as the
+    # plain formula would give them.
+    ("z-scores of a column whose squares overflow",
+     "id,a,b\nr1,1.7e308,1\nr2,1.7e308,2\nr3,0,3\n", ["--scale", "column", "--no-row-tree"],
+     ["r1", "r2", "r3"], ["a", "b"],
+     [0.5773502691896256, 0.5773502691896256, -1.1547005383792515, -1.0, 0.0, 1.0]),
+    ("z-scores of 1e308, 3, 1", "id,a,b\nr1,1e308,1\nr2,3,2\nr3,1,5\n",
+     ["--scale", "column", "--no-row-tree"], ["r1", "r2", "r3"], ["a", "b"],
+     [1.1547005383792515, -0.5773502691896256, -0.5773502691896256, -0.8006407690254355,
+      -0.32025630761017415, 1.12089707663561]),
     # R's write.table(quote = FALSE): the header one field short, its names
     # numbers, in either delimiter.
     ("write.table TSV, numeric sample names", "1\t2\n10\t1\t2\n20\t3\t4\n30\t5\t7\n", [],
