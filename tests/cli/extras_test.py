@@ -441,6 +441,22 @@ class PictureTest(Workspace):
         # Cells go column by column, each from the top row down.
         self.assertEqual(texts, ["%+.1e|" % float(table[1 + i][1 + j])
                                  for j in range(cols) for i in range(rows)])
+        # Missing cells are left empty, in every format.
+        gaps = self.write("gaps.csv", "id,a,b,c\nr1,1,NA,3\nr2,4,5,\nr3,7,8,9\nr4,2,1,5\n")
+        for fmt in ("svg", "pdf"):
+            with self.subTest(missing_in=fmt):
+                out = self.path("gaps." + fmt)
+                result = run(["-q", "--independent", "--numbers", "--format", fmt, "-o", out,
+                              gaps])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                if fmt == "svg":
+                    root = ElementTree.parse(out).getroot()
+                    texts = [t.text for t in group(root, "cell-numbers").findall(SVG + "text")]
+                    self.assertEqual(len(texts), 10)
+                elif shutil.which("pdftotext"):
+                    texts = subprocess.run(["pdftotext", out, "-"], capture_output=True,
+                                           text=True).stdout.split()
+                self.assertNotIn("nan", " ".join(texts).lower())
         # Cells too small for numbers: left out, and said so.
         lines = ["name," + ",".join(f"c{j}" for j in range(30))]
         lines += [f"r{i}," + ",".join(str((i * j) % 7) for j in range(30)) for i in range(400)]
@@ -448,6 +464,23 @@ class PictureTest(Workspace):
         self.assertIn("numbers in cells left out", result.stderr)
         root = ElementTree.parse(self.path("map.svg")).getroot()
         self.assertIsNone(group(root, "cell-numbers"))
+
+    def test_separators_in_labels_are_drawn_on_one_line(self):
+        # Pango breaks lines at U+2028, U+2029 and NEL; labels stay one line.
+        if shutil.which("pdftotext") is None:
+            self.skipTest("pdftotext missing (Debian package poppler-utils)")
+        names = ["top\u2028bottom", "para\u2029graph", "next\u0085line", "plain"]
+        text = "id,a,b,c\n" + "".join(f'"{n}",{i},{i * i % 5},{7 - i}\n'
+                                       for i, n in enumerate(names))
+        source = self.write("separators.csv", text)
+        for fmt in ("pdf", "png"):
+            out = self.path("separators." + fmt)
+            result = run(["-q", "--format", fmt, "-o", out, source])
+            self.assertEqual(result.returncode, 0, result.stderr)
+        shown = subprocess.run(["pdftotext", "-raw", self.path("separators.pdf"), "-"],
+                               capture_output=True, text=True).stdout.split("\n")
+        for drawn in ("top?bottom", "para?graph", "next?line"):
+            self.assertIn(drawn, shown)
 
     def test_chosen_labels_on_a_map_of_5000_rows(self):
         lines = ["name," + ",".join(f"c{j}" for j in range(8))]

@@ -21,6 +21,15 @@ std::size_t SequenceLength(const std::string& text, std::size_t i) {
   return excluded ? 0 : length;
 }
 
+// A character Pango would break a line at, or that controls a terminal
+// or printer: C1 controls (NEL among them), U+2028 LINE SEPARATOR and
+// U+2029 PARAGRAPH SEPARATOR. A label is drawn on one line.
+bool BreaksOrControls(const std::string& text, std::size_t i, std::size_t length) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  if (length == 2) return byte(0) == 0xC2 && byte(1) < 0xA0;
+  return length == 3 && byte(0) == 0xE2 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9);
+}
+
 bool StartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
 // The first `count` characters of valid UTF-8 `text`.
@@ -55,9 +64,10 @@ std::string DisplayText(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = SequenceLength(text, i);
     const auto c = static_cast<unsigned char>(text[i]);
-    if (length == 0 || (length == 1 && ((c < 0x20 && c != '\t') || c == 0x7F))) {
-      out += '?';
-      ++i;
+    if (length == 0 || (length == 1 && ((c < 0x20 && c != '\t') || c == 0x7F)) ||
+        BreaksOrControls(text, i, length)) {
+      out += '?';  // one for each character, or each byte that is none
+      i += std::max<std::size_t>(length, 1);
     } else {
       out.append(text, i, length);
       i += length;
