@@ -28,6 +28,8 @@ ensure_packages libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils py
 ensure_packages r-cran-ape python3-matplotlib
 # The CDT/GTR/ATR export opened in Java TreeView on a virtual screen.
 ensure_packages treeview xvfb imagemagick
+# The shared table of bad inputs read by the R runner.
+ensure_packages r-cran-jsonlite
 # The interactive page: zlib for its values, and its tests in headless
 # Chromium through playwright-core from npm (Debian's npm only where none is
 # installed: it conflicts with other Node.js packages).
