@@ -21,12 +21,13 @@ namespace cli = heatclust::cli;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::size_t split = SplitAtNul(bytes, size);
   const FuzzFile annotations(bytes, split);
-  const FuzzFile colours(bytes + split + (split < size ? 1 : 0), split < size ? size - split - 1 : 0);
+  const FuzzFile colours(bytes + split + (split < size ? 1 : 0),
+                         split < size ? size - split - 1 : 0);
   const std::vector<std::string> labels = {"a", "b", "c", "\xff", "a b", "1", ""};
   try {
     cli::CategoryColours given;
-    if (split < size) given = cli::ReadCategoryColours(cli::ReadTextRecordsFile(colours.path(), 0),
-                                                       "colours");
+    if (split < size)
+      given = cli::ReadCategoryColours(cli::ReadTextRecordsFile(colours.path(), 0), "colours");
     const cli::Annotations read = cli::BuildAnnotations(
         cli::ReadTextRecordsFile(annotations.path(), 0), "annotations", labels, "rows", given);
     for (const cli::AnnotationTrack& track : read.tracks) {

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const int count = 1 + bytes[0] % 6;
   const FuzzFile file(bytes + 1, size - 1);
   try {
-    const std::vector<double> d = cli::ReadDistanceFile(file.path(), count, "--row-distances", "rows");
+    const std::vector<double> d =
+        cli::ReadDistanceFile(file.path(), count, "--row-distances", "rows");
     Require(d.size() == static_cast<std::size_t>(count * (count - 1) / 2), "one value a pair");
     for (const double x : d) Require(std::isfinite(x) && x >= 0, "finite, not negative");
   } catch (const cli::InputError&) {

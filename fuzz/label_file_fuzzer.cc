@@ -18,7 +18,13 @@ namespace cli = heatclust::cli;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const FuzzFile file(bytes, size);
-  const std::vector<std::string> labels = {"a", "b", "a", "\xef\xbb\xbf" "c", "d\r", "e"};
+  const std::vector<std::string> labels = {"a",
+                                           "b",
+                                           "a",
+                                           "\xef\xbb\xbf"
+                                           "c",
+                                           "d\r",
+                                           "e"};
   try {
     const std::vector<std::string> names = cli::ParseNameList("--label-rows", "@" + file.path());
     Require(!names.empty(), "a list of no names is refused");

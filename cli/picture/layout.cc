@@ -231,18 +231,26 @@ void AddLegend(Picture& picture, const Clustering& clustering, const Options& op
   legend.items.emplace_back(LegendText(x, y + 58, DisplayText(options.method_name + " linkage")));
 }
 
-void AddNotes(Picture& picture, const std::vector<std::string>& notes, double y) {
-  if (notes.empty()) return;
+// The notes under the picture, each wrapped to the picture's width; the
+// number of lines drawn.
+std::size_t AddNotes(Picture& picture, const std::vector<std::string>& notes, double y,
+                     const TextMeasure& measure) {
+  if (notes.empty()) return 0;
   Group& group = picture.Add("notes");
-  for (std::size_t k = 0; k < notes.size(); ++k) {
-    Text note;
-    note.x = kMargin;
-    note.y = y + kNoteHeight * static_cast<double>(k);
-    note.text = DisplayText(notes[k]);
-    note.size = kNoteFont;
-    note.colour = kNoteGrey;
-    group.items.emplace_back(std::move(note));
+  std::size_t lines = 0;
+  const double width = std::max(picture.width - 2 * kMargin, 1.0);
+  for (const std::string& text : notes) {
+    for (std::string& line : WrapText(DisplayText(text), width, kNoteFont, measure)) {
+      Text note;
+      note.x = kMargin;
+      note.y = y + kNoteHeight * static_cast<double>(lines++);
+      note.text = std::move(line);
+      note.size = kNoteFont;
+      note.colour = kNoteGrey;
+      group.items.emplace_back(std::move(note));
+    }
   }
+  return lines;
 }
 
 void AddExtras(Picture& picture, const Drawing& drawing, const Geometry& g) {
@@ -330,12 +338,11 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   std::set<std::string> fixed = {"title", "legend"};
   for (const LegendEntry& entry : drawing.legend_entries) fixed.insert(entry.id);
   ShiftForGaps(picture, axes.columns, axes.rows, fixed);
-  AddNotes(picture, drawing.notes, g.notes_y);
+  const std::size_t note_lines = AddNotes(picture, drawing.notes, g.notes_y, measure);
   // Notes about what the layers left out come after the geometry: the
   // picture grows to hold them; a fixed height kept room for them, and is
   // refused rather than cutting a note off should that room fall short.
-  const double needed =
-      g.notes_y + kMargin + kNoteHeight * static_cast<double>(drawing.notes.size());
+  const double needed = g.notes_y + kMargin + kNoteHeight * static_cast<double>(note_lines);
   if (options.picture.height && needed > picture.height + 0.5) {
     throw InputError("--height " + std::to_string(std::lround(picture.height)) +
                      " leaves no room for the notes under the picture: it needs at least " +

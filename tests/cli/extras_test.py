@@ -482,6 +482,21 @@ class PictureTest(Workspace):
         for drawn in ("top?bottom", "para?graph", "next?line"):
             self.assertIn(drawn, shown)
 
+    def test_long_notes_wrap_inside_the_picture(self):
+        names = self.write("names.txt", "Alabama\n" + "".join(
+            "x" * 60 + f"{i}\n" for i in range(8)) + "y" * 400 + "\n")
+        for args in ([], ["--width", "500"]):
+            with self.subTest(args=args):
+                self.cluster(["-q", "--label-rows", "@" + names] + args)
+                root = ElementTree.parse(self.path("map.svg")).getroot()
+                width = float(root.get("width").rstrip("px"))
+                lines = [t.text for t in group(root, "notes").findall(SVG + "text")]
+                self.assertGreater(len(lines), 5)
+                self.assertIn("y" * 20, " ".join(lines))
+                for line in lines:
+                    # DejaVu Sans at 11: no glyph here is narrower than 0.5 em.
+                    self.assertLessEqual(len(line) * 11 * 0.5, width, line)
+
     def test_chosen_labels_on_a_map_of_5000_rows(self):
         lines = ["name," + ",".join(f"c{j}" for j in range(8))]
         for i in range(5000):

@@ -76,6 +76,49 @@ std::string DisplayText(const std::string& text) {
   return out;
 }
 
+std::vector<std::string> WrapText(const std::string& text, double width, double size,
+                                  const TextMeasure& measure) {
+  std::vector<std::string> lines;
+  std::string line;
+  const auto fits = [&](const std::string& candidate) {
+    return measure.Width(candidate, size) <= width;
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t blank = text.find(' ', at);
+    const std::string word = text.substr(at, blank == std::string::npos ? blank : blank - at);
+    at = blank == std::string::npos ? text.size() : blank + 1;
+    const std::string joined = line.empty() ? word : line + " " + word;
+    if (fits(joined)) {
+      line = joined;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line = word;
+    // A word wider than a line is cut at characters, as many as fit (no
+    // glyph is narrower than a tenth of the size: the search stays short
+    // however long the word).
+    const auto most = static_cast<std::size_t>(10 * width / size) + 1;
+    while (!fits(line) && Utf8Length(line) > 1) {
+      std::size_t low = 1;
+      std::size_t high = std::min(Utf8Length(line) - 1, most);
+      while (low < high) {  // the most characters that fit, at least one
+        const std::size_t mid = (low + high + 1) / 2;
+        if (fits(Head(line, mid))) {
+          low = mid;
+        } else {
+          high = mid - 1;
+        }
+      }
+      const std::string head = Head(line, low);
+      lines.push_back(head);
+      line.erase(0, head.size());
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
 std::size_t Utf8Length(const std::string& text) {
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
 }

@@ -47,6 +47,11 @@ class TextMeasure {
   PangoLayout* layout_;
 };
 
+// `text` broken into lines no wider than `width` at `size`: at blanks
+// where it has them, inside a word too long for a line of its own.
+std::vector<std::string> WrapText(const std::string& text, double width, double size,
+                                  const TextMeasure& measure);
+
 }  // namespace heatclust::cli
 
 #endif  // HEATCLUST_CLI_PICTURE_INTERNAL_TEXT_H_
