@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,12 +81,13 @@ void WriteMap(std::ostream& out, const Table& table, const Clustering& clusterin
 int Run(int argc, const char* const* argv) {
   Progress progress;
   const Options options = ParseOptions(argc, argv);
-  if (options.help) {
-    std::cout << UsageText();
-    return kExitDone;
-  }
-  if (options.version) {
-    std::cout << "heatclust " << HEATCLUST_VERSION << '\n';
+  if (options.help || options.version) {
+    if (options.help) {
+      std::cout << UsageText();
+    } else {
+      std::cout << "heatclust " << HEATCLUST_VERSION << '\n';
+    }
+    if (!std::cout.flush()) throw std::runtime_error("cannot write standard output");
     return kExitDone;
   }
   // Outputs are checked before the input is read: a run that cannot write

@@ -223,11 +223,13 @@ class AllOrNoneTest(Workspace):
 
 class NameAndFolderTest(Workspace):
     def test_a_name_at_the_longest_the_system_allows_is_written(self):
-        for length in (248, 255):
-            with self.subTest(length=length):
+        named = dict(os.environ, HEATCLUST_NAMED_TEMPORARIES="1")
+        for length, env in ((248, None), (255, None), (255, named)):
+            with self.subTest(length=length, named=env is not None):
                 svg = os.path.join(self.out, "a" * (length - 4) + ".svg")
                 for _ in range(2):  # new, then replaced
-                    result = run(["-q", "-o", svg, "--json", svg[:-4] + ".js", USARRESTS])
+                    result = run(["-q", "-o", svg, "--json", svg[:-4] + ".js", USARRESTS],
+                                 env=env)
                     self.assertEqual(result.returncode, 0, result.stderr)
                     self.assertEqual(sorted(os.listdir(self.out)),
                                      sorted([os.path.basename(svg), os.path.basename(svg)[:-4] + ".js"]))
@@ -318,6 +320,15 @@ class SignalTest(Workspace):
             os.close(writer)
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"cannot write standard output: Broken pipe", result.stderr)
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            result = subprocess.run([BINARY, "--help"], stdout=writer, stderr=subprocess.PIPE,
+                                    timeout=60)
+        finally:
+            os.close(writer)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"cannot write standard output", result.stderr)
 
     def test_named_temporary_removed_on_a_signal_before_writing(self):
         # With named temporaries the files exist from the start of the run.
