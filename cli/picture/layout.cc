@@ -231,6 +231,19 @@ void AddLegend(Picture& picture, const Clustering& clustering, const Options& op
   legend.items.emplace_back(LegendText(x, y + 58, DisplayText(options.method_name + " linkage")));
 }
 
+std::vector<std::string> NoteText(const std::string& note, double picture_width,
+                                  const TextMeasure& measure) {
+  return WrapText(DisplayText(note), std::max(picture_width - 2 * kMargin, 1.0), kNoteFont,
+                  measure);
+}
+
+std::size_t NoteLines(const std::vector<std::string>& notes, double picture_width,
+                      const TextMeasure& measure) {
+  std::size_t lines = 0;
+  for (const std::string& note : notes) lines += NoteText(note, picture_width, measure).size();
+  return lines;
+}
+
 // The notes under the picture, each wrapped to the picture's width; the
 // number of lines drawn.
 std::size_t AddNotes(Picture& picture, const std::vector<std::string>& notes, double y,
@@ -238,9 +251,8 @@ std::size_t AddNotes(Picture& picture, const std::vector<std::string>& notes, do
   if (notes.empty()) return 0;
   Group& group = picture.Add("notes");
   std::size_t lines = 0;
-  const double width = std::max(picture.width - 2 * kMargin, 1.0);
   for (const std::string& text : notes) {
-    for (std::string& line : WrapText(DisplayText(text), width, kNoteFont, measure)) {
+    for (std::string& line : NoteText(text, picture.width, measure)) {
       Text note;
       note.x = kMargin;
       note.y = y + kNoteHeight * static_cast<double>(lines++);
@@ -304,7 +316,14 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   GeometryInput input{
       table.rows, table.cols, &row_labels.texts, &col_labels.texts, title,
       notes,      &drawing,   extras.label_font, row_labels.chosen, col_labels.chosen};
-  const Geometry g = FitGeometry(input, options.picture, measure);
+  Geometry g = FitGeometry(input, options.picture, measure);
+  // Notes wrap to the picture's width, which they do not change: a second
+  // fit keeps room for the lines a long note takes.
+  const std::size_t lines = NoteLines(drawing.notes, g.width, measure);
+  if (lines > drawing.notes.size()) {
+    input.notes += lines - drawing.notes.size();
+    g = FitGeometry(input, options.picture, measure);
+  }
   NoteLabelsLeftOut(drawing, g, table);
 
   Picture picture;

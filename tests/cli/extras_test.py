@@ -485,7 +485,7 @@ class PictureTest(Workspace):
     def test_long_notes_wrap_inside_the_picture(self):
         names = self.write("names.txt", "Alabama\n" + "".join(
             "x" * 60 + f"{i}\n" for i in range(8)) + "y" * 400 + "\n")
-        for args in ([], ["--width", "500"]):
+        for args in ([], ["--width", "500"], ["--width", "500", "--height", "700"]):
             with self.subTest(args=args):
                 self.cluster(["-q", "--label-rows", "@" + names] + args)
                 root = ElementTree.parse(self.path("map.svg")).getroot()

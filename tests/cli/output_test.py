@@ -209,7 +209,10 @@ class AllOrNoneTest(Workspace):
                     f.write("old json")
                 env = dict(os.environ, LD_PRELOAD=shim, HEATCLUST_TEST_FAIL_RENAME_TO=failing,
                            HEATCLUST_TEST_FAIL_RENAME_ERRNO=str(error),
-                           ASAN_OPTIONS="verify_asan_link_order=0")
+                           # In a sanitizer build the shim comes before the
+                           # runtime, which is then told not to mind.
+                           ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") +
+                           ":verify_asan_link_order=0")
                 result = run(["-q", "-o", svg, "--json", os.path.join(self.out, "x.json"),
                               "--csv", os.path.join(self.out, "x.csv"), USARRESTS], env=env)
                 self.assertEqual(result.returncode, 1)

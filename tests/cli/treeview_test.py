@@ -27,6 +27,12 @@ CONFIG = ('<?xml version="1.0"?>\n<ProgramConfig><Registration>'
           '<Entry jtv_version="1.2.0" status="declined"/></Registration></ProgramConfig>\n')
 
 
+# Java, Xvfb and ImageMagick are not ours: a sanitizer build's preloaded
+# runtimes stay out of them.
+FOREIGN = {k: v for k, v in os.environ.items()
+           if k not in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")}
+
+
 def missing():
     for tool in ("java", "Xvfb", "import"):
         if shutil.which(tool) is None:
@@ -69,11 +75,11 @@ class TreeViewTest(unittest.TestCase):
         read, write = os.pipe()
         screen = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
                                    "-nolisten", "tcp"], pass_fds=[write],
-                                  stderr=subprocess.DEVNULL)
+                                  stderr=subprocess.DEVNULL, env=FOREIGN)
         os.close(write)
         display = ":" + os.read(read, 16).decode().strip()
         os.close(read)
-        env = dict(os.environ, DISPLAY=display)
+        env = dict(FOREIGN, DISPLAY=display)
         log = open(os.path.join(work, "treeview.log"), "w")
         viewer = subprocess.Popen(["java", "-Duser.home=" + home, "-jar", TREEVIEW, "-r",
                                    prefix + ".cdt"], cwd=os.path.dirname(TREEVIEW), env=env,
@@ -85,7 +91,7 @@ class TreeViewTest(unittest.TestCase):
             while time.monotonic() < deadline and viewer.poll() is None:
                 time.sleep(2)
                 if subprocess.run(["import", "-display", display, "-window", "root", shot],
-                                  capture_output=True, timeout=60).returncode == 0:
+                                  capture_output=True, timeout=60, env=FOREIGN).returncode == 0:
                     found = trees_beside_the_map(shot)
                     if min(found) > 60:
                         break
