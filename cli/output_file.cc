@@ -195,6 +195,22 @@ void LinkUnnamed(Outputs::Output& output) {
   throw CannotWrite(output.target.path);
 }
 
+// What the system would refuse at the rename, found before anything is
+// read or written: in a sticky folder (/tmp, a shared folder) only the
+// file's owner, the folder's owner or root may replace a file.
+void CheckReplaceable(const Target& target) {
+  if (target.kind != TargetKind::kRegular) return;
+  const std::string folder = FolderOf(target.resolved);
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0 || (status.st_mode & S_ISVTX) == 0) return;
+  const uid_t user = geteuid();
+  if (user == 0 || user == target.owner || user == status.st_uid) return;
+  throw std::runtime_error("cannot write " + Printable(target.path) + ": " + std::strerror(EPERM) +
+                           " (its folder " + Printable(folder) +
+                           " is sticky and the file belongs to another user, so it cannot be "
+                           "replaced)");
+}
+
 }  // namespace
 
 Outputs::Outputs() = default;
@@ -207,7 +223,10 @@ int Outputs::Add(const std::string& path) {
 }
 
 void Outputs::Prepare(const std::vector<std::string>& inputs) {
-  for (auto& output : outputs_) output->target = ResolveTarget(output->target.path);
+  for (auto& output : outputs_) {
+    output->target = ResolveTarget(output->target.path);
+    CheckReplaceable(output->target);
+  }
   std::vector<Target> sources;
   for (const auto& input : inputs) sources.push_back(InputIdentity(input));
   for (std::size_t i = 0; i < outputs_.size(); ++i) {

@@ -223,6 +223,39 @@ class AllOrNoneTest(Workspace):
                 with open(os.path.join(self.out, "x.json")) as f:
                     self.assertEqual(f.read(), "old json")
 
+    def test_a_sticky_folder_refusing_a_late_rename_leaves_every_output_as_it_was(self):
+        # The real case behind the shim: a shared folder (mode 1777) where
+        # the JSON belongs to another user, so renaming over it would fail
+        # with EPERM after the picture is in place; the run sees it coming
+        # and stops before writing anything (and leaves no kept link, which
+        # the sticky folder would not let it remove).
+        if os.geteuid() != 0:
+            self.skipTest("needs root to make files of two other users")
+        runner, other = 65533, 65534
+        shared = os.path.join(self.out, "shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        os.chmod(self.dir, 0o755)
+        os.chmod(self.out, 0o755)
+        svg, js = os.path.join(shared, "x.svg"), os.path.join(shared, "x.json")
+        for path, owner, text in ((svg, runner, "old picture"), (js, other, "old json")):
+            with open(path, "w") as f:
+                f.write(text)
+            os.chmod(path, 0o666)
+            os.chown(path, owner, owner)
+
+        def as_runner():
+            os.setgid(runner)
+            os.setuid(runner)
+        result = subprocess.run([BINARY, "-q", "-o", svg, "--json", js, USARRESTS],
+                                capture_output=True, timeout=60, preexec_fn=as_runner)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(b"cannot write " + js.encode() + b": Operation not permitted", result.stderr)
+        for path, text in ((svg, "old picture"), (js, "old json")):
+            with open(path) as f:
+                self.assertEqual(f.read(), text)
+        self.assertEqual(sorted(os.listdir(shared)), ["x.json", "x.svg"])
+
 
 class NameAndFolderTest(Workspace):
     def test_a_name_at_the_longest_the_system_allows_is_written(self):
