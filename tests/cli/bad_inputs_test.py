@@ -10,7 +10,7 @@ import os
 from cli_support import PROJECT, Workspace, main, run
 
 FLAGS = {"method": "-m", "metric": "--metric", "scale": "--scale", "row_k": "--row-k",
-         "col_k": "--col-k"}
+         "col_k": "--col-k", "row_cut": "--row-cut", "col_cut": "--col-cut"}
 
 
 def load_cases():

@@ -38,7 +38,9 @@ class BadInputs(unittest.TestCase):
                 difference = case.get("differences", {}).get("python")
                 verdict = difference["verdict"] if difference else case["verdict"]
                 words = (difference or case).get("reason", [])
-                call = lambda: heatclust.cluster(frame(case["matrix"]), **case["options"])
+                options = {k: float(v) if k.endswith("_cut") else v
+                           for k, v in case["options"].items()}
+                call = lambda: heatclust.cluster(frame(case["matrix"]), **options)
                 if verdict == "accepted":
                     call()
                     continue

@@ -1,7 +1,8 @@
 # The shared table of bad inputs (tests/data/bad_inputs.json) through the R
 # package: each case's matrix as a labelled matrix, its options as
-# heatclust_cluster arguments (row_k / col_k go to heatclust_heatmap's
-# cutree_rows / cutree_cols, drawn on a null device); a refusal is an error
+# heatclust_cluster arguments (row_k / col_k and row_cut / col_cut go to
+# heatclust_heatmap's cutree_rows / cutree_cols and cut_height_rows /
+# cut_height_cols, drawn on a null device); a refusal is an error
 # whose message holds the case's words, unless the table records a
 # difference for R.
 #
@@ -27,9 +28,11 @@ run_case <- function(case) {
   for (key in intersect(names(o), c("method", "metric", "scale", "independent"))) {
     cluster_args[[key]] <- o[[key]]
   }
-  if (is.null(o$row_k) && is.null(o$col_k)) return(do.call(heatclust_cluster, cluster_args))
-  if (!is.null(o$row_k)) cluster_args$cutree_rows <- o$row_k
-  if (!is.null(o$col_k)) cluster_args$cutree_cols <- o$col_k
+  cuts <- c(row_k = "cutree_rows", col_k = "cutree_cols", row_cut = "cut_height_rows",
+            col_cut = "cut_height_cols")
+  given <- intersect(names(o), names(cuts))
+  if (length(given) == 0L) return(do.call(heatclust_cluster, cluster_args))
+  for (key in given) cluster_args[[cuts[[key]]]] <- as.numeric(o[[key]])
   grDevices::pdf(NULL)
   on.exit(grDevices::dev.off())
   do.call(heatclust_heatmap, cluster_args)
