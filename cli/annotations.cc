@@ -1,6 +1,7 @@
 #include "cli/annotations.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -12,10 +13,13 @@
 #include "cli/input_error.h"
 #include "cli/name_match.h"
 #include "cli/number_format.h"
+#include "cli/printable.h"
 
 namespace heatclust::cli {
 namespace {
 
+// `source` is already printable (see extras.cc); names from the file are
+// quoted with their control bytes escaped, as the matrix's messages do.
 std::string Where(const std::string& source, int line) {
   return source + ":" + std::to_string(line);
 }
@@ -32,8 +36,8 @@ std::vector<int> MatchRows(const std::vector<TextRecord>& records, const std::st
     const std::string& name = records[r].fields[0];
     const auto [previous, fresh] = seen.emplace(name, records[r].line);
     if (!fresh) {
-      throw InputError(Where(source, records[r].line) + ": '" + name +
-                       "' is annotated twice (first on line " + std::to_string(previous->second) +
+      throw InputError(Where(source, records[r].line) + ": " + Quoted(name) +
+                       " is annotated twice (first on line " + std::to_string(previous->second) +
                        ")");
     }
     const std::vector<int>& positions = index.Find(name);
@@ -56,8 +60,8 @@ void CheckShape(const std::vector<TextRecord>& records, const std::string& sourc
   std::set<std::string> tracks;
   for (std::size_t t = 1; t < width; ++t) {
     if (!tracks.insert(records.front().fields[t]).second) {
-      throw InputError(Where(source, records.front().line) + ": track '" +
-                       records.front().fields[t] + "' named twice");
+      throw InputError(Where(source, records.front().line) + ": track " +
+                       Quoted(records.front().fields[t]) + " named twice");
     }
   }
   for (const TextRecord& record : records) {
@@ -156,22 +160,39 @@ Annotations BuildAnnotations(const std::vector<TextRecord>& records, const std::
   return annotations;
 }
 
+namespace {
+
+// A colour file's first line is a header only when it clearly is one: its
+// third field names the column (colour, color, colours or colors, in any
+// case). Anything else there that is not a colour is a mistake to report,
+// not a line to skip ("red", "ff0000").
+bool IsColourHeader(const TextRecord& record) {
+  if (record.fields.size() != 3) return false;
+  std::string name = record.fields[2];
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!name.empty() && name.back() == 's') name.pop_back();
+  return name == "colour" || name == "color";
+}
+
+}  // namespace
+
 CategoryColours ReadCategoryColours(const std::vector<TextRecord>& records,
                                     const std::string& source) {
   CategoryColours colours;
   for (std::size_t r = 0; r < records.size(); ++r) {
     const TextRecord& record = records[r];
     const bool colour_field = record.fields.size() == 3 && ParseHexColour(record.fields[2]);
-    const bool header = r == 0 && record.fields.size() == 3 && record.fields[2][0] != '#';
-    if (header) continue;
+    if (r == 0 && IsColourHeader(record)) continue;
     if (!colour_field) {
       throw InputError(Where(source, record.line) +
-                       ": expected track, category and a colour #rrggbb");
+                       ": expected track, category and a colour #rrggbb, not " +
+                       Quoted(record.fields.size() == 3 ? record.fields[2] : "") +
+                       " (a header line's third field is colour or color)");
     }
     const auto key = std::make_pair(record.fields[0], record.fields[1]);
     if (!colours.emplace(key, *ParseHexColour(record.fields[2])).second) {
-      throw InputError(Where(source, record.line) + ": a second colour for '" + record.fields[1] +
-                       "' of track '" + record.fields[0] + "'");
+      throw InputError(Where(source, record.line) + ": a second colour for " +
+                       Quoted(record.fields[1]) + " of track " + Quoted(record.fields[0]));
     }
   }
   return colours;
@@ -190,8 +211,8 @@ void CheckColoursUsed(const CategoryColours& given,
       }
     }
     if (!used) {
-      throw InputError(source + ": no categorical track '" + key.first + "' has a category '" +
-                       key.second + "' to give a colour");
+      throw InputError(Printable(source) + ": no categorical track " + Quoted(key.first) +
+                       " has a category " + Quoted(key.second) + " to give a colour");
     }
   }
 }

@@ -52,11 +52,25 @@ std::vector<Record> ReadRecords(LineReader& reader, const std::string& name, Lay
 // ("01005").
 bool LooksLikeHeader(const std::vector<Record>& records, bool decimal_comma) {
   const auto& first = records.front().fields;
+  // write.table(quote = FALSE) leaves the corner out: a first line one
+  // field shorter than every other line is the header over row names, even
+  // when its names look like numbers (samples "1", "2", ...).
+  if (records.size() >= 2 && std::all_of(records.begin() + 1, records.end(), [&](const Record& r) {
+        return r.fields.size() == first.size() + 1;
+      })) {
+    return true;
+  }
   for (std::size_t i = 1; i < first.size(); ++i) {
     if (IsText(first[i], decimal_comma)) return true;
   }
   if (records.size() < 2) return false;
   const auto& second = records[1].fields;
+  // One column of numbers (a distance file's values) under a name: with
+  // one field a line, a text field above numbers can only be a header.
+  if (first.size() == 1 && second.size() == 1 && IsText(first[0], decimal_comma) &&
+      !IsText(second[0], decimal_comma)) {
+    return true;
+  }
   const std::size_t shift = second.size() == first.size() + 1 ? 1 : 0;
   for (std::size_t i = 0; i < first.size() && i + shift < second.size(); ++i) {
     const Field& below = second[i + shift];

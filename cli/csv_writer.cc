@@ -2,15 +2,23 @@
 #include <cstddef>
 #include <string>
 
+#include "cli/csv_fields.h"
 #include "cli/number_format.h"
 #include "cli/result_writers.h"
 
 namespace heatclust::cli {
 namespace {
 
-// Quotes a label when it holds a delimiter, a quote or a line break.
+// Quotes a label wherever the tool reading the file back would otherwise
+// split or change it: a delimiter it may detect (comma, semicolon, tab), a
+// quote, a line break, blanks at either end (trimmed when unquoted), and a
+// name that reads as a number or as missing ("12", "NA", empty), which R
+// and the reader tell from a number by its quotes.
 std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  const bool plain = !text.empty() && text.find_first_of(",;\t\"\r\n") == std::string::npos &&
+                     text.front() != ' ' && text.back() != ' ' &&
+                     ParseCell(text, false).kind == CellKind::kText;
+  if (plain) return text;
   std::string quoted = "\"";
   for (const char c : text) {
     if (c == '"') quoted += '"';

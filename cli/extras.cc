@@ -1,5 +1,6 @@
 #include "cli/extras.h"
 
+#include "cli/printable.h"
 #include "cli/text_records.h"
 #include "cli/tree_export.h"
 
@@ -9,7 +10,7 @@ namespace {
 Annotations ReadAnnotationFile(const std::string& path, const std::vector<std::string>& labels,
                                const std::string& what, const CategoryColours& colours) {
   if (path.empty()) return {};
-  const std::string source = path == "-" ? "<stdin>" : path;
+  const std::string source = path == "-" ? "<stdin>" : Printable(path);
   return BuildAnnotations(ReadTextRecordsFile(path, 0), source, labels, what, colours);
 }
 
@@ -17,7 +18,9 @@ std::optional<LabelSelection> ChooseLabels(const char* option, const std::string
                                            const std::vector<std::string>& labels,
                                            const std::string& what) {
   if (value.empty()) return std::nullopt;
-  const std::string source = value[0] == '@' ? value.substr(1) : std::string(option);
+  const std::string source = value[0] != '@' ? std::string(option)
+                             : value == "@-" ? std::string("<stdin>")
+                                             : Printable(value.substr(1));
   return SelectLabels(ParseNameList(option, value), labels, source, what);
 }
 
@@ -37,7 +40,7 @@ PictureExtras PrepareExtras(const Options& options, const Table& table) {
   CategoryColours colours;
   if (!extras.annotation_colors.empty()) {
     colours = ReadCategoryColours(ReadTextRecordsFile(extras.annotation_colors, 0),
-                                  extras.annotation_colors);
+                                  Printable(extras.annotation_colors));
   }
   prepared.row_annotations =
       ReadAnnotationFile(extras.row_annotations, table.row_names, "rows", colours);

@@ -8,6 +8,7 @@
 
 #include "cli/input_error.h"
 #include "cli/number_format.h"
+#include "cli/printable.h"
 
 namespace heatclust::cli {
 namespace {
@@ -155,7 +156,18 @@ void AddTreeOptions(CLI::App& app, ExtrasOptions& o) {
         [&o](const std::string&, const std::string& v) { o.col_newick = v; });
   Value(app, "--cdt", "PREFIX",
         "also write PREFIX.cdt, PREFIX.gtr and PREFIX.atr for tree viewers of expression data",
-        [&o](const std::string&, const std::string& v) { o.cdt_prefix = v; });
+        [&o](const std::string& option, const std::string& v) {
+          // The prefix is the start of three file names: one that ends in a
+          // folder would make hidden files (".cdt") inside it.
+          const std::string last = v.substr(v.find_last_of('/') + 1);
+          if (last.empty() || last == "." || last == "..") {
+            throw InputError(Usage(option + " " + Quoted(v) +
+                                   " names a folder, not the start of a file name: give e.g. " +
+                                   Quoted(v + (v.back() == '/' ? "" : "/") + "result") +
+                                   " for result.cdt, result.gtr and result.atr in it"));
+          }
+          o.cdt_prefix = v;
+        });
 }
 
 }  // namespace

@@ -1,29 +1,29 @@
 #include "cli/label_selection.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
-#include <fstream>
-#include <iostream>
 
 #include "cli/input_error.h"
+#include "cli/input_file.h"
+#include "cli/line_reader.h"
 #include "cli/name_match.h"
+#include "cli/printable.h"
 
 namespace heatclust::cli {
 namespace {
 
-std::vector<std::string> ReadNameLines(std::istream& in, const std::string& option,
-                                       const std::string& path) {
+// One name a line, read as every input file is read (the line cap, the
+// byte-order mark, CR-LF line ends); blank lines are skipped.
+std::vector<std::string> ReadNameLines(const std::string& option, const std::string& path) {
+  const InputFile input(path);
+  LineReader reader(input.descriptor(), input.name());
   std::vector<std::string> names;
   std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (reader.Next(line)) {
     if (!line.empty()) names.push_back(line);
   }
-  if (in.bad()) throw InputError(option + ": cannot read " + path);
-  if (names.empty()) throw InputError(option + ": " + path + " holds no name");
+  if (names.empty()) throw InputError(option + ": " + Printable(input.name()) + " holds no name");
   return names;
 }
 
@@ -31,11 +31,7 @@ std::vector<std::string> ReadNameLines(std::istream& in, const std::string& opti
 
 std::vector<std::string> ParseNameList(const std::string& option, const std::string& value) {
   if (!value.empty() && value[0] == '@') {
-    const std::string path = value.substr(1);
-    if (path == "-") return ReadNameLines(std::cin, option, "standard input");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw InputError(option + ": cannot open " + path + ": " + std::strerror(errno));
-    return ReadNameLines(in, option, path);
+    return ReadNameLines(option, value.substr(1));
   }
   std::vector<std::string> names;
   std::size_t start = 0;
@@ -43,8 +39,8 @@ std::vector<std::string> ParseNameList(const std::string& option, const std::str
     const std::size_t comma = value.find(',', start);
     const std::string name = value.substr(start, comma - start);
     if (name.empty()) {
-      throw InputError(option + " '" + value +
-                       "': an empty name (names with a comma go in a file: " + option + " @FILE)");
+      throw InputError(option + " " + Quoted(value) +
+                       ": an empty name (names with a comma go in a file: " + option + " @FILE)");
     }
     names.push_back(name);
     if (comma == std::string::npos) break;

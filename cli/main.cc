@@ -1,10 +1,12 @@
 // heatclust: draws the clustered heat map of a numeric table as SVG, PNG,
 // PDF or an interactive page, and writes the clustering behind it on request.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,12 +69,13 @@ void WriteMap(std::ostream& out, const Table& table, const Clustering& clusterin
 int Run(int argc, const char* const* argv) {
   Progress progress;
   const Options options = ParseOptions(argc, argv);
-  if (options.help) {
-    std::cout << UsageText();
-    return kExitDone;
-  }
-  if (options.version) {
-    std::cout << "heatclust " << HEATCLUST_VERSION << '\n';
+  if (options.help || options.version) {
+    if (options.help) {
+      std::cout << UsageText();
+    } else {
+      std::cout << "heatclust " << HEATCLUST_VERSION << '\n';
+    }
+    if (!std::cout.flush()) throw std::runtime_error("cannot write standard output");
     return kExitDone;
   }
   // Outputs are checked before the input is read: a run that cannot write
@@ -144,6 +147,10 @@ int Run(int argc, const char* const* argv) {
 
 int main(int argc, char** argv) {
   using namespace heatclust::cli;
+  // A reader that closes the pipe early (head, a crashed viewer) makes the
+  // write fail with EPIPE, reported as a failure to write standard output
+  // (status 1), instead of ending the run silently with status 141.
+  (void)std::signal(SIGPIPE, SIG_IGN);
   try {
     return Run(argc, argv);
   } catch (const InputError& error) {

@@ -1,6 +1,7 @@
 #include "cli/name_match.h"
 
 #include "cli/input_error.h"
+#include "cli/printable.h"
 
 namespace heatclust::cli {
 namespace {
@@ -10,7 +11,7 @@ constexpr std::size_t kNamesShown = 10;
 std::string NameList(const std::vector<std::string>& names) {
   std::string list;
   for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i) {
-    list += (i == 0 ? "'" : ", '") + names[i] + "'";
+    list += (i == 0 ? "" : ", ") + Quoted(names[i]);
   }
   if (names.size() > kNamesShown) {
     list += " and " + std::to_string(names.size() - kNamesShown) + " more";

@@ -130,11 +130,11 @@ int UsableCores() {
 int ParseThreads(const std::string& option, const std::string& text) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1) {
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) {
     throw InputError(
-        Usage(option + " needs a whole number of threads, 1 or more, not " + Quoted(text)));
+        Usage(option + " needs a whole number of threads, 0 or more, not " + Quoted(text)));
   }
-  return value;
+  return std::max(value, 1);  // below 2, one thread
 }
 
 // Declares the options on `app`; each one in one place: its names, what it

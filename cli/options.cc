@@ -111,14 +111,15 @@ class HelpLayout : public CLI::Formatter {
 // What CLI11 would read differently from what the user meant: an inline
 // value that is empty ("--json="; CLI11 would take the next argument as
 // the value), a value given to a flag ("--quiet=no"), an option name that
-// is empty ("--=x"), and a value option with nothing after it.
-void CheckSpellings(const CLI::App& app, const std::vector<std::string>& args) {
+// is empty ("--=x"), and a value option with nothing after it. Returns
+// where "--" ends the options (args.size() when nothing does).
+std::size_t CheckSpellings(const CLI::App& app, const std::vector<std::string>& args) {
   // Given twice, an option would keep one of its values (or, for a flag,
   // count twice) in a way the user cannot see: refused, whatever it is.
   std::set<const CLI::Option*> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--") return;
+    if (arg == "--") return i;
     if (arg.size() < 2 || arg[0] != '-') continue;
     const auto equals = arg.find('=');
     const bool long_name = arg[1] == '-';
@@ -143,6 +144,7 @@ void CheckSpellings(const CLI::App& app, const std::vector<std::string>& args) {
       ++i;  // its value, which may start with '-' ("--vmin -1")
     }
   }
+  return args.size();
 }
 
 // A dimension's metric: its own option, else --metric, else euclidean.
@@ -279,7 +281,12 @@ Options ParseOptions(int argc, const char* const* argv) {
   std::vector<std::string> inputs;
   const auto app = MakeApp(options, inputs);
   std::vector<std::string> args(argv + 1, argv + argc);
-  CheckSpellings(*app, args);
+  // After "--" every argument is an input, even one that starts with '-'.
+  const std::size_t end_of_options = CheckSpellings(*app, args);
+  std::vector<std::string> after(
+      args.begin() + static_cast<std::ptrdiff_t>(std::min(end_of_options + 1, args.size())),
+      args.end());
+  args.resize(end_of_options);
   std::reverse(args.begin(), args.end());  // CLI11 takes them last first
   try {
     app->parse(args);
@@ -289,6 +296,7 @@ Options ParseOptions(int argc, const char* const* argv) {
   const std::vector<std::string> unknown = app->remaining();
   if (!unknown.empty()) throw InputError(Usage("unknown option " + Quoted(unknown.front())));
   if (options.help || options.version) return options;
+  inputs.insert(inputs.end(), after.begin(), after.end());
   Finish(options, inputs);
   return options;
 }

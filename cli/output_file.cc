@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -23,8 +24,12 @@ struct Outputs::Output {
   std::ostringstream buffer;
   int descriptor = -1;  // the temporary of a file output
   bool unnamed = false;
-  std::string temporary;  // its name, once it has one
-  int slot = -1;          // while that name must be removed on a signal
+  std::string temporary;      // its name, once it has one
+  int slot = -1;              // while that name must be removed on a signal
+  std::string kept;           // the file it replaces, kept under this name until
+                              // every output is in place
+  bool kept_by_link = false;  // else renamed aside: its name is empty meanwhile
+  bool placed = false;
 
   ~Output() {
     if (descriptor >= 0) (void)close(descriptor);
@@ -51,10 +56,36 @@ bool NamedTemporariesOnly() {
   return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
+// The room a hidden name's suffix (".XXXXXX", ".PID.N", ".old.PID.N") may
+// take after its prefix.
+constexpr std::size_t kSuffixRoom = 32;
+
+// The start of a hidden name beside `resolved`: "." and the file's own name,
+// shortened (at a character boundary) so that the whole name fits the
+// system's limit on one name (NAME_MAX) even for a name near that limit.
 std::string TemporaryPattern(const std::string& resolved) {
   const auto slash = resolved.find_last_of('/');
-  const std::string base = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
+  std::string base = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
+  const std::size_t room = NAME_MAX - 2 - kSuffixRoom;
+  if (base.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+    base.resize(cut);
+  }
   return FolderOf(resolved) + "/." + base + ".";
+}
+
+// A temporary that cannot be made beside its destination: when the folder
+// is what refuses, the message names the folder, since the file itself may
+// well be writable.
+std::runtime_error CannotCreateIn(const std::string& path, const std::string& folder) {
+  if (errno == EACCES || errno == EPERM || errno == EROFS) {
+    return std::runtime_error("cannot write " + Printable(path) + ": no new file can be made in " +
+                              "its folder " + Printable(folder) + " (" + std::strerror(errno) +
+                              "); outputs are written beside their destination and renamed " +
+                              "into place");
+  }
+  return CannotWrite(path);
 }
 
 void WriteAll(int descriptor, const std::string& text, const std::string& path) {
@@ -114,7 +145,7 @@ void OpenNamedTemporary(Outputs::Output& output) {
   std::string name = TemporaryPattern(output.target.resolved) + "XXXXXX";
   const SignalsHeld held;  // the name is recorded before a signal can strike
   const int descriptor = mkostemp(name.data(), O_CLOEXEC);
-  if (descriptor < 0) throw CannotWrite(output.target.path);
+  if (descriptor < 0) throw CannotCreateIn(output.target.path, FolderOf(output.target.resolved));
   output.descriptor = descriptor;
   output.temporary = name;
   output.slot = RememberTemporary(name);
@@ -131,7 +162,7 @@ void OpenTemporary(Outputs::Output& output) {
     if (output.descriptor >= 0) {
       output.unnamed = true;
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-      throw CannotWrite(output.target.path);
+      throw CannotCreateIn(output.target.path, folder);
     }
   }
   if (output.descriptor < 0) OpenNamedTemporary(output);
@@ -164,6 +195,22 @@ void LinkUnnamed(Outputs::Output& output) {
   throw CannotWrite(output.target.path);
 }
 
+// What the system would refuse at the rename, found before anything is
+// read or written: in a sticky folder (/tmp, a shared folder) only the
+// file's owner, the folder's owner or root may replace a file.
+void CheckReplaceable(const Target& target) {
+  if (target.kind != TargetKind::kRegular) return;
+  const std::string folder = FolderOf(target.resolved);
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0 || (status.st_mode & S_ISVTX) == 0) return;
+  const uid_t user = geteuid();
+  if (user == 0 || user == target.owner || user == status.st_uid) return;
+  throw std::runtime_error("cannot write " + Printable(target.path) + ": " + std::strerror(EPERM) +
+                           " (its folder " + Printable(folder) +
+                           " is sticky and the file belongs to another user, so it cannot be "
+                           "replaced)");
+}
+
 }  // namespace
 
 Outputs::Outputs() = default;
@@ -176,7 +223,10 @@ int Outputs::Add(const std::string& path) {
 }
 
 void Outputs::Prepare(const std::vector<std::string>& inputs) {
-  for (auto& output : outputs_) output->target = ResolveTarget(output->target.path);
+  for (auto& output : outputs_) {
+    output->target = ResolveTarget(output->target.path);
+    CheckReplaceable(output->target);
+  }
   std::vector<Target> sources;
   for (const auto& input : inputs) sources.push_back(InputIdentity(input));
   for (std::size_t i = 0; i < outputs_.size(); ++i) {
@@ -217,13 +267,83 @@ void Outputs::Commit() {
   for (auto& output : outputs_) {
     if (output->staged() && output->unnamed) LinkUnnamed(*output);
   }
-  for (auto& output : outputs_) {
-    if (!output->staged()) continue;
-    if (std::rename(output->temporary.c_str(), output->target.resolved.c_str()) != 0) {
-      throw CannotWrite(output->target.path);
+  try {
+    for (auto& output : outputs_) {
+      if (output->staged() && output->target.kind == TargetKind::kRegular) KeepOld(*output);
     }
-    ForgetTemporary(output->slot);
-    output->slot = -1;
+    for (auto& output : outputs_) {
+      if (!output->staged()) continue;
+      if (std::rename(output->temporary.c_str(), output->target.resolved.c_str()) != 0) {
+        throw CannotWrite(output->target.path);
+      }
+      output->placed = true;
+      ForgetTemporary(output->slot);
+      output->slot = -1;
+    }
+  } catch (...) {
+    const int error = errno;
+    RestoreAll();
+    errno = error;
+    throw;
+  }
+  for (auto& output : outputs_) {
+    if (!output->kept.empty()) (void)unlink(output->kept.c_str());
+    output->kept.clear();
+  }
+}
+
+// Keeps the file an output replaces under a hidden name beside it: a second
+// link where the system allows one (the file stays in place meanwhile),
+// else renamed aside, which also proves before the first output is put in
+// place that the file's name may be changed at all (a sticky folder refuses
+// that for another user's file).
+void Outputs::KeepOld(Output& output) {
+  const std::string pattern =
+      TemporaryPattern(output.target.resolved) + "old." + std::to_string(getpid()) + ".";
+  const char* old = output.target.resolved.c_str();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string name = pattern + std::to_string(attempt);
+    if (link(old, name.c_str()) == 0) {
+      output.kept = name;
+      output.kept_by_link = true;
+      return;
+    }
+    if (errno == EEXIST) continue;
+    // No second link (another user's file under protected links, a file
+    // system without links): move it aside, unless something is there.
+    struct stat status {};
+    if (lstat(name.c_str(), &status) == 0) continue;
+    if (std::rename(old, name.c_str()) == 0) {
+      output.kept = name;
+      output.kept_by_link = false;
+      return;
+    }
+    break;
+  }
+  throw CannotWrite(output.target.path);
+}
+
+// Undoes what Commit did: every output put in place gives its place back
+// to the file it replaced (or to nothing), and files moved aside return.
+void Outputs::RestoreAll() {
+  for (auto it = outputs_.rbegin(); it != outputs_.rend(); ++it) {
+    Output& output = **it;
+    const char* place = output.target.resolved.c_str();
+    if (output.placed) {
+      if (!output.kept.empty()) {
+        (void)std::rename(output.kept.c_str(), place);
+      } else {
+        (void)unlink(place);
+      }
+      output.placed = false;
+    } else if (!output.kept.empty()) {
+      if (output.kept_by_link) {
+        (void)unlink(output.kept.c_str());
+      } else {
+        (void)std::rename(output.kept.c_str(), place);
+      }
+    }
+    output.kept.clear();
   }
 }
 

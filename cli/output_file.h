@@ -3,7 +3,8 @@
 // beside their destinations and renamed into place together, while
 // character devices, FIFOs, sockets and standard output are written as
 // they are. A failed or interrupted run leaves no file behind and every
-// earlier file as it was.
+// earlier file as it was: the files replaced are kept under hidden names
+// until every output is in place, and put back if one cannot be.
 #ifndef HEATCLUST_CLI_OUTPUT_FILE_H_
 #define HEATCLUST_CLI_OUTPUT_FILE_H_
 
@@ -45,6 +46,9 @@ class Outputs {
   struct Output;  // one output, defined with the code that writes it
 
  private:
+  void KeepOld(Output& output);
+  void RestoreAll();
+
   std::vector<std::unique_ptr<Output>> outputs_;
 };
 

@@ -1,5 +1,6 @@
 #include "cli/preprocess.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -107,6 +108,23 @@ void Scale(Table& table, Scaling scaling) {
     double mean = 0;
     double sd = 0;
     MeanAndSd(length, at, mean, sd);
+    if (!std::isfinite(mean) || !std::isfinite(sd)) {
+      // The sum or the squares overflowed, not the z-scores: the line is
+      // scaled by the power of two 2^-e that brings its largest magnitude
+      // below 1 (exact: only the exponents change) and measured again. The
+      // z-scores do not depend on that factor, and ordinary lines never
+      // come here, so their bits stay those of the plain formula.
+      double largest = 0;
+      for (int k = 0; k < length; ++k) {
+        if (!std::isnan(at(k))) largest = std::max(largest, std::fabs(at(k)));
+      }
+      int exponent = 0;
+      (void)std::frexp(largest, &exponent);
+      for (int k = 0; k < length; ++k) {
+        if (!std::isnan(at(k))) at(k) = std::ldexp(at(k), -exponent);
+      }
+      MeanAndSd(length, at, mean, sd);
+    }
     if (!std::isfinite(mean) || !std::isfinite(sd)) {
       throw InputError(
           std::string("the values of ") + (by_row ? "row " : "column ") +

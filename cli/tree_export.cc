@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/number_format.h"
+#include "cli/printable.h"
 
 namespace heatclust::cli {
 namespace {
@@ -52,14 +53,23 @@ std::string TabFree(const std::string& text) {
 }  // namespace
 
 std::string NewickLabel(const std::string& label) {
-  const bool plain = !label.empty() && label.find_first_of(" \t\n\r()[]':;,_") == std::string::npos;
-  if (plain) return label;
-  std::string quoted = "'";
-  for (const char c : label) {
-    if (c == '\'') quoted += '\'';
-    quoted += c;
+  // Bytes that are not text, and the single quote (which R's ape cannot
+  // read back, quoted or not), are written as the tool's messages write
+  // them: \xNN, and a backslash as two.
+  std::string text;
+  for (const char c : Printable(label)) {
+    if (c == '\'') {
+      text += "\\x27";
+    } else {
+      text += c;
+    }
   }
-  return quoted + "'";
+  // Quotes only where a reader would otherwise split or change the name:
+  // ape keeps the quotes of a quoted name as part of it, so a name that
+  // needs none gets none (an underscore included, which ape keeps).
+  const bool plain = !text.empty() && text.find_first_of(" ()[]:;,\"") == std::string::npos;
+  if (plain) return text;
+  return "'" + text + "'";
 }
 
 void WriteNewick(std::ostream& out, const Hierarchy& tree, const std::vector<std::string>& labels) {
@@ -106,11 +116,17 @@ std::string TreeNodeId(int member, bool rows) {
 
 void WriteTreeFile(std::ostream& out, const Hierarchy& tree, bool rows) {
   const SlotOrder order(tree);
-  out << "NODEID\tLEFT\tRIGHT\tDISTANCE\n";
+  // Java TreeView reads the fourth column as a correlation-like similarity
+  // (1 at the leaves, falling towards the root) and takes a file without a
+  // header line: the heights go in as 1 - h / h_max, the root at 0.
+  double highest = 0;
+  for (const double h : tree.height) highest = std::max(highest, h);
   for (int merge = 1; merge <= tree.merges(); ++merge) {
     const auto [left, right] = order.Children(tree, merge);
+    const double h = tree.height[Index(merge - 1)];
     out << TreeNodeId(merge, rows) << '\t' << TreeNodeId(left, rows) << '\t'
-        << TreeNodeId(right, rows) << '\t' << ShortestText(tree.height[Index(merge - 1)]) << '\n';
+        << TreeNodeId(right, rows) << '\t' << ShortestText(highest > 0 ? 1 - h / highest : 1.0)
+        << '\n';
   }
 }
 

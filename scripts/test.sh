@@ -26,6 +26,10 @@ ensure_packages nlohmann-json3-dev libcli11-dev librsvg2-bin pkg-config python3-
 ensure_packages libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils python3-pil
 # The tool's tree exports read back by R's ape; its colour tables checked against matplotlib's.
 ensure_packages r-cran-ape python3-matplotlib
+# The CDT/GTR/ATR export opened in Java TreeView on a virtual screen.
+ensure_packages treeview xvfb imagemagick
+# The shared table of bad inputs read by the R runner.
+ensure_packages r-cran-jsonlite
 # The interactive page: zlib for its values, and its tests in headless
 # Chromium through playwright-core from npm (Debian's npm only where none is
 # installed: it conflicts with other Node.js packages).

@@ -1,6 +1,7 @@
 #include "cli/picture/cell_numbers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -16,7 +17,8 @@ void AddCellNumbers(Picture& picture, const Table& table, const Clustering& clus
   texts.reserve(table.values.size());
   std::size_t longest = 1;
   for (const double value : table.values) {
-    texts.push_back(format.Format(value));
+    // A missing cell shows its grey, not "nan".
+    texts.push_back(std::isnan(value) ? std::string() : format.Format(value));
     longest = std::max(longest, Utf8Length(texts.back()));
   }
   // Digits are about 0.64 of the font size wide in DejaVu Sans.
@@ -31,11 +33,13 @@ void AddCellNumbers(Picture& picture, const Table& table, const Clustering& clus
     const int column = clustering.cols.order[static_cast<std::size_t>(j)] - 1;
     for (int i = 0; i < table.rows; ++i) {
       const int row = clustering.rows.order[static_cast<std::size_t>(i)] - 1;
+      const std::string& text =
+          texts[static_cast<std::size_t>(row) + static_cast<std::size_t>(column) * table.rows];
+      if (text.empty()) continue;
       const Rgb cell = colours(table.at(row, column));
       const double lightness = 0.2126 * cell.red + 0.7152 * cell.green + 0.0722 * cell.blue;
       Text number;
-      number.text =
-          texts[static_cast<std::size_t>(row) + static_cast<std::size_t>(column) * table.rows];
+      number.text = text;
       number.size = font;
       number.anchor = Anchor::kMiddle;
       number.x = g.map.x + (j + 0.5) * g.cell_width;

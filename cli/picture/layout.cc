@@ -226,18 +226,38 @@ void AddLegend(Picture& picture, const Clustering& clustering, const Options& op
   legend.items.emplace_back(LegendText(x, y + 58, DisplayText(options.method_name + " linkage")));
 }
 
-void AddNotes(Picture& picture, const std::vector<std::string>& notes, double y) {
-  if (notes.empty()) return;
+std::vector<std::string> NoteText(const std::string& note, double picture_width,
+                                  const TextMeasure& measure) {
+  return WrapText(DisplayText(note), std::max(picture_width - 2 * kMargin, 1.0), kNoteFont,
+                  measure);
+}
+
+std::size_t NoteLines(const std::vector<std::string>& notes, double picture_width,
+                      const TextMeasure& measure) {
+  std::size_t lines = 0;
+  for (const std::string& note : notes) lines += NoteText(note, picture_width, measure).size();
+  return lines;
+}
+
+// The notes under the picture, each wrapped to the picture's width; the
+// number of lines drawn.
+std::size_t AddNotes(Picture& picture, const std::vector<std::string>& notes, double y,
+                     const TextMeasure& measure) {
+  if (notes.empty()) return 0;
   Group& group = picture.Add("notes");
-  for (std::size_t k = 0; k < notes.size(); ++k) {
-    Text note;
-    note.x = kMargin;
-    note.y = y + kNoteHeight * static_cast<double>(k);
-    note.text = DisplayText(notes[k]);
-    note.size = kNoteFont;
-    note.colour = kNoteGrey;
-    group.items.emplace_back(std::move(note));
+  std::size_t lines = 0;
+  for (const std::string& text : notes) {
+    for (std::string& line : NoteText(text, picture.width, measure)) {
+      Text note;
+      note.x = kMargin;
+      note.y = y + kNoteHeight * static_cast<double>(lines++);
+      note.text = std::move(line);
+      note.size = kNoteFont;
+      note.colour = kNoteGrey;
+      group.items.emplace_back(std::move(note));
+    }
   }
+  return lines;
 }
 
 void AddExtras(Picture& picture, const Drawing& drawing, const Geometry& g) {
@@ -291,7 +311,14 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   GeometryInput input{
       table.rows, table.cols, &row_labels.texts, &col_labels.texts, title,
       notes,      &drawing,   extras.label_font, row_labels.chosen, col_labels.chosen};
-  const Geometry g = FitGeometry(input, options.picture, measure);
+  Geometry g = FitGeometry(input, options.picture, measure);
+  // Notes wrap to the picture's width, which they do not change: a second
+  // fit keeps room for the lines a long note takes.
+  const std::size_t lines = NoteLines(drawing.notes, g.width, measure);
+  if (lines > drawing.notes.size()) {
+    input.notes += lines - drawing.notes.size();
+    g = FitGeometry(input, options.picture, measure);
+  }
   NoteLabelsLeftOut(drawing, g, table);
 
   Picture picture;
@@ -325,12 +352,11 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   std::set<std::string> fixed = {"title", "legend"};
   for (const LegendEntry& entry : drawing.legend_entries) fixed.insert(entry.id);
   ShiftForGaps(picture, axes.columns, axes.rows, fixed);
-  AddNotes(picture, drawing.notes, g.notes_y);
+  const std::size_t note_lines = AddNotes(picture, drawing.notes, g.notes_y, measure);
   // Notes about what the layers left out come after the geometry: the
   // picture grows to hold them; a fixed height kept room for them, and is
   // refused rather than cutting a note off should that room fall short.
-  const double needed =
-      g.notes_y + kMargin + kNoteHeight * static_cast<double>(drawing.notes.size());
+  const double needed = g.notes_y + kMargin + kNoteHeight * static_cast<double>(note_lines);
   if (options.picture.height && needed > picture.height + 0.5) {
     throw InputError("--height " + std::to_string(std::lround(picture.height)) +
                      " leaves no room for the notes under the picture: it needs at least " +

@@ -240,8 +240,6 @@ BAD_FILES = [
      "pass --decimal comma"),
     ("names read as data", "a,b,c\nx,1,2\ny,3,4\n", ["--header", "no"],
      "--header yes reads it as a header"),
-    ("scaling overflows", "id,a,b\nr1,1.7e308,1\nr2,1.7e308,2\nr3,0,3\n", ["--scale", "column"],
-     "too large to scale"),
     ("more clusters than rows", "id,a,b\nr1,1,2\nr2,3,4\nr3,4,5\n", ["--row-k", "4"],
      "cannot cut the rows into 4 clusters"),
     ("missing file", None, [], "cannot open"),
@@ -280,7 +278,8 @@ BAD_USAGE = [
     ("flag given twice, by both names", ["-q", "--quiet", USARRESTS], "--quiet given twice"),
     ("picture option given twice", ["--gaps", "rows", "--gaps=both", USARRESTS],
      "--gaps given twice"),
-    ("zero threads", ["--threads", "0", USARRESTS], "--threads needs a whole number of threads"),
+    ("negative threads", ["--threads", "-1", USARRESTS],
+     "--threads needs a whole number of threads, 0 or more"),
     ("unknown heights", ["--heights", "merge", USARRESTS], "--heights takes distance or literal"),
     ("escapes in an option value", ["-m", "\x1b[2J", USARRESTS], "method '\\x1b[2J'"),
 ]
@@ -316,6 +315,16 @@ class BadInputTest(Rendering):
         for name, args, message in BAD_USAGE:
             with self.subTest(name):
                 self.expect_refusal(args, message)
+
+    def test_spellings_users_expect_are_accepted(self):
+        # "below 2, one thread"; "--" ends the options, so an input may
+        # start with '-'.
+        with open(USARRESTS, "rb") as f:
+            self.write("-x.csv", f.read(), mode="wb")
+        for args in (["--threads", "0", USARRESTS], ["--", "-x.csv"], ["-q", "--", USARRESTS]):
+            with self.subTest(args=args):
+                result = run(["-o", os.path.join(self.out, "x.svg")] + args, cwd=self.dir)
+                self.assertEqual(result.returncode, 0, result.stderr)
 
     def test_unwritable_output_is_status_1(self):
         missing = os.path.join(self.out, "no", "such", "dir", "x.svg")

@@ -13,6 +13,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -165,7 +166,7 @@ args <- commandArgs(trailingOnly = TRUE)
 t <- read.tree(args[1])
 # ape keeps a quoted label's quotes; Newick readers drop them.
 quoted <- grepl("^'.*'$", t$tip.label)
-t$tip.label[quoted] <- gsub("''", "'", sub("^'(.*)'$", "\\1", t$tip.label[quoted]))
+t$tip.label[quoted] <- sub("^'(.*)'$", "\\1", t$tip.label[quoted])
 labels <- readLines(args[2], encoding = "UTF-8")
 merge <- as.matrix(read.csv(args[3], header = FALSE))
 h <- structure(list(merge = unname(merge), height = scan(args[4], quiet = TRUE),
@@ -190,6 +191,39 @@ cat("ok", Ntip(t), "\n")
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertIn(f"ok {len(tree['labels'])}", result.stdout)
 
+    def test_ape_reads_hostile_labels_back_by_the_documented_rule(self):
+        if shutil.which("Rscript") is None or subprocess.run(
+                ["Rscript", "-e", "library(ape)"], capture_output=True).returncode:
+            self.skipTest("R's ape missing (Debian packages r-base-core, r-cran-ape)")
+        # (the name in the table, as bytes; the name ape gives back, its
+        # quotes dropped where the Newick needed them)
+        cases = [(b"plain", b"plain"), (b"under_score", b"under_score"), (b"two words", b"two words"),
+                 (b"it's", b"it\\x27s"), (b"caf\xe9", b"caf\\xe9"), (b"caf\xc3\xa9", b"caf\xc3\xa9"),
+                 (b"x(y):z", b"x(y):z"), (b"semi;colon", b"semi;colon"), (b"back\\slash", b"back\\\\slash"),
+                 (b"[note]", b"[note]"), (b"bell\x07", b"bell\\x07"), (b'say "hi"', b'say "hi"')]
+        lines = [b"id,a,b,c"] + [b'"' + name.replace(b'"', b'""') + b'",' +
+                                 b",".join(str((i * 5 + j) % 7).encode() for j in range(3))
+                                 for i, (name, _) in enumerate(cases)]
+        with open(self.path("hostile.csv"), "wb") as f:
+            f.write(b"\n".join(lines) + b"\n")
+        result = run(["-q", "-o", self.path("x.svg"), "--row-newick", self.path("rows.nwk"),
+                      self.path("hostile.csv")])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        script = self.write("tips.R", """
+suppressMessages(library(ape))
+args <- commandArgs(trailingOnly = TRUE)
+lab <- read.tree(args[1])$tip.label
+quoted <- grepl("^'.*'$", lab)
+lab[quoted] <- sub("^'(.*)'$", "\\\\1", lab[quoted])
+writeLines(lab, args[2], useBytes = TRUE)
+""")
+        got = subprocess.run(["Rscript", "--vanilla", script, self.path("rows.nwk"),
+                              self.path("tips.txt")], capture_output=True, text=True, timeout=120)
+        self.assertEqual(got.returncode, 0, got.stderr)
+        with open(self.path("tips.txt"), "rb") as f:
+            tips = f.read().split(b"\n")[:-1]
+        self.assertEqual(sorted(tips), sorted(expected for _, expected in cases))
+
 
 class CdtTest(Workspace):
     def read_tsv(self, name):
@@ -211,11 +245,12 @@ class CdtTest(Workspace):
         self.assertEqual([line[4:] for line in cdt[3:]], [line[1:] for line in reordered[1:]])
 
         for tree, lines, leaf in ((rows, gtr, "GENE"), (cols, atr, "ARRY")):
-            self.assertEqual(lines[0], ["NODEID", "LEFT", "RIGHT", "DISTANCE"])
-            body = lines[1:]
+            # No header; the similarity Java TreeView draws node heights by.
+            body = lines
             n = len(tree["labels"])
             self.assertEqual([l[0] for l in body], [f"NODE{r}X" for r in range(1, n)])
-            self.assertEqual([float(l[3]) for l in body], tree["height"])
+            top = max(tree["height"])
+            self.assertEqual([float(l[3]) for l in body], [1 - h / top for h in tree["height"]])
             # Every leaf and every node but the root is a member exactly once.
             members = sorted(m for l in body for m in l[1:3])
             self.assertEqual(members, sorted([f"{leaf}{j}X" for j in range(n)] +
@@ -406,6 +441,22 @@ class PictureTest(Workspace):
         # Cells go column by column, each from the top row down.
         self.assertEqual(texts, ["%+.1e|" % float(table[1 + i][1 + j])
                                  for j in range(cols) for i in range(rows)])
+        # Missing cells are left empty, in every format.
+        gaps = self.write("gaps.csv", "id,a,b,c\nr1,1,NA,3\nr2,4,5,\nr3,7,8,9\nr4,2,1,5\n")
+        for fmt in ("svg", "pdf"):
+            with self.subTest(missing_in=fmt):
+                out = self.path("gaps." + fmt)
+                result = run(["-q", "--independent", "--numbers", "--format", fmt, "-o", out,
+                              gaps])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                if fmt == "svg":
+                    root = ElementTree.parse(out).getroot()
+                    texts = [t.text for t in group(root, "cell-numbers").findall(SVG + "text")]
+                    self.assertEqual(len(texts), 10)
+                elif shutil.which("pdftotext"):
+                    texts = subprocess.run(["pdftotext", out, "-"], capture_output=True,
+                                           text=True).stdout.split()
+                self.assertNotIn("nan", " ".join(texts).lower())
         # Cells too small for numbers: left out, and said so.
         lines = ["name," + ",".join(f"c{j}" for j in range(30))]
         lines += [f"r{i}," + ",".join(str((i * j) % 7) for j in range(30)) for i in range(400)]
@@ -413,6 +464,38 @@ class PictureTest(Workspace):
         self.assertIn("numbers in cells left out", result.stderr)
         root = ElementTree.parse(self.path("map.svg")).getroot()
         self.assertIsNone(group(root, "cell-numbers"))
+
+    def test_separators_in_labels_are_drawn_on_one_line(self):
+        # Pango breaks lines at U+2028, U+2029 and NEL; labels stay one line.
+        if shutil.which("pdftotext") is None:
+            self.skipTest("pdftotext missing (Debian package poppler-utils)")
+        names = ["top\u2028bottom", "para\u2029graph", "next\u0085line", "plain"]
+        text = "id,a,b,c\n" + "".join(f'"{n}",{i},{i * i % 5},{7 - i}\n'
+                                       for i, n in enumerate(names))
+        source = self.write("separators.csv", text)
+        for fmt in ("pdf", "png"):
+            out = self.path("separators." + fmt)
+            result = run(["-q", "--format", fmt, "-o", out, source])
+            self.assertEqual(result.returncode, 0, result.stderr)
+        shown = subprocess.run(["pdftotext", "-raw", self.path("separators.pdf"), "-"],
+                               capture_output=True, text=True).stdout.split("\n")
+        for drawn in ("top?bottom", "para?graph", "next?line"):
+            self.assertIn(drawn, shown)
+
+    def test_long_notes_wrap_inside_the_picture(self):
+        names = self.write("names.txt", "Alabama\n" + "".join(
+            "x" * 60 + f"{i}\n" for i in range(8)) + "y" * 400 + "\n")
+        for args in ([], ["--width", "500"], ["--width", "500", "--height", "700"]):
+            with self.subTest(args=args):
+                self.cluster(["-q", "--label-rows", "@" + names] + args)
+                root = ElementTree.parse(self.path("map.svg")).getroot()
+                width = float(root.get("width").rstrip("px"))
+                lines = [t.text for t in group(root, "notes").findall(SVG + "text")]
+                self.assertGreater(len(lines), 5)
+                self.assertIn("y" * 20, " ".join(lines))
+                for line in lines:
+                    # DejaVu Sans at 11: no glyph here is narrower than 0.5 em.
+                    self.assertLessEqual(len(line) * 11 * 0.5, width, line)
 
     def test_chosen_labels_on_a_map_of_5000_rows(self):
         lines = ["name," + ",".join(f"c{j}" for j in range(8))]
@@ -441,6 +524,54 @@ class PictureTest(Workspace):
                 leaders = group(root, "row-labels-leaders").findall(SVG + "path")
                 self.assertTrue(2 <= len(leaders) <= len(chosen), len(leaders))
                 self.assertNotIn("labels left out", result.stderr)
+
+
+class SideInputTest(Workspace):
+    """Label, annotation and colour files are read as the matrix is: the
+    same line cap, byte-order mark, and messages with control bytes
+    escaped."""
+
+    def refused(self, args, message):
+        result = subprocess.run([BINARY, "-q", "-o", self.path("x.svg")] + args + [USARRESTS],
+                                capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn(message.encode(), result.stderr)
+        for byte in (b"\x1b", b"\x07"):
+            self.assertNotIn(byte, result.stderr)
+        self.assertFalse(os.path.exists(self.path("x.svg")))
+        return result
+
+    def test_side_inputs_are_held_to_the_input_rules(self):
+        escape_name = self.path("n\x1b]0;title\x07.txt")
+        with open(escape_name, "w") as f:
+            f.write("Atlantis\n")
+        annotations = self.write("ann.csv", "state,region\nMaine,a\nMaine\x1b[2J,b\n"
+                                 "Maine\x1b[2J,c\n")
+        states = self.write("states.csv", "state,region\nMaine,north\n")
+        cases = [
+            (["--label-rows", "@/dev/zero"], "/dev/zero:1: a line longer than"),
+            (["--label-rows", "@" + escape_name], "n\\x1b]0;title\\x07.txt: none of its 1"),
+            (["--row-annotations", annotations], "'Maine\\x1b[2J' is annotated twice"),
+            # Not a colour, and not clearly a header: a mistake, not a line to skip.
+            (["--row-annotations", states, "--annotation-colors",
+              self.write("c1.csv", "region,north,red\n")], "a colour #rrggbb, not 'red'"),
+            (["--row-annotations", states, "--annotation-colors",
+              self.write("c2.csv", "track,category,hex\nregion,north,#ff0000\n")],
+             "not 'hex'"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                started = time.monotonic()
+                self.refused(args, message)
+                self.assertLess(time.monotonic() - started, 30)
+
+    def test_side_inputs_accepted_as_the_matrix_would_be(self):
+        bom = self.write("names.txt", "\ufeffAlabama\r\nTexas\r\n")
+        states = self.write("states.csv", "\ufeffstate,region\nMaine,north\nTexas,south\n")
+        colours = self.write("colours.csv", "track,category,Colour\nregion,north,#ff0000\n")
+        _, result = self.cluster(["--label-rows", "@" + bom, "--row-annotations", states,
+                                  "--annotation-colors", colours])
+        self.assertNotIn("match no", result.stderr)
 
 
 class CheckedOptionsTest(Workspace):
@@ -481,6 +612,9 @@ class CheckedOptionsTest(Workspace):
             (["--label-cols", "Maine"], "is one of the columns"),
             (["--label-rows", "Maine,,Texas"], "an empty name"),
             (["--row-newick", "-", "-o", "-"], "only one output can go to standard output"),
+            # A prefix that is a folder would make hidden files in it.
+            (["--cdt", self.dir + "/", "-o", self.path("x.svg")], "names a folder"),
+            (["--cdt", self.dir + "/.", "-o", self.path("x.svg")], "names a folder"),
         ]
         for args, message in cases:
             with self.subTest(args=args):

@@ -258,10 +258,16 @@ class PrecomputedTest(Workspace):
         self.expect_refusal(["--row-distances", os.path.join(self.dir, "none.csv"), "-o",
                              "x.svg", USARRESTS], "cannot open")
         path = self.write("d.csv", square(good))
-        result = run(["-q", "--col-distances", path, "-o", os.path.join(self.out, "x.svg"),
-                      USARRESTS])
-        self.assertEqual(result.returncode, 0, result.stderr.decode())
-        os.remove(os.path.join(self.out, "x.svg"))
+        # The same dissimilarities as a square, in one row, in one column
+        # under a name (quoted or not).
+        for text in (square(good), "1,2,3,4,5,6\n", "d\n1\n2\n3\n4\n5\n6\n",
+                     '"d"\n1\n2\n3\n4\n5\n6\n'):
+            with self.subTest(accepted=text):
+                accepted = self.write("accepted.csv", text)
+                result = run(["-q", "--col-distances", accepted, "-o",
+                              os.path.join(self.out, "x.svg"), USARRESTS])
+                self.assertEqual(result.returncode, 0, result.stderr.decode())
+                os.remove(os.path.join(self.out, "x.svg"))
         # A dissimilarity file is an input: no output may replace it.
         self.expect_refusal(["--col-distances", path, "-o", "x.svg", "--json", path, USARRESTS],
                             "is the input file")

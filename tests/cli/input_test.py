@@ -82,6 +82,22 @@ READ_CASES = [
      ["r1", "r2", "r3"], ["01005", "01006"], [1.0, 3.0, 5.0, 2.0, 4.0, 7.0]),
     ("semicolons without decimal commas", "a;b\n1.5;2\n3;4\n5;6\n", [], None, ["a", "b"],
      [1.5, 3.0, 5.0, 2.0, 4.0, 6.0]),
+    # Squares that overflow, z-scores that do not: scaled as exactly as the
+    # plain formula would give them.
+    ("z-scores of a column whose squares overflow",
+     "id,a,b\nr1,1.7e308,1\nr2,1.7e308,2\nr3,0,3\n", ["--scale", "column", "--no-row-tree"],
+     ["r1", "r2", "r3"], ["a", "b"],
+     [0.5773502691896256, 0.5773502691896256, -1.1547005383792515, -1.0, 0.0, 1.0]),
+    ("z-scores of 1e308, 3, 1", "id,a,b\nr1,1e308,1\nr2,3,2\nr3,1,5\n",
+     ["--scale", "column", "--no-row-tree"], ["r1", "r2", "r3"], ["a", "b"],
+     [1.1547005383792515, -0.5773502691896256, -0.5773502691896256, -0.8006407690254355,
+      -0.32025630761017415, 1.12089707663561]),
+    # R's write.table(quote = FALSE): the header one field short, its names
+    # numbers, in either delimiter.
+    ("write.table TSV, numeric sample names", "1\t2\n10\t1\t2\n20\t3\t4\n30\t5\t7\n", [],
+     ["10", "20", "30"], ["1", "2"], [1.0, 3.0, 5.0, 2.0, 4.0, 7.0]),
+    ("write.table CSV, numeric sample names", "1,2\ng1,1,2\ng2,3,4\ng3,5,7\n", [],
+     ["g1", "g2", "g3"], ["1", "2"], [1.0, 3.0, 5.0, 2.0, 4.0, 7.0]),
 ]
 
 
@@ -105,6 +121,27 @@ class ReadRulesTest(Workspace):
                 got = [read[r][c] for c in labels[1] for r in labels[0]]
                 self.assertEqual(got, values)
                 self.assertEqual([str(v) for v in got], [str(v) for v in values], "signs of 0")
+
+
+    def test_the_csv_export_reads_back_into_the_same_table(self):
+        # Names holding what would otherwise split or change them: the
+        # delimiters the reader detects, quotes, blanks at an end, a name
+        # that reads as a number or as missing.
+        names = ["a;b", "tab\there", 'say "hi"', "comma,name", " padded ", "12", "NA", "x"]
+        lines = ['"id",' + ",".join('"' + n.replace('"', '""') + '"' for n in names[:4])]
+        for i, name in enumerate(names):
+            values = ",".join(str((i * 7 + j * 3) % 11 + 0.5) for j in range(4))
+            lines.append('"' + name.replace('"', '""') + '",' + values)
+        source = self.write("names.csv", "\n".join(lines) + "\n")
+        first = os.path.join(self.out, "first.csv")
+        second = os.path.join(self.out, "second.csv")
+        for read, written in ((source, first), (first, second)):
+            result = run(["-q", "-o", os.path.join(self.out, "x.svg"), "--csv", written, read])
+            self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(read_reordered_csv(first), read_reordered_csv(second))
+        self.assertEqual(sorted(read_reordered_csv(first)), sorted(names))
+        with open(first) as f, open(second) as g:
+            self.assertEqual(f.read(), g.read())
 
 
 class ReadBoundsTest(Workspace):

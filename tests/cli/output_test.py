@@ -192,6 +192,110 @@ class AllOrNoneTest(Workspace):
         self.assert_untouched(svg, ["x.svg", "full"])
         self.assertEqual(file_type(full), "char")
 
+    def test_a_rename_refused_late_puts_every_earlier_output_back(self):
+        # As the system refuses a rename onto another user's file in a
+        # sticky folder (EPERM) or onto a bind-mounted file (EBUSY), with
+        # the failure made by a preloaded shim; outputs go in place in the
+        # order picture, JSON, CSV.
+        shim = os.environ.get("HEATCLUST_RENAME_SHIM")
+        if not shim:
+            self.skipTest("the rename shim was not built")
+        for error, failing in ((1, "x.json"), (16, "x.json"), (1, "x.csv")):
+            with self.subTest(errno=error, failing=failing):
+                for name in os.listdir(self.out):
+                    os.unlink(os.path.join(self.out, name))
+                svg = self.old_picture()
+                with open(os.path.join(self.out, "x.json"), "w") as f:
+                    f.write("old json")
+                env = dict(os.environ, LD_PRELOAD=shim, HEATCLUST_TEST_FAIL_RENAME_TO=failing,
+                           HEATCLUST_TEST_FAIL_RENAME_ERRNO=str(error),
+                           # In a sanitizer build the shim comes before the
+                           # runtime, which is then told not to mind.
+                           ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") +
+                           ":verify_asan_link_order=0")
+                result = run(["-q", "-o", svg, "--json", os.path.join(self.out, "x.json"),
+                              "--csv", os.path.join(self.out, "x.csv"), USARRESTS], env=env)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(("cannot write " + os.path.join(self.out, failing)).encode(),
+                              result.stderr)
+                self.assertIn(os.strerror(error).encode(), result.stderr)
+                self.assert_untouched(svg, ["x.svg", "x.json"])
+                with open(os.path.join(self.out, "x.json")) as f:
+                    self.assertEqual(f.read(), "old json")
+
+    def test_a_sticky_folder_refusing_a_late_rename_leaves_every_output_as_it_was(self):
+        # The real case behind the shim: a shared folder (mode 1777) where
+        # the JSON belongs to another user, so renaming over it would fail
+        # with EPERM after the picture is in place; the run sees it coming
+        # and stops before writing anything (and leaves no kept link, which
+        # the sticky folder would not let it remove).
+        if os.geteuid() != 0:
+            self.skipTest("needs root to make files of two other users")
+        runner, other = 65533, 65534
+        shared = os.path.join(self.out, "shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        os.chmod(self.dir, 0o755)
+        os.chmod(self.out, 0o755)
+        svg, js = os.path.join(shared, "x.svg"), os.path.join(shared, "x.json")
+        for path, owner, text in ((svg, runner, "old picture"), (js, other, "old json")):
+            with open(path, "w") as f:
+                f.write(text)
+            os.chmod(path, 0o666)
+            os.chown(path, owner, owner)
+
+        def as_runner():
+            os.setgid(runner)
+            os.setuid(runner)
+        result = subprocess.run([BINARY, "-q", "-o", svg, "--json", js, USARRESTS],
+                                capture_output=True, timeout=60, preexec_fn=as_runner)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(b"cannot write " + js.encode() + b": Operation not permitted", result.stderr)
+        for path, text in ((svg, "old picture"), (js, "old json")):
+            with open(path) as f:
+                self.assertEqual(f.read(), text)
+        self.assertEqual(sorted(os.listdir(shared)), ["x.json", "x.svg"])
+
+
+class NameAndFolderTest(Workspace):
+    def test_a_name_at_the_longest_the_system_allows_is_written(self):
+        named = dict(os.environ, HEATCLUST_NAMED_TEMPORARIES="1")
+        for length, env in ((248, None), (255, None), (255, named)):
+            with self.subTest(length=length, named=env is not None):
+                svg = os.path.join(self.out, "a" * (length - 4) + ".svg")
+                for _ in range(2):  # new, then replaced
+                    result = run(["-q", "-o", svg, "--json", svg[:-4] + ".js", USARRESTS],
+                                 env=env)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(sorted(os.listdir(self.out)),
+                                     sorted([os.path.basename(svg), os.path.basename(svg)[:-4] + ".js"]))
+                for name in os.listdir(self.out):
+                    os.unlink(os.path.join(self.out, name))
+
+    def test_a_folder_that_takes_no_new_file_is_named(self):
+        # Root may write anywhere: the run drops to nobody to be refused.
+        locked = os.path.join(self.out, "locked")
+        os.mkdir(locked)
+        target = os.path.join(locked, "x.svg")
+        with open(target, "w") as f:
+            f.write("old picture")
+        os.chmod(target, 0o666)
+        os.chmod(locked, 0o555)
+        os.chmod(self.dir, 0o755)
+        os.chmod(self.out, 0o755)
+
+        def as_nobody():
+            if os.geteuid() == 0:
+                os.setgid(65534)
+                os.setuid(65534)
+        result = subprocess.run([BINARY, "-q", "-o", target, USARRESTS], capture_output=True,
+                                timeout=60, preexec_fn=as_nobody)
+        os.chmod(locked, 0o755)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(b"its folder " + locked.encode(), result.stderr)
+        with open(target) as f:
+            self.assertEqual(f.read(), "old picture")
+
 
 class SignalTest(Workspace):
     """The process is stopped while it writes: the JSON goes to a FIFO that
@@ -239,6 +343,28 @@ class SignalTest(Workspace):
         for kind, env, seen, signal_number in cases:
             with self.subTest(temporaries=kind, signal=signal.Signals(signal_number).name):
                 self.stop_while_writing(signal_number, env, seen)
+
+    def test_a_closed_pipe_is_reported_as_a_failure_to_write(self):
+        # The reader is gone before the picture is written: status 1 and a
+        # message, not the silent 141 of SIGPIPE.
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            result = subprocess.run([BINARY, "-q", "--format", "png", "-o", "-", USARRESTS],
+                                    stdout=writer, stderr=subprocess.PIPE, timeout=120)
+        finally:
+            os.close(writer)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"cannot write standard output: Broken pipe", result.stderr)
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            result = subprocess.run([BINARY, "--help"], stdout=writer, stderr=subprocess.PIPE,
+                                    timeout=60)
+        finally:
+            os.close(writer)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"cannot write standard output", result.stderr)
 
     def test_named_temporary_removed_on_a_signal_before_writing(self):
         # With named temporaries the files exist from the start of the run.

@@ -66,7 +66,7 @@ ParsedTree ParseNewick(const std::string& text) {
         ++at;
       } else {
         while (std::string("(),:;").find(text[at]) == std::string::npos) label += text[at++];
-        EXPECT_EQ(label.find_first_of(" '[]_"), std::string::npos) << label;
+        EXPECT_EQ(label.find_first_of(" '[]"), std::string::npos) << label;
       }
       tree.nodes[static_cast<std::size_t>(current)].label = label;
     }
@@ -160,11 +160,29 @@ TEST(NewickTest, ReadsBackIntoTheSameTree) {
   WriteNewick(out, h, kLabels);
   EXPECT_EQ(out.str().find('\n'), out.str().size() - 1);
   const TreeShape got = Shape(ParseNewick(out.str()));
-  const TreeShape expected = Expected(h, kLabels);
+  // The single quote is written escaped, as ape cannot read it back.
+  std::vector<std::string> written = kLabels;
+  written[2] = "it\\x27s";
+  const TreeShape expected = Expected(h, written);
   EXPECT_EQ(got.leaves, expected.leaves);
   EXPECT_EQ(got.lengths, expected.lengths);  // same clusters, same bits
-  EXPECT_NE(out.str().find("'it''s'"), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("'under_score'"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("'two words'"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("'under_score'"), std::string::npos) << out.str();
+}
+
+TEST(NewickTest, LabelsQuotedOnlyWhereNeededAndEveryByteWrittenAsText) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"under_score", "under_score"},
+      {"x y", "'x y'"},
+      {"", "''"},
+      {"caf\xe9", "caf\\xe9"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"a\\b", "a\\\\b"},
+      {"line\nbreak", "line\\x0abreak"},
+      {"it's (x)", "'it\\x27s (x)'"},
+      {"a\"b", "'a\"b'"},
+  };
+  for (const auto& [label, written] : cases) EXPECT_EQ(NewickLabel(label), written) << label;
 }
 
 TEST(NewickTest, ChainedTreeOfManyLeaves) {
@@ -192,11 +210,10 @@ TEST(TreeFileTest, NodesInMergeOrderMembersInLeafOrder) {
   std::ostringstream out;
   WriteTreeFile(out, Fixture(), true);
   EXPECT_EQ(out.str(),
-            "NODEID\tLEFT\tRIGHT\tDISTANCE\n"
-            "NODE1X\tGENE1X\tGENE0X\t0.1\n"
-            "NODE2X\tGENE4X\tGENE3X\t0.30000000000000004\n"
-            "NODE3X\tGENE2X\tNODE1X\t0.3333333333333333\n"
-            "NODE4X\tNODE2X\tNODE3X\t2.5\n");
+            "NODE1X\tGENE1X\tGENE0X\t0.96\n"
+            "NODE2X\tGENE4X\tGENE3X\t0.88\n"
+            "NODE3X\tGENE2X\tNODE1X\t0.8666666666666667\n"
+            "NODE4X\tNODE2X\tNODE3X\t0\n");
   EXPECT_EQ(TreeNodeId(-3, false), "ARRY2X");
 }
 

@@ -21,6 +21,15 @@ std::size_t SequenceLength(const std::string& text, std::size_t i) {
   return excluded ? 0 : length;
 }
 
+// A character Pango would break a line at, or that controls a terminal
+// or printer: C1 controls (NEL among them), U+2028 LINE SEPARATOR and
+// U+2029 PARAGRAPH SEPARATOR. A label is drawn on one line.
+bool BreaksOrControls(const std::string& text, std::size_t i, std::size_t length) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  if (length == 2) return byte(0) == 0xC2 && byte(1) < 0xA0;
+  return length == 3 && byte(0) == 0xE2 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9);
+}
+
 bool StartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
 // The first `count` characters of valid UTF-8 `text`.
@@ -55,15 +64,59 @@ std::string DisplayText(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = SequenceLength(text, i);
     const auto c = static_cast<unsigned char>(text[i]);
-    if (length == 0 || (length == 1 && ((c < 0x20 && c != '\t') || c == 0x7F))) {
-      out += '?';
-      ++i;
+    if (length == 0 || (length == 1 && ((c < 0x20 && c != '\t') || c == 0x7F)) ||
+        BreaksOrControls(text, i, length)) {
+      out += '?';  // one for each character, or each byte that is none
+      i += std::max<std::size_t>(length, 1);
     } else {
       out.append(text, i, length);
       i += length;
     }
   }
   return out;
+}
+
+std::vector<std::string> WrapText(const std::string& text, double width, double size,
+                                  const TextMeasure& measure) {
+  std::vector<std::string> lines;
+  std::string line;
+  const auto fits = [&](const std::string& candidate) {
+    return measure.Width(candidate, size) <= width;
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t blank = text.find(' ', at);
+    const std::string word = text.substr(at, blank == std::string::npos ? blank : blank - at);
+    at = blank == std::string::npos ? text.size() : blank + 1;
+    const std::string joined = line.empty() ? word : line + " " + word;
+    if (fits(joined)) {
+      line = joined;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line = word;
+    // A word wider than a line is cut at characters, as many as fit (no
+    // glyph is narrower than a tenth of the size: the search stays short
+    // however long the word).
+    const auto most = static_cast<std::size_t>(10 * width / size) + 1;
+    while (!fits(line) && Utf8Length(line) > 1) {
+      std::size_t low = 1;
+      std::size_t high = std::min(Utf8Length(line) - 1, most);
+      while (low < high) {  // the most characters that fit, at least one
+        const std::size_t mid = (low + high + 1) / 2;
+        if (fits(Head(line, mid))) {
+          low = mid;
+        } else {
+          high = mid - 1;
+        }
+      }
+      const std::string head = Head(line, low);
+      lines.push_back(head);
+      line.erase(0, head.size());
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
 }
 
 std::size_t Utf8Length(const std::string& text) {

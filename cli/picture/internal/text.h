@@ -16,7 +16,9 @@ namespace heatclust::cli {
 inline constexpr char kFontFamily[] = "DejaVu Sans";
 inline constexpr std::size_t kMaxLabelChars = 32;
 
-// `text` with control characters and bytes that are not UTF-8 replaced by '?'.
+// `text` with control characters (C0 but tab, C1), the line and paragraph
+// separators U+2028 and U+2029, and bytes that are not UTF-8 replaced by
+// '?': drawn text never breaks a line or reaches a device as a command.
 std::string DisplayText(const std::string& text);
 
 std::size_t Utf8Length(const std::string& text);
@@ -44,6 +46,11 @@ class TextMeasure {
   PangoContext* context_;
   PangoLayout* layout_;
 };
+
+// `text` broken into lines no wider than `width` at `size`: at blanks
+// where it has them, inside a word too long for a line of its own.
+std::vector<std::string> WrapText(const std::string& text, double width, double size,
+                                  const TextMeasure& measure);
 
 }  // namespace heatclust::cli
 

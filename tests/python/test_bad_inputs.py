@@ -1,0 +1,54 @@
+"""The shared table of bad inputs (tests/data/bad_inputs.json) through the
+Python package: each case's matrix as a DataFrame, its options as
+`cluster` arguments; a refusal is an exception whose message holds the
+case's words, unless the table records a difference for Python."""
+import json
+import math
+import os
+import unittest
+
+import numpy as np
+import pandas as pd
+
+import heatclust
+
+TABLE = os.path.join(os.path.dirname(__file__), "..", "data", "bad_inputs.json")
+
+
+def value(v):
+    if v is None:
+        return math.nan
+    if isinstance(v, str):
+        return float(v)  # "inf", "-inf"
+    return float(v)
+
+
+def frame(matrix):
+    values = np.array([[value(v) for v in row] for row in matrix], dtype=float)
+    return pd.DataFrame(values, index=[f"r{i + 1}" for i in range(values.shape[0])],
+                        columns=[f"c{j + 1}" for j in range(values.shape[1])])
+
+
+class BadInputs(unittest.TestCase):
+    def test_every_case_gets_its_verdict(self):
+        with open(TABLE) as f:
+            cases = json.load(f)["cases"]
+        for case in cases:
+            with self.subTest(case["name"]):
+                difference = case.get("differences", {}).get("python")
+                verdict = difference["verdict"] if difference else case["verdict"]
+                words = (difference or case).get("reason", [])
+                options = {k: float(v) if k.endswith("_cut") else v
+                           for k, v in case["options"].items()}
+                call = lambda: heatclust.cluster(frame(case["matrix"]), **options)
+                if verdict == "accepted":
+                    call()
+                    continue
+                with self.assertRaises(Exception) as raised:
+                    call()
+                for word in words:
+                    self.assertIn(word.lower(), str(raised.exception).lower())
+
+
+if __name__ == "__main__":
+    unittest.main()
