@@ -66,6 +66,7 @@ void WriteJson(std::ostream& out, const Table& table, const Clustering& clusteri
                    {"columns", table.cols},
                    {"method", options.method_name},
                    {"scale", ScalingName(options.scaling)},
+                   {"clustering", ClusteringName(options)},
                    {"independent", options.independent},
                    {"tree_heights", HeightsName(options.heights)},
                    {"missing", {{"policy", policy}, {"imputed", imputed}}}};

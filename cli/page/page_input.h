@@ -66,6 +66,7 @@ struct PageInput {
   std::vector<ColourStop> scale;
   ColourStop missing{0, 0.6, 0.6, 0.6};  // the colour of missing (NaN) cells; value unused
   std::string method;                    // the linkage's name
+  std::string clustering;                // which clustering made the trees (ClusteringName)
   double gap_size = 4;                   // CSS pixels, at most (see GapAxis)
   double label_font = 0;                 // 0: the page's own sizes
   // Numbers in cells: each cell's text in the number format, in the order
