@@ -111,6 +111,57 @@ class GoodInputTest(Rendering):
         self.assertTrue(lifted)
         self.assertTrue(all(m["height"] > m["distance"] for m in lifted))
 
+    def test_heights_never_fall_where_the_method_cannot_invert(self):
+        # The two-way sequence can put a merge one ulp under the one before
+        # it (single linkage's rule rounds), or below it after the other
+        # dimension moved the means; each tree reports the running maximum.
+        issue = self.write("ulp.csv", "id,a,b,c\nr1,-1,-1,1\nr2,0,-2,1\nr3,-1,0,1\nr4,0,0,1\n")
+        tables = [issue] + [self.write(f"r{seed}.csv", random_table(9, 5, seed=seed))
+                            for seed in range(12)]
+        modes = [[], ["--two-way"], ["--two-way", "--heights", "literal"]]
+        raw_falls = 0
+        for path in tables:
+            for method in ("single", "complete", "average", "mcquitty", "ward"):
+                for mode in modes:
+                    if method == "mcquitty" and mode:
+                        continue  # R's method only
+                    with self.subTest(path=os.path.basename(path), method=method, mode=mode):
+                        page = os.path.join(self.out, "page.html")
+                        newick = os.path.join(self.out, "rows.nwk")
+                        _, doc, _, _ = self.render(["-q", "-m", method, "--row-newick", newick,
+                                                    path] + mode)
+                        self.assertEqual(run(["-q", "-m", method, "-o", page, path] + mode)
+                                         .returncode, 0)
+                        with open(page) as f:
+                            text = f.read()
+                        start = text.index('id="heatclust-data">') + len('id="heatclust-data">')
+                        data = json.loads(text[start:text.index("</script>", start)])
+                        for tree, page_tree in (("row_tree", "row_tree"),
+                                                ("column_tree", "col_tree")):
+                            heights = doc[tree]["height"]
+                            self.assertEqual(heights, sorted(heights), tree)
+                            self.assertEqual(data[page_tree]["height"], heights)
+                        with open(newick) as f:
+                            lengths = [float(x) for x in re.findall(r":([-+0-9.e]+)", f.read())]
+                        self.assertTrue(all(x >= 0 for x in lengths), lengths)
+                        for dimension in ("row", "column"):
+                            key = "height" if "literal" in mode else "distance"
+                            raw = [m[key] for m in doc.get("merges", [])
+                                   if m["dimension"] == dimension]
+                            raw_falls += raw != sorted(raw)
+        self.assertGreater(raw_falls, 0, "no case where the library's heights fall")
+        # The issue's table: R's heights, and a cut at 1.5 is a cut.
+        for mode in ([], ["--two-way"]):
+            _, doc, _, _ = self.render(["-q", "-m", "single", "--row-cut", "1.5", issue] + mode)
+            self.assertEqual(doc["row_tree"]["height"][:2], [1.0, 1.0])
+            self.assertAlmostEqual(doc["row_tree"]["height"][2], 2 ** 0.5, delta=1e-15)
+            self.assertEqual(doc["row_tree"]["cut"]["clusters"], 1)
+        # Centroid keeps its inversions: they are the method's.
+        path = self.write("inversion.csv", "id,x,y\na,0,0\nb,2,0\nc,1,1.8\nd,9,9\n")
+        _, doc, _, _ = self.render(["-q", "-m", "centroid", "--two-way", path])
+        heights = doc["row_tree"]["height"]
+        self.assertNotEqual(heights, sorted(heights))
+
     def test_cut_note_prints_significant_digits(self):
         path = self.write("small.csv", "id,a,b\nr1,0,0\nr2,0,1e-8\nr3,1,1\n")
         _, doc, _, result = self.render(["--row-cut", "1e-9", path])
