@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/dimension_clustering.h"
+#include "cli/given_tree.h"
 #include "cli/input_error.h"
 #include "cli/number_format.h"
 #include "interface/heatclust.h"
@@ -201,6 +202,14 @@ void ClusterTwoWay(const Table& table, const Options& options, Clustering& resul
 void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hierarchy& h) {
   const DimensionOptions& d = rows ? options.row : options.col;
   if (!d.tree) return KeepInputOrder(h);
+  const std::string& given = rows ? options.row_tree_path : options.col_tree_path;
+  if (!given.empty()) {
+    ReadGivenTree(h, given, rows ? table.row_names : table.col_names, rows);
+    if (options.optimal_order) {
+      OrderOptimally(h, DimensionDistances(table, rows, d, options.threads));
+    }
+    return;
+  }
   std::vector<double> distances = DimensionDistances(table, rows, d, options.threads);
   // The clustering consumes its array; the ordering needs it as it was.
   const std::vector<double> kept = options.optimal_order ? distances : std::vector<double>();

@@ -110,6 +110,9 @@ int Run(int argc, const char* const* argv) {
   for (const auto* d : {&options.row, &options.col}) {
     if (!d->distances_path.empty()) inputs.push_back(d->distances_path);
   }
+  for (const auto* path : {&options.row_tree_path, &options.col_tree_path}) {
+    if (!path->empty()) inputs.push_back(*path);
+  }
   for (const std::string& path : ExtrasInputs(options.extras)) inputs.push_back(path);
   if (std::count(inputs.begin(), inputs.end(), "-") > 1) {
     throw InputError("standard input can be read once: give the other inputs as files");
