@@ -49,7 +49,8 @@ TreeFile TreeFromJson(const std::string& text, const std::string& name, bool row
     result.plain.assign(result.labels.size(), 0);
     for (const json& merge : tree.at("merge")) {
       const auto pair = merge.get<std::vector<int>>();
-      if (pair.size() != 2) throw InputError(Printable(name) + ": a merge with other than two members");
+      if (pair.size() != 2)
+        throw InputError(Printable(name) + ": a merge with other than two members");
       result.first.push_back(pair[0]);
       result.second.push_back(pair[1]);
     }
@@ -113,9 +114,12 @@ void ReadGivenTree(Hierarchy& h, const std::string& path, const std::vector<std:
   const bool json = start != std::string::npos && text[start] == '{';
   const TreeFile tree =
       json ? TreeFromJson(text, file.name(), rows) : ParseNewick(text, file.name());
-  const std::vector<int> position = MatchLeaves(tree, names, file.name(), rows ? "rows" : "columns");
+  const std::vector<int> position =
+      MatchLeaves(tree, names, file.name(), rows ? "rows" : "columns");
   // Leaf j of the file becomes the input's leaf at position[j - 1].
-  const auto renumbered = [&](int member) { return member < 0 ? -(position[Index(-member - 1)] + 1) : member; };
+  const auto renumbered = [&](int member) {
+    return member < 0 ? -(position[Index(-member - 1)] + 1) : member;
+  };
   h.first.clear();
   h.second.clear();
   for (std::size_t t = 0; t < tree.first.size(); ++t) {

@@ -74,10 +74,10 @@ void WriteJson(std::ostream& out, const Table& table, const Clustering& clusteri
                    {"missing", {{"policy", policy}, {"imputed", imputed}}}};
   // One merge sequence exists only when both dimensions are clustered together.
   if (!options.independent) document["merges"] = merges;
-  document["row_tree"] =
-      HierarchyJson(clustering.rows, table.row_names, HowJson(options, options.row, options.row_tree_path));
-  document["column_tree"] =
-      HierarchyJson(clustering.cols, table.col_names, HowJson(options, options.col, options.col_tree_path));
+  document["row_tree"] = HierarchyJson(clustering.rows, table.row_names,
+                                       HowJson(options, options.row, options.row_tree_path));
+  document["column_tree"] = HierarchyJson(clustering.cols, table.col_names,
+                                          HowJson(options, options.col, options.col_tree_path));
   // Labels come from the file and need not be UTF-8; replace what is not.
   out << document.dump(1, ' ', false, json::error_handler_t::replace) << '\n';
 }

@@ -261,7 +261,8 @@ void DeclareAll(OptionTable& table) {
   table.Value("--row-tree", "FILE",
               "the rows' tree, given: Newick with branch lengths, or the JSON of --json; its "
               "leaves are the row names",
-              "", [](Options& o, const std::string&, const std::string& v) { o.row_tree_path = v; });
+              "",
+              [](Options& o, const std::string&, const std::string& v) { o.row_tree_path = v; });
   table.Value("--col-tree", "FILE", "the columns' tree, given, likewise", "",
               [](Options& o, const std::string&, const std::string& v) { o.col_tree_path = v; });
   table.Value("--metric", "NAME",

@@ -173,8 +173,7 @@ void CheckTreeless(const DimensionOptions& d, const Cut& cut, const std::string&
                    const char* side) {
   const std::string given = std::string("--") + side + "-tree";
   if (!tree_path.empty() && !d.distances_path.empty()) {
-    throw InputError(Usage(given + " gives the tree, leaving no use for --" + side +
-                           "-distances"));
+    throw InputError(Usage(given + " gives the tree, leaving no use for --" + side + "-distances"));
   }
   if (d.tree) return;
   const std::string no_tree = std::string("--no-") + side + "-tree";
@@ -199,18 +198,20 @@ void SettleClustering(Options& options) {
       throw InputError(Usage("--two-way and --independent are two ways of clustering: give one"));
     }
     if (!options.independent_reason.empty()) {
-      throw InputError(Usage("--two-way clusters rows and columns together on Euclidean "
-                             "distances, and " +
-                             options.independent_reason +
-                             " needs each dimension clustered on its own: drop --two-way"));
+      throw InputError(
+          Usage("--two-way clusters rows and columns together on Euclidean "
+                "distances, and " +
+                options.independent_reason +
+                " needs each dimension clustered on its own: drop --two-way"));
     }
     options.independent = false;
     return;
   }
   options.independent = true;
   if (options.heights == Heights::kLiteral) {
-    throw InputError(Usage("--heights literal is the two-way clustering's (add --two-way); "
-                           "each dimension clustered on its own has its distances as heights"));
+    throw InputError(
+        Usage("--heights literal is the two-way clustering's (add --two-way); "
+              "each dimension clustered on its own has its distances as heights"));
   }
 }
 

@@ -74,8 +74,8 @@ class NewickParser {
   }
 
   static bool Reserved(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '(' || c == ')' ||
-           c == '[' || c == ']' || c == '\'' || c == ':' || c == ';' || c == ',';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '(' || c == ')' || c == '[' ||
+           c == ']' || c == '\'' || c == ':' || c == ';' || c == ',';
   }
 
   // A label at `at_`, quoted or plain; empty when there is none.
@@ -153,7 +153,8 @@ class NewickParser {
       }
       bool quoted = false;
       std::string label = Label(quoted);
-      if (label.empty()) Fail(AtEnd() ? "the text ends before the tree does" : "a leaf without a label");
+      if (label.empty())
+        Fail(AtEnd() ? "the text ends before the tree does" : "a leaf without a label");
       const int leaf = Add(parent);
       tree_.labels.push_back(std::move(label));
       tree_.plain.push_back(quoted ? 0 : 1);
@@ -184,6 +185,8 @@ class NewickParser {
           return;
         }
         --at_;
+        if (c == ';') Fail("the tree ends before each '(' is closed");
+        if (c == ')') Fail("a ')' without its '('");
         Fail(std::string("unexpected ") + Quoted(std::string_view(&text_[at_], 1)));
       }
       Skip();
@@ -201,7 +204,8 @@ class NewickParser {
     std::vector<int> inner;
     for (std::size_t k = 0; k < nodes_.size(); ++k) {
       if (nodes_[k].leaf == 0) inner.push_back(static_cast<int>(k));
-      if (!std::isfinite(2 * depth[k])) Fail("the branch lengths add up beyond the largest double", false);
+      if (!std::isfinite(2 * depth[k]))
+        Fail("the branch lengths add up beyond the largest double", false);
     }
     // A node's depth is at least its children's (lengths are not negative,
     // and rounding keeps sums ordered); among equal heights, children come
@@ -210,7 +214,8 @@ class NewickParser {
       return depth[Index(a)] < depth[Index(b)] || (depth[Index(a)] == depth[Index(b)] && a > b);
     });
     std::vector<int> merge_of(nodes_.size(), 0);
-    for (std::size_t r = 0; r < inner.size(); ++r) merge_of[Index(inner[r])] = static_cast<int>(r) + 1;
+    for (std::size_t r = 0; r < inner.size(); ++r)
+      merge_of[Index(inner[r])] = static_cast<int>(r) + 1;
     for (const int k : inner) {
       const Node& node = nodes_[Index(k)];
       int a = 0;
@@ -260,7 +265,8 @@ void CheckTreeFile(const TreeFile& tree, const std::string& name) {
   // its leaves then cover one run of slots of the order.
   std::vector<char> used_leaf(n, 0), used_merge(n, 0);
   std::vector<int> slot(n, -1);
-  if (tree.order.size() != n) fail("the order lists " + std::to_string(tree.order.size()) + " leaves");
+  if (tree.order.size() != n)
+    fail("the order lists " + std::to_string(tree.order.size()) + " leaves");
   for (std::size_t s = 0; s < n; ++s) {
     const int leaf = tree.order[s];
     if (leaf < 1 || Index(leaf) > n || slot[Index(leaf - 1)] >= 0) {
@@ -270,7 +276,8 @@ void CheckTreeFile(const TreeFile& tree, const std::string& name) {
   }
   std::vector<int> low(n - 1), high(n - 1), size(n - 1);
   for (std::size_t t = 0; t + 1 < n; ++t) {
-    if (!std::isfinite(tree.height[t])) fail("merge " + std::to_string(t + 1) + " has no finite height");
+    if (!std::isfinite(tree.height[t]))
+      fail("merge " + std::to_string(t + 1) + " has no finite height");
     int lo = 0;
     int hi = 0;
     int count = 0;

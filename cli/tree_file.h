@@ -15,7 +15,7 @@ namespace heatclust::cli {
 struct TreeFile {
   std::vector<std::string> labels;
   std::vector<char> plain;  // per leaf: 1 when its Newick label was not quoted
-  std::vector<int> first;  // each merge's members
+  std::vector<int> first;   // each merge's members
   std::vector<int> second;
   std::vector<double> height;
   std::vector<int> order;  // leaf numbers in drawing order
