@@ -210,9 +210,9 @@ void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hier
     }
     return;
   }
-  std::vector<double> distances = DimensionDistances(table, rows, d, options.threads);
+  Distances distances = DimensionDistances(table, rows, d, options.threads);
   // The clustering consumes its array; the ordering needs it as it was.
-  const std::vector<double> kept = options.optimal_order ? distances : std::vector<double>();
+  const Distances kept = options.optimal_order ? distances : Distances();
   ClusterDimension(h, distances, options, rows ? "rows" : "columns");
   if (options.optimal_order) OrderOptimally(h, kept);
 }
