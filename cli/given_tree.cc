@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
@@ -36,6 +38,21 @@ std::string WholeFile(const InputFile& file) {
   }
 }
 
+// A whole number of the JSON that fits an int; anything else is refused
+// before a conversion could overflow.
+int WholeNumber(const nlohmann::json& value, const std::string& name, const char* what) {
+  const bool fits =
+      value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t{INT_MAX}
+      : value.is_number_integer()
+          ? value.get<std::int64_t>() >= INT_MIN && value.get<std::int64_t>() <= INT_MAX
+          : false;
+  if (!fits) {
+    throw InputError(Printable(name) + ": not the JSON of a tree: " + what +
+                     " must be whole numbers, not " + Printable(value.dump()));
+  }
+  return static_cast<int>(value.get<std::int64_t>());
+}
+
 // The tree of the tool's JSON: one dimension's part of a whole document,
 // or one tree on its own.
 TreeFile TreeFromJson(const std::string& text, const std::string& name, bool rows) {
@@ -48,14 +65,16 @@ TreeFile TreeFromJson(const std::string& text, const std::string& name, bool row
     result.labels = tree.at("labels").get<std::vector<std::string>>();
     result.plain.assign(result.labels.size(), 0);
     for (const json& merge : tree.at("merge")) {
-      const auto pair = merge.get<std::vector<int>>();
-      if (pair.size() != 2)
-        throw InputError(Printable(name) + ": a merge with other than two members");
-      result.first.push_back(pair[0]);
-      result.second.push_back(pair[1]);
+      if (!merge.is_array() || merge.size() != 2) {
+        throw InputError(Printable(name) + ": not the JSON of a tree: each merge is two members");
+      }
+      result.first.push_back(WholeNumber(merge[0], name, "members"));
+      result.second.push_back(WholeNumber(merge[1], name, "members"));
     }
     result.height = tree.at("height").get<std::vector<double>>();
-    result.order = tree.at("order").get<std::vector<int>>();
+    for (const json& leaf : tree.at("order")) {
+      result.order.push_back(WholeNumber(leaf, name, "the order's leaves"));
+    }
     CheckTreeFile(result, name);
     return result;
   } catch (const json::exception& error) {
