@@ -7,6 +7,7 @@ usage gives one clear message, exit status 2 and no output file at all.
 import itertools
 import json
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -118,6 +119,12 @@ class GoodInputTest(Rendering):
         issue = self.write("ulp.csv", "id,a,b,c\nr1,-1,-1,1\nr2,0,-2,1\nr3,-1,0,1\nr4,0,0,1\n")
         tables = [issue] + [self.write(f"r{seed}.csv", random_table(9, 5, seed=seed))
                             for seed in range(12)]
+        # Small whole numbers tie distances, where single linkage's rounding shows.
+        for seed in (9, 23):
+            rng = random.Random(seed)
+            rows = [f"r{i}," + ",".join(str(rng.randint(-3, 3)) for _ in range(5))
+                    for i in range(9)]
+            tables.append(self.write(f"w{seed}.csv", "id,a,b,c,d,e\n" + "\n".join(rows) + "\n"))
         modes = [[], ["--two-way"], ["--two-way", "--heights", "literal"]]
         raw_falls = 0
         for path in tables:
