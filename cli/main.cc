@@ -59,6 +59,8 @@ std::string ClusteringNote(const Options& options) {
   }
   std::string note = "trees: each dimension clustered on its own, as R's hclust";
   if (options.method_name == "ward") note += " (ward is ward.D2)";
+  if (!options.row_tree_path.empty()) note += "; the rows' tree given";
+  if (!options.col_tree_path.empty()) note += "; the columns' tree given";
   return note;
 }
 
