@@ -132,7 +132,7 @@ void ReadGivenTree(Hierarchy& h, const std::string& path, const std::vector<std:
   const auto start = text.find_first_not_of(" \t\r\n");
   const bool json = start != std::string::npos && text[start] == '{';
   const TreeFile tree =
-      json ? TreeFromJson(text, file.name(), rows) : ParseNewick(text, file.name());
+      json ? TreeFromJson(text, file.name(), rows) : ParseNewick(text, file.name(), names.size());
   const std::vector<int> position =
       MatchLeaves(tree, names, file.name(), rows ? "rows" : "columns");
   // Leaf j of the file becomes the input's leaf at position[j - 1].

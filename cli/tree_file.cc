@@ -28,7 +28,8 @@ struct Node {
 
 class NewickParser {
  public:
-  NewickParser(std::string_view text, const std::string& name) : text_(text), name_(name) {}
+  NewickParser(std::string_view text, const std::string& name, std::size_t most_leaves)
+      : text_(text), name_(name), most_leaves_(most_leaves) {}
 
   TreeFile Parse() {
     if (text_.size() > kLongestTreeText) Fail("the tree is longer than 256 MiB");
@@ -125,6 +126,11 @@ class NewickParser {
   }
 
   int Add(int parent) {
+    // A binary tree of n leaves has 2n - 1 nodes; twice that leaves room
+    // to reach the error of a malformed one, and bounds the memory.
+    if (nodes_.size() >= 4 * most_leaves_) {
+      Fail("more nodes than a tree of " + std::to_string(most_leaves_) + " leaves has");
+    }
     if (parent >= 0) {
       Node& p = nodes_[Index(parent)];
       if (p.children == 2) Fail("a node with more than two children (the tree must be binary)");
@@ -155,6 +161,9 @@ class NewickParser {
       std::string label = Label(quoted);
       if (label.empty())
         Fail(AtEnd() ? "the text ends before the tree does" : "a leaf without a label");
+      if (tree_.labels.size() == most_leaves_) {
+        Fail("the tree has more than " + std::to_string(most_leaves_) + " leaves");
+      }
       const int leaf = Add(parent);
       tree_.labels.push_back(std::move(label));
       tree_.plain.push_back(quoted ? 0 : 1);
@@ -235,6 +244,7 @@ class NewickParser {
 
   std::string_view text_;
   const std::string& name_;
+  std::size_t most_leaves_;
   std::size_t at_ = 0;
   std::vector<Node> nodes_;
   TreeFile tree_;
@@ -247,8 +257,8 @@ void OrderMembers(int& a, int& b) {
   if (swap) std::swap(a, b);
 }
 
-TreeFile ParseNewick(std::string_view text, const std::string& name) {
-  return NewickParser(text, name).Parse();
+TreeFile ParseNewick(std::string_view text, const std::string& name, std::size_t most_leaves) {
+  return NewickParser(text, name, most_leaves).Parse();
 }
 
 void CheckTreeFile(const TreeFile& tree, const std::string& name) {

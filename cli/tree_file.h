@@ -4,6 +4,7 @@
 #ifndef HEATCLUST_CLI_TREE_FILE_H_
 #define HEATCLUST_CLI_TREE_FILE_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,9 @@ inline constexpr std::size_t kLongestTreeText = std::size_t{256} << 20;
 // and the root's length are ignored. Throws InputError, naming `name` and
 // the byte where it stopped, for anything else: a node with other than two
 // children, a missing, negative or non-finite length, text after the ';'.
-TreeFile ParseNewick(std::string_view text, const std::string& name);
+// `most_leaves` bounds the leaves read (a tree for a matrix has one per row
+// or column), and so the memory a hostile text can take.
+TreeFile ParseNewick(std::string_view text, const std::string& name, std::size_t most_leaves);
 
 // Puts a merge's members in R's hclust order: a leaf before a merge, the
 // lower leaf number or the earlier merge first.

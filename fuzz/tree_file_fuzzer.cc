@@ -27,12 +27,12 @@ void CheckNewick(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(bytes), size);
   TreeFile tree;
   try {
-    tree = ParseNewick(text, "fuzz");
+    tree = ParseNewick(text, "fuzz", 64);
   } catch (const InputError&) {
     return;
   }
   const std::size_t n = tree.labels.size();
-  Require(n >= 2 && tree.plain.size() == n, "a tree has two leaves or more");
+  Require(n >= 2 && n <= 64 && tree.plain.size() == n, "two leaves or more, at most the bound");
   for (const std::string& label : tree.labels) Require(!label.empty(), "every leaf has a label");
   for (std::size_t t = 1; t < tree.height.size(); ++t) {
     Require(tree.height[t - 1] <= tree.height[t], "merges in order of height");
