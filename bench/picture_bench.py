@@ -2,9 +2,10 @@
 """What the picture costs on top of the clustering, and how large it is.
 
 End to end, build/heatclust reads a 20,000 x 20 CSV and writes a PNG; the
-clustering alone is Agl on the same matrix through the Python package (the
-same library call the tool makes, without reading, cutting, drawing or
-writing). Each is timed in a fresh process, interleaved, best of --repeat.
+clustering alone is what the tool's default asks of the library on the same
+matrix, through the Python package: RowDistances and ClusterDistances for
+the rows and for the columns (the same calls, without reading, cutting,
+drawing or writing). Each is timed in a fresh process, interleaved, best of --repeat.
 Then the 2,000 x 2,000 matrix is drawn in every format and the files'
 sizes reported. The matrices are random normal with a block structure,
 from a fixed seed.
@@ -30,7 +31,8 @@ import heatclust
 x = np.loadtxt({path!r}, delimiter=",", skiprows=1, usecols=range(1, {cols} + 1))
 import time
 start = time.perf_counter()
-heatclust.agl(x, "average")
+for side in (x, x.T):
+    heatclust.hclust(heatclust.distances(side), "average")
 print(time.perf_counter() - start)
 """
 
@@ -75,7 +77,7 @@ def main():
         print("| what | figure | target |")
         print("|---|---|---|")
         print(f"| 20,000 x 20, CSV to PNG end to end | {min(totals):.2f} s | |")
-        print(f"| 20,000 x 20, clustering alone (Agl) | {min(clusterings):.2f} s | |")
+        print(f"| 20,000 x 20, clustering alone | {min(clusterings):.2f} s | |")
         print(f"| ratio | {ratio:.3f} | at most 1.15: {'met' if ratio <= 1.15 else 'MISSED'} |")
         print(f"| 20,000 x 20 PNG | {os.path.getsize(os.path.join(work, 'tall.png')) / 1e6:.2f}"
               " MB | |")

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/dimension_clustering.h"
+#include "cli/given_tree.h"
 #include "cli/input_error.h"
 #include "cli/number_format.h"
 #include "interface/heatclust.h"
@@ -21,20 +22,12 @@ namespace {
 
 std::size_t Size(int count) { return static_cast<std::size_t>(count); }
 
-// A cut height that leaves exactly k clusters when the heights allow it:
-// above every one of the first leaves - k merges and below the next one.
+// The library's one rule for the height that cuts a tree into k clusters.
 double HeightForClusters(const Hierarchy& h, int k) {
   const int merges = h.merges();
-  const int below = merges - k + 1;  // merges that stay under the cut
-  if (below <= 0) {
-    const double lowest = *std::min_element(h.height.begin(), h.height.end());
-    return lowest > 0 ? lowest / 2 : lowest - 1;
-  }
-  double top_below = h.height.front();
-  for (int t = 0; t < below; ++t) top_below = std::max(top_below, h.height[Size(t)]);
-  if (below == merges) return top_below;
-  const double next = h.height[Size(below)];
-  return next > top_below ? top_below + (next - top_below) / 2 : top_below;
+  double cut = 0;
+  CutHeight(&merges, h.height.data(), &k, &cut);
+  return cut;
 }
 
 // R's cutree refuses a cut at a height for a tree whose heights decrease:
@@ -146,6 +139,23 @@ double ClusteringBytes(int rows, int cols, const Options& options) {
 
 namespace {
 
+// Whether the two-way method's tree cannot invert: every code but
+// centroid's (2), since each of the others leaves a merged cluster no
+// closer to the rest than its parts were.
+bool MonotoneTwoWay(int method_code) { return method_code != 2; }
+
+// A dimension's part of the two-way sequence keeps the library's merge
+// order, but its heights can still dip: a merge below the previous one by
+// rounding (single linkage's (dA + dB)/2 - |dA - dB|/2 may land one ulp
+// under min(dA, dB)), or an earlier merge of the other dimension having
+// moved the cluster means before this dimension's first merge. Where the
+// method cannot invert, each merge is reported at the running maximum, the
+// least height that keeps the tree a tree (every cut by height valid) and
+// changes no height that was already in order.
+void KeepFromFalling(std::vector<double>& height) {
+  for (std::size_t t = 1; t < height.size(); ++t) height[t] = std::max(height[t], height[t - 1]);
+}
+
 // Both dimensions at once with AglDistances; the trees are the dimensions'
 // parts of its one merge sequence.
 void ClusterTwoWay(const Table& table, const Options& options, Clustering& result) {
@@ -177,6 +187,10 @@ void ClusterTwoWay(const Table& table, const Options& options, Clustering& resul
     h.second.push_back(merge[Size(total + t)]);
     h.height.push_back(tree_height[Size(t)]);
   }
+  if (MonotoneTwoWay(options.method_code)) {
+    KeepFromFalling(result.rows.height);
+    KeepFromFalling(result.cols.height);
+  }
   if (!options.optimal_order) return;
   // The two-way trees are ordered for the plain Euclidean distances of
   // their dimension, the measure the two-way clustering starts from.
@@ -188,9 +202,17 @@ void ClusterTwoWay(const Table& table, const Options& options, Clustering& resul
 void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hierarchy& h) {
   const DimensionOptions& d = rows ? options.row : options.col;
   if (!d.tree) return KeepInputOrder(h);
-  std::vector<double> distances = DimensionDistances(table, rows, d, options.threads);
+  const std::string& given = rows ? options.row_tree_path : options.col_tree_path;
+  if (!given.empty()) {
+    ReadGivenTree(h, given, rows ? table.row_names : table.col_names, rows);
+    if (options.optimal_order) {
+      OrderOptimally(h, DimensionDistances(table, rows, d, options.threads));
+    }
+    return;
+  }
+  Distances distances = DimensionDistances(table, rows, d, options.threads);
   // The clustering consumes its array; the ordering needs it as it was.
-  const std::vector<double> kept = options.optimal_order ? distances : std::vector<double>();
+  const Distances kept = options.optimal_order ? distances : Distances();
   ClusterDimension(h, distances, options, rows ? "rows" : "columns");
   if (options.optimal_order) OrderOptimally(h, kept);
 }

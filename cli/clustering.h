@@ -1,6 +1,8 @@
-// The clustering of a table through the library's public entries:
-// AglDistances for both hierarchies, the dendrograms cut at a height or into k clusters, and
-// the cluster rectangles.
+// The clustering of a table through the library's public entries: each
+// dimension on its own (RowDistances, ClusterDistances) or both at once
+// (AglDistances, under --two-way), or a tree given in a file; the
+// dendrograms cut at a height or into k clusters (CutHeight), and the
+// cluster rectangles.
 #ifndef HEATCLUST_CLI_CLUSTERING_H_
 #define HEATCLUST_CLI_CLUSTERING_H_
 
@@ -17,7 +19,10 @@ struct Hierarchy {
   int leaves = 0;
   std::vector<int> first;  // first member of each merge
   std::vector<int> second;
-  std::vector<double> height;  // the tree's heights: distances or literal heights
+  // The tree's heights: R's on each dimension on its own; under --two-way
+  // the running maximum of the merges' distances (or literal heights)
+  // where the method cannot invert.
+  std::vector<double> height;
   std::vector<int> order;      // 1-based leaf number at each leaf slot
   int requested_clusters = 0;  // 0 when cut by height
   double cut = 0;
@@ -52,7 +57,8 @@ struct Clustering {
 };
 
 // Clusters `table` (at least 2 x 2; NaN only where each dimension is
-// clustered on its own), two-way or one dimension at a time. Throws
+// clustered on its own), one dimension at a time or two-way, each
+// dimension's tree read from its file where one is given. Throws
 // InputError when a cut asks for more clusters than there are leaves, when
 // a cut at a height meets a tree whose heights decrease, or when a merge
 // distance is beyond kLargestDistance; std::bad_alloc when memory runs out.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <numeric>
 #include <string>
@@ -35,24 +37,39 @@ bool IsPermutation(const std::vector<int>& order) {
   return true;
 }
 
-std::vector<double> DimensionDistances(const Table& table, bool rows, const DimensionOptions& d,
-                                       int threads) {
+Distances DimensionDistances(const Table& table, bool rows, const DimensionOptions& d,
+                             int threads) {
   const int count = rows ? table.rows : table.cols;
   if (!d.distances_path.empty()) {
-    return ReadDistanceFile(d.distances_path, count, rows ? "--row-distances" : "--col-distances",
-                            rows ? "rows" : "columns");
+    const std::vector<double> read =
+        ReadDistanceFile(d.distances_path, count, rows ? "--row-distances" : "--col-distances",
+                         rows ? "rows" : "columns");
+    return Distances(read.begin(), read.end());
   }
   const std::vector<double> transposed = rows ? std::vector<double>() : Transposed(table);
   const int dims[2] = {count, rows ? table.cols : table.rows};
-  // The entry writes nothing when its memory cannot be had; NaN shows it.
-  std::vector<double> distances(Size(count) * Size(count - 1) / 2,
-                                std::numeric_limits<double>::quiet_NaN());
+  Distances distances(Size(count) * Size(count - 1) / 2);
+  // The entry writes every value, or nothing when its memory cannot be
+  // had: a NaN whose payload no computation makes, at both ends, shows
+  // which.
+  constexpr std::uint64_t kUnwritten = 0x7ff4'0000'dead'0001;
+  const auto bits = [](double value) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &value, sizeof b);
+    return b;
+  };
+  double unwritten = 0;
+  std::memcpy(&unwritten, &kUnwritten, sizeof unwritten);
+  const auto untouched = [&](double value) { return bits(value) == kUnwritten; };
+  distances.front() = unwritten;
+  distances.back() = unwritten;
   RowDistances(dims, rows ? table.values.data() : transposed.data(), &d.metric_code,
                distances.data(), &threads);
+  if (untouched(distances.front()) || untouched(distances.back())) throw std::bad_alloc();
   return distances;
 }
 
-void ClusterDimension(Hierarchy& h, std::vector<double>& distances, const Options& options,
+void ClusterDimension(Hierarchy& h, Distances& distances, const Options& options,
                       const char* what) {
   const int n = h.leaves;
   std::vector<int> merge(2 * Size(n - 1));
@@ -78,7 +95,7 @@ void ClusterDimension(Hierarchy& h, std::vector<double>& distances, const Option
                    "another metric may help");
 }
 
-void OrderOptimally(Hierarchy& h, const std::vector<double>& distances) {
+void OrderOptimally(Hierarchy& h, const Distances& distances) {
   const int n = h.leaves;
   std::vector<int> merge(h.first);
   merge.insert(merge.end(), h.second.begin(), h.second.end());

@@ -3,6 +3,9 @@
 #ifndef HEATCLUST_CLI_DIMENSION_CLUSTERING_H_
 #define HEATCLUST_CLI_DIMENSION_CLUSTERING_H_
 
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "cli/clustering.h"
@@ -11,6 +14,31 @@
 
 namespace heatclust::cli {
 
+// An allocator that leaves new doubles unwritten: a dimension's condensed
+// dissimilarities run to gigabytes, and writing them once before the entry
+// writes them again costs about as much as half the clustering.
+template <class T>
+struct UnwrittenAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnwrittenAllocator<U>;
+  };
+  UnwrittenAllocator() = default;
+  template <class U>
+  explicit UnwrittenAllocator(const UnwrittenAllocator<U>&) {}
+  template <class U>
+  void construct(U* at) {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
+// Condensed dissimilarities, in RowDistances' order.
+using Distances = std::vector<double, UnwrittenAllocator<double>>;
+
 // Whether `order` holds each of 1..size once: the entries leave their
 // outputs as they were when their working memory cannot be had.
 bool IsPermutation(const std::vector<int>& order);
@@ -18,18 +46,16 @@ bool IsPermutation(const std::vector<int>& order);
 // The condensed dissimilarities between the rows of `table` (`rows`) or its
 // columns: read from the dimension's file, or measured by its metric with
 // missing values skipped pair by pair.
-std::vector<double> DimensionDistances(const Table& table, bool rows, const DimensionOptions& d,
-                                       int threads);
+Distances DimensionDistances(const Table& table, bool rows, const DimensionOptions& d, int threads);
 
 // The tree of one dimension from its dissimilarities, which it uses as
 // working memory; leaves `order` in the tree's own leaf order. Throws
 // InputError when a merge has no finite height (items with no defined
 // dissimilarity to the rest).
-void ClusterDimension(Hierarchy& h, std::vector<double>& distances, const Options& options,
-                      const char* what);
+void ClusterDimension(Hierarchy& h, Distances& distances, const Options& options, const char* what);
 
 // Replaces the tree's leaf order by the optimal one for `distances`.
-void OrderOptimally(Hierarchy& h, const std::vector<double>& distances);
+void OrderOptimally(Hierarchy& h, const Distances& distances);
 
 // A dimension kept in input order: no merges, one cluster.
 void KeepInputOrder(Hierarchy& h);

@@ -11,12 +11,14 @@ namespace {
 using json = nlohmann::ordered_json;
 
 // How the dimension was clustered, in the words of the options.
-json HowJson(const Options& options, const DimensionOptions& d) {
-  const bool measured = d.tree && d.distances_path.empty();
-  return {{"metric", !d.tree    ? json(nullptr)
-                     : measured ? json(d.metric_name)
-                                : json("precomputed")},
-          {"method", d.tree ? json(options.method_name) : json(nullptr)},
+json HowJson(const Options& options, const DimensionOptions& d, const std::string& given) {
+  const bool measured = d.tree && d.distances_path.empty() && given.empty();
+  return {{"metric", !d.tree          ? json(nullptr)
+                     : !given.empty() ? json("given tree")
+                     : measured       ? json(d.metric_name)
+                                      : json("precomputed")},
+          {"method", d.tree && given.empty() ? json(options.method_name) : json(nullptr)},
+          {"given_tree", given.empty() ? json(nullptr) : json(given)},
           {"independent", options.independent},
           {"tree", d.tree},
           {"optimal_order", d.tree && options.optimal_order}};
@@ -66,15 +68,16 @@ void WriteJson(std::ostream& out, const Table& table, const Clustering& clusteri
                    {"columns", table.cols},
                    {"method", options.method_name},
                    {"scale", ScalingName(options.scaling)},
+                   {"clustering", ClusteringName(options)},
                    {"independent", options.independent},
                    {"tree_heights", HeightsName(options.heights)},
                    {"missing", {{"policy", policy}, {"imputed", imputed}}}};
   // One merge sequence exists only when both dimensions are clustered together.
   if (!options.independent) document["merges"] = merges;
-  document["row_tree"] =
-      HierarchyJson(clustering.rows, table.row_names, HowJson(options, options.row));
-  document["column_tree"] =
-      HierarchyJson(clustering.cols, table.col_names, HowJson(options, options.col));
+  document["row_tree"] = HierarchyJson(clustering.rows, table.row_names,
+                                       HowJson(options, options.row, options.row_tree_path));
+  document["column_tree"] = HierarchyJson(clustering.cols, table.col_names,
+                                          HowJson(options, options.col, options.col_tree_path));
   // Labels come from the file and need not be UTF-8; replace what is not.
   out << document.dump(1, ' ', false, json::error_handler_t::replace) << '\n';
 }

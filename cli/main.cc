@@ -32,8 +32,9 @@ namespace heatclust::cli {
 namespace {
 
 // How one dimension was measured when each is clustered on its own.
-std::string Measure(const DimensionOptions& d, const char* what) {
+std::string Measure(const DimensionOptions& d, const std::string& tree_path, const char* what) {
   if (!d.tree) return std::string(what) + " in input order";
+  if (!tree_path.empty()) return std::string(what) + " by the given tree";
   return std::string(what) + " by " +
          (d.distances_path.empty() ? d.metric_name : std::string("given dissimilarities"));
 }
@@ -43,13 +44,26 @@ std::string Title(const Options& options, const Table& table) {
   title += ": " + std::to_string(table.rows) + " rows x " + std::to_string(table.cols) +
            " columns, " + options.method_name + " linkage";
   if (options.independent) {
-    title += ", " + Measure(options.row, "rows") + ", " + Measure(options.col, "columns");
+    title += ", " + Measure(options.row, options.row_tree_path, "rows") + ", " +
+             Measure(options.col, options.col_tree_path, "columns");
   }
   if (options.optimal_order) title += ", optimal leaf order";
   if (options.scaling != Scaling::kNone) {
     title += std::string(", scaled by ") + ScalingName(options.scaling);
   }
   return title;
+}
+
+// Which clustering made the trees, in the words a reader of R or scipy knows.
+std::string ClusteringNote(const Options& options) {
+  if (!options.independent) {
+    return "trees: two-way clustering, rows and columns merged in one sequence on cluster means";
+  }
+  std::string note = "trees: each dimension clustered on its own, as R's hclust";
+  if (options.method_name == "ward") note += " (ward is ward.D2)";
+  if (!options.row_tree_path.empty()) note += "; the rows' tree given";
+  if (!options.col_tree_path.empty()) note += "; the columns' tree given";
+  return note;
 }
 
 // The heat map in the format asked for, complete in `out`: the interactive
@@ -89,6 +103,9 @@ int Run(int argc, const char* const* argv) {
   for (const auto* d : {&options.row, &options.col}) {
     if (!d->distances_path.empty()) inputs.push_back(d->distances_path);
   }
+  for (const auto* path : {&options.row_tree_path, &options.col_tree_path}) {
+    if (!path->empty()) inputs.push_back(*path);
+  }
   for (const std::string& path : ExtrasInputs(options.extras)) inputs.push_back(path);
   if (std::count(inputs.begin(), inputs.end(), "-") > 1) {
     throw InputError("standard input can be read once: give the other inputs as files");
@@ -122,6 +139,7 @@ int Run(int argc, const char* const* argv) {
              ? " missing values imputed by their row's mean"
              : std::string(" missing values, skipped pair by pair, drawn ") + kMissingColourName));
   }
+  drawing.notes.push_back(ClusteringNote(options));
   if (clustering.rows.has_tree()) drawing.notes.push_back(CutNote("rows", clustering.rows));
   if (clustering.cols.has_tree()) drawing.notes.push_back(CutNote("columns", clustering.cols));
   drawing.notes.insert(drawing.notes.end(), extras.notes.begin(), extras.notes.end());

@@ -94,6 +94,10 @@ void SetMethod(Options& options, const std::string& name) {
       {"mcquitty", 5}, {"median", 6}, {"centroid", 7}, {"ward.D2", 8}};
   const auto two_way = kMethods.find(name);
   const auto one_way = kLinkages.find(name);
+  // Ward's minimum-variance method, as scipy and seaborn mean "ward", when
+  // each dimension is clustered on its own; the two-way clustering's own
+  // Ward rule under --two-way.
+  const bool ward = name == "ward";
   if (two_way == kMethods.end() && one_way == kLinkages.end()) {
     throw InputError(Usage("unknown linkage method " + Quoted(name) +
                            " (average, complete, single, centroid, ward, mcquitty, median, "
@@ -101,7 +105,7 @@ void SetMethod(Options& options, const std::string& name) {
   }
   options.method_name = name;
   options.method_code = two_way == kMethods.end() ? -1 : two_way->second;
-  options.linkage_code = one_way == kLinkages.end() ? 0 : one_way->second;
+  options.linkage_code = ward ? kLinkages.at("ward.D2") : one_way->second;
 }
 
 // RowDistances' codes, as interface/heatclust.h lists them (copy: METRICS
@@ -239,17 +243,28 @@ void DeclareAll(OptionTable& table) {
 
   table.Group("clustering");
   table.Value("-m,--method", "NAME",
-              "linkage: average, complete, single, centroid, ward (the two-way clustering's "
-              "Ward); and R's mcquitty, median, ward.D, ward.D2, which cluster each dimension "
-              "on its own",
+              "linkage: average, complete, single, centroid, ward (Ward's minimum variance, "
+              "R's ward.D2; under --two-way the two-way clustering's Ward), mcquitty, median, "
+              "ward.D, ward.D2",
               "average",
               [](Options& o, const std::string&, const std::string& v) { SetMethod(o, v); });
+  table.Flag("--two-way",
+             "cluster rows and columns together in one two-way agglomeration, each pass "
+             "merging the closer of the best row pair and the best column pair, on Euclidean "
+             "distances with cluster means, instead of each dimension on its own",
+             [](Options& o) { o.two_way_given = true; });
   table.Flag("--independent",
-             "cluster each dimension on its own from its dissimilarities (R's dist and "
-             "hclust) instead of the two-way clustering; missing values are then skipped pair "
-             "by pair. Implied by a metric other than euclidean, an R-only method, "
-             "--row-distances, --col-distances, --no-row-tree and --no-col-tree",
-             [](Options& o) { o.independent = true; });
+             "cluster each dimension on its own from its dissimilarities, as R's "
+             "hclust(dist(x, metric), method) does: the default, named; missing values are "
+             "skipped pair by pair",
+             [](Options& o) { o.independent_given = true; });
+  table.Value("--row-tree", "FILE",
+              "the rows' tree, given: Newick with branch lengths, or the JSON of --json; its "
+              "leaves are the row names",
+              "",
+              [](Options& o, const std::string&, const std::string& v) { o.row_tree_path = v; });
+  table.Value("--col-tree", "FILE", "the columns' tree, given, likewise", "",
+              [](Options& o, const std::string&, const std::string& v) { o.col_tree_path = v; });
   table.Value("--metric", "NAME",
               "the dissimilarity of both dimensions: euclidean, sqeuclidean, manhattan, "
               "maximum, correlation, abscorrelation, spearman, cosine (default: euclidean)",
@@ -304,15 +319,15 @@ void DeclareAll(OptionTable& table) {
               });
   table.Value("--impute", "row-mean",
               "replace missing cells (empty, NA, NaN) by the mean of their row; without it "
-              "they are refused, or skipped pair by pair with --independent",
+              "they are skipped pair by pair, or refused under --two-way",
               "", [](Options& o, const std::string& name, const std::string& v) {
                 o.impute_row_mean = ParseChoice<bool>(name, v, {{"row-mean", true}});
               });
 
   table.Value("--heights", "distance|literal",
-              "what the trees' heights are: each merge's distance, or the library's literal "
-              "heights (the previous height held in 32 bits, a merge below it lifted to "
-              "previous + 1)",
+              "under --two-way, what the trees' heights are: each merge's distance, or the "
+              "library's literal heights (the previous height held in 32 bits, a merge below "
+              "it lifted to previous + 1)",
               "distance", [](Options& o, const std::string& name, const std::string& v) {
                 o.heights = ParseChoice<Heights>(
                     name, v, {{"distance", Heights::kDistance}, {"literal", Heights::kLiteral}});

@@ -28,13 +28,15 @@ const char kDescription[] =
     "or PDF, or as an interactive HTML page.";
 
 const char kFooter[] =
-    "methods: ward is Ward's rule on unsquared Euclidean distances (R's\n"
-    "ward.D); centroid also works on unsquared distances. Neither equals the\n"
-    "scipy method of the same name, which works on squared distances.\n"
-    "Each dimension on its own (--independent, or implied) is clustered as R's\n"
-    "hclust(dist(x, metric), method) clusters it: there centroid and median work\n"
+    "clustering: by default each dimension is clustered on its own, as R's\n"
+    "hclust(dist(x, metric), method) clusters it; there ward is Ward's minimum\n"
+    "variance (R's ward.D2, scipy's and seaborn's ward), centroid and median work\n"
     "on the dissimilarities as given (--metric sqeuclidean for the geometric\n"
-    "centroid) and ward.D2 equals scipy's ward. Missing cells are drawn grey.\n"
+    "centroid). --two-way clusters rows and columns in one agglomeration on\n"
+    "Euclidean distances: its ward is Ward's rule on unsquared distances (R's\n"
+    "ward.D) and its centroid also works on unsquared distances; its heights never\n"
+    "fall under single, complete, average and ward (each dimension's running\n"
+    "maximum). Missing cells are drawn grey.\n"
     "\n"
     "exit status: 0 done, 2 bad input or usage, 1 any other failure.";
 
@@ -162,14 +164,22 @@ std::string IndependenceNeeded(const Options& options) {
     if (!d->distances_path.empty()) return "--" + side + "-distances";
     if (d->metric_code != 0) return "the " + d->metric_name + " metric";
   }
+  if (!options.row_tree_path.empty()) return "--row-tree";
+  if (!options.col_tree_path.empty()) return "--col-tree";
   if (options.method_code < 0) return "the " + options.method_name + " method";
   return "";
 }
 
-// A dimension kept in input order has no tree to cut, measure or order.
-void CheckTreeless(const DimensionOptions& d, const Cut& cut, const char* side) {
+// A dimension kept in input order has no tree to cut, measure, order or be given.
+void CheckTreeless(const DimensionOptions& d, const Cut& cut, const std::string& tree_path,
+                   const char* side) {
+  const std::string given = std::string("--") + side + "-tree";
+  if (!tree_path.empty() && !d.distances_path.empty()) {
+    throw InputError(Usage(given + " gives the tree, leaving no use for --" + side + "-distances"));
+  }
   if (d.tree) return;
   const std::string no_tree = std::string("--no-") + side + "-tree";
+  if (!tree_path.empty()) throw InputError(Usage(no_tree + " and " + given + " disagree"));
   if (cut.given) {
     throw InputError(Usage(no_tree + " leaves no " + side + " tree to cut (drop --" + side +
                            "-k and --" + side + "-cut)"));
@@ -182,22 +192,28 @@ void CheckTreeless(const DimensionOptions& d, const Cut& cut, const char* side) 
 void SettleClustering(Options& options) {
   SettleMetric(options.row, options.both);
   SettleMetric(options.col, options.both);
-  CheckTreeless(options.row, options.row_cut, "row");
-  CheckTreeless(options.col, options.col_cut, "col");
-  options.independent_reason = options.independent ? "--independent" : IndependenceNeeded(options);
-  if (!options.independent_reason.empty()) options.independent = true;
-  if (!options.independent) return;
-  if (options.linkage_code == 0) {
-    throw InputError(Usage("ward is the two-way clustering's Ward rule, and " +
-                           options.independent_reason +
-                           " clusters each dimension on its own: choose ward.D (the same "
-                           "rule on one dimension's distances) or ward.D2"));
+  CheckTreeless(options.row, options.row_cut, options.row_tree_path, "row");
+  CheckTreeless(options.col, options.col_cut, options.col_tree_path, "col");
+  options.independent_reason = IndependenceNeeded(options);
+  if (options.two_way_given) {
+    if (options.independent_given) {
+      throw InputError(Usage("--two-way and --independent are two ways of clustering: give one"));
+    }
+    if (!options.independent_reason.empty()) {
+      throw InputError(
+          Usage("--two-way clusters rows and columns together on Euclidean "
+                "distances, and " +
+                options.independent_reason +
+                " needs each dimension clustered on its own: drop --two-way"));
+    }
+    options.independent = false;
+    return;
   }
+  options.independent = true;
   if (options.heights == Heights::kLiteral) {
-    throw InputError(Usage("--heights literal is the two-way clustering's, and " +
-                           options.independent_reason +
-                           " clusters each dimension on its own, whose heights are its "
-                           "distances"));
+    throw InputError(
+        Usage("--heights literal is the two-way clustering's (add --two-way); "
+              "each dimension clustered on its own has its distances as heights"));
   }
 }
 
@@ -274,6 +290,10 @@ const char* ScalingName(Scaling scaling) {
 
 const char* HeightsName(Heights heights) {
   return heights == Heights::kLiteral ? "literal" : "distance";
+}
+
+const char* ClusteringName(const Options& options) {
+  return options.independent ? "each dimension on its own" : "two-way";
 }
 
 Options ParseOptions(int argc, const char* const* argv) {

@@ -43,11 +43,17 @@ struct Options {
   std::string csv_path;
   std::string method_name = "average";
   int method_code = 1;   // Agl's code; -1 for a method only R's hclust has
-  int linkage_code = 4;  // ClusterDistances' code; 0 for the two-way ward
-  // Each dimension clustered on its own from its dissimilarities, instead
-  // of the two-way clustering; given, or implied by what needs it.
-  bool independent = false;
-  std::string independent_reason;  // what implied it, for messages
+  int linkage_code = 4;  // ClusterDistances' code; ward is ward.D2's 8
+  // Each dimension clustered on its own from its dissimilarities (the
+  // default), or both in the one two-way agglomeration (--two-way).
+  bool independent = true;
+  bool independent_given = false;  // --independent, the default's own name
+  bool two_way_given = false;      // --two-way
+  std::string independent_reason;  // what needs each dimension on its own, for messages
+  // Trees given in files (Newick or the tool's JSON), replacing the
+  // clustering of their dimension; empty for none.
+  std::string row_tree_path;
+  std::string col_tree_path;
   bool optimal_order = false;
   DimensionOptions both;  // --metric, before it is settled per dimension
   DimensionOptions row;
@@ -74,6 +80,9 @@ std::string UsageText();
 
 const char* ScalingName(Scaling scaling);
 const char* HeightsName(Heights heights);
+
+// Which clustering made the trees, as every output names it.
+const char* ClusteringName(const Options& options);
 
 }  // namespace heatclust::cli
 

@@ -94,7 +94,11 @@ void WriteNewick(std::ostream& out, const Hierarchy& tree, const std::vector<std
         out << ')';
       }
       if (frame.parent > 0) {
-        out << ':' << ShortestText(HeightOf(tree, frame.parent) - HeightOf(tree, frame.member));
+        // Half the height difference, as R's ape::as.phylo writes an hclust:
+        // a leaf's path to another is then their cophenetic distance, and
+        // ape::as.hclust (and --row-tree) read the heights back.
+        out << ':'
+            << ShortestText((HeightOf(tree, frame.parent) - HeightOf(tree, frame.member)) / 2);
       }
       stack.pop_back();
       continue;

@@ -18,8 +18,9 @@ namespace heatclust::cli {
 std::string NewickLabel(const std::string& label);
 
 // One line "(...);": children in leaf order, so readers draw the leaves in
-// the order of the heat map; a branch's length is its node's height minus
-// its child's (a leaf's height is 0), in the shortest form that reads back.
+// the order of the heat map; a branch's length is half its node's height
+// minus its child's (a leaf's height is 0), as R's ape::as.phylo makes it
+// from an hclust, in the shortest form that reads back.
 void WriteNewick(std::ostream& out, const Hierarchy& tree, const std::vector<std::string>& labels);
 
 // The viewers' names for nodes: leaf j (1-based) is GENE{j-1}X for rows and

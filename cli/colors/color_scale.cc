@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "cli/input_error.h"
 #include "cli/number_format.h"
+#include "interface/heatclust.h"
 
 namespace heatclust::cli {
 namespace {
@@ -19,32 +23,30 @@ void CheckFinite(const std::optional<double>& value, const char* option) {
 
 }  // namespace
 
-double Percentile(const std::vector<double>& sorted, double p) {
-  const double position = p / 100 * static_cast<double>(sorted.size() - 1);
-  const auto low = static_cast<std::size_t>(std::floor(position));
-  if (low + 1 >= sorted.size()) return sorted.back();
-  const double fraction = position - static_cast<double>(low);
-  // In halves, so that values near the largest double cannot overflow.
-  const double low_half = sorted[low] / 2;
-  return 2 * (low_half + (sorted[low + 1] / 2 - low_half) * fraction);
-}
-
 ColorScale FitColorScale(const std::vector<double>& values, const ScaleOptions& options,
                          ColorMapKind kind, bool z_scores) {
   CheckFinite(options.vmin, "--vmin");
   CheckFinite(options.vmax, "--vmax");
   CheckFinite(options.center, "--center");
-  std::vector<double> sorted;
-  sorted.reserve(values.size());
-  for (const double value : values) {
-    if (!std::isnan(value)) sorted.push_back(value);
+  // The limits every front-end fits (the values as one column), and the
+  // full range, which tells whether values lie beyond them.
+  if (values.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    throw std::length_error("too many values for one colour scale");
   }
-  std::sort(sorted.begin(), sorted.end());
-  if (sorted.empty()) sorted.push_back(0);
+  const int dims[2] = {static_cast<int>(values.size()), 1};
+  const int robust = options.robust ? 1 : 0;
+  const int full = 0;
+  // NaN stays where the entry could not get its memory and wrote nothing.
+  const double unset = std::numeric_limits<double>::quiet_NaN();
+  double found[2] = {unset, unset};
+  double range[2] = {unset, unset};
+  ColorLimits(dims, values.data(), &robust, found);
+  ColorLimits(dims, values.data(), &full, range);
+  if (!(found[0] <= found[1]) || !(range[0] <= range[1])) throw std::bad_alloc();
 
   ColorScale scale;
-  scale.vmin = options.vmin.value_or(options.robust ? Percentile(sorted, 2) : sorted.front());
-  scale.vmax = options.vmax.value_or(options.robust ? Percentile(sorted, 98) : sorted.back());
+  scale.vmin = options.vmin.value_or(found[0]);
+  scale.vmax = options.vmax.value_or(found[1]);
   const bool both_found = !options.vmin && !options.vmax;
   if (!both_found && !(scale.vmin < scale.vmax)) {
     throw InputError("the colour scale needs vmin below vmax, but they are " +
@@ -53,8 +55,8 @@ ColorScale FitColorScale(const std::vector<double>& values, const ScaleOptions& 
   }
   scale.center = options.center;
   if (!scale.center && kind == ColorMapKind::kDiverging && z_scores) scale.center = 0.0;
-  scale.clipped_below = sorted.front() < scale.vmin;
-  scale.clipped_above = sorted.back() > scale.vmax;
+  scale.clipped_below = range[0] < scale.vmin;
+  scale.clipped_above = range[1] > scale.vmax;
   return scale;
 }
 

@@ -45,18 +45,14 @@ struct ValueStop {
 };
 std::vector<ValueStop> ValueStops(const ColorMap& map, const ColorScale& scale);
 
-// The scale for `values` (NaN ignored). A diverging map is centred at
+// The scale for `values` (NaN ignored), its limits the library's
+// ColorLimits unless given. A diverging map is centred at
 // `center`, else at 0 when the values are z-scores, else between the limits;
 // a sequential map only at a centre given. Throws InputError when the limits
 // given (or a given one against the other one found) are not vmin < vmax,
 // or are not finite.
 ColorScale FitColorScale(const std::vector<double>& values, const ScaleOptions& options,
                          ColorMapKind kind, bool z_scores);
-
-// The p-th percentile (0 to 100) of ascending `sorted`, linear between
-// order statistics at position p/100 * (n - 1), as numpy computes it by
-// default. `sorted` must not be empty.
-double Percentile(const std::vector<double>& sorted, double p);
 
 }  // namespace heatclust::cli
 

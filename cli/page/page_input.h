@@ -74,6 +74,7 @@ struct PageInput {
   std::vector<ColourStop> scale;
   ColourLegend legend;    // the pictures' legend of the scale: ramp, ticks, clip marks
   std::string method;     // the linkage's name
+  std::string clustering; // which clustering made the trees (ClusteringName)
   double gap_size = 4;    // CSS pixels, at most (see GapAxis)
   double label_font = 0;  // 0: the page's own sizes
   // Numbers in cells: each cell's text in the number format, in the order

@@ -108,6 +108,7 @@ PageInput PageInputFromClustering(const Table& table, const Clustering& clusteri
   input.rows = table.rows;
   input.cols = table.cols;
   input.method = options.method_name;
+  input.clustering = ClusteringName(options);
   const ExtrasOptions& asked = options.extras;
   input.row_tree =
       TreeOf(clustering.rows, table.row_names,

@@ -119,6 +119,7 @@ std::string PageDataJson(const PageInput& input) {
       {"rows", input.rows},
       {"cols", input.cols},
       {"method", input.method},
+      {"clustering", input.clustering},
       {"value_encoding", "decimal-planes-deflate-base64"},
       {"row_tree", TreeJson(input.row_tree)},
       {"col_tree", TreeJson(input.col_tree)},

@@ -4,8 +4,10 @@ usage gives one clear message, exit status 2 and no output file at all.
 
     cli_test.py HEATCLUST_BINARY HEATCLUST_LIBRARY PROJECT_DIR
 """
+import itertools
 import json
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -53,7 +55,7 @@ class GoodInputTest(Rendering):
         self.assertEqual(col_labels, [cols["labels"][k - 1] for k in cols["order"]])
         self.assertEqual([line[0] for line in table[1:]], row_labels)
         self.assertEqual(table[0][1:], col_labels)
-        self.assertEqual(len(doc["merges"]), 50 + 4 - 2)
+        self.assertEqual(len(rows["merge"]) + len(cols["merge"]), 50 + 4 - 2)
         self.assertEqual((rows["cut"]["clusters"], cols["cut"]["clusters"]), (4, 2))
         self.assertEqual(len(set(rows["membership"])), 4)
         self.assertIn(b"wrote", result.stderr)
@@ -93,11 +95,14 @@ class GoodInputTest(Rendering):
     def test_trees_use_the_merge_distances_or_on_request_the_literal_heights(self):
         for heights, key in (([], "distance"), (["--heights", "literal"], "height")):
             with self.subTest(heights=key):
-                _, doc, _, result = self.render(heights + [USARRESTS])
+                _, doc, _, result = self.render(["--two-way"] + heights + [USARRESTS])
                 self.assertEqual(doc["tree_heights"], "literal" if heights else "distance")
+                self.assertEqual(doc["clustering"], "two-way")
                 for dimension, tree in (("row", "row_tree"), ("column", "column_tree")):
                     merges = [m for m in doc["merges"] if m["dimension"] == dimension]
-                    self.assertEqual(doc[tree]["height"], [m[key] for m in merges])
+                    # Each tree's heights are its merges' numbers, kept from falling.
+                    self.assertEqual(doc[tree]["height"],
+                                     list(itertools.accumulate((m[key] for m in merges), max)))
                 literal = [m["height"] for m in doc["merges"]]
                 self.assertEqual(literal, sorted(literal))
                 self.assertIn(b"rows cut at height", result.stderr)
@@ -106,6 +111,63 @@ class GoodInputTest(Rendering):
         lifted = [m for m in doc["merges"] if m["height"] != m["distance"]]
         self.assertTrue(lifted)
         self.assertTrue(all(m["height"] > m["distance"] for m in lifted))
+
+    def test_heights_never_fall_where_the_method_cannot_invert(self):
+        # The two-way sequence can put a merge one ulp under the one before
+        # it (single linkage's rule rounds), or below it after the other
+        # dimension moved the means; each tree reports the running maximum.
+        issue = self.write("ulp.csv", "id,a,b,c\nr1,-1,-1,1\nr2,0,-2,1\nr3,-1,0,1\nr4,0,0,1\n")
+        tables = [issue] + [self.write(f"r{seed}.csv", random_table(9, 5, seed=seed))
+                            for seed in range(12)]
+        # Small whole numbers tie distances, where single linkage's rounding shows.
+        for seed in (9, 23):
+            rng = random.Random(seed)
+            rows = [f"r{i}," + ",".join(str(rng.randint(-3, 3)) for _ in range(5))
+                    for i in range(9)]
+            tables.append(self.write(f"w{seed}.csv", "id,a,b,c,d,e\n" + "\n".join(rows) + "\n"))
+        modes = [[], ["--two-way"], ["--two-way", "--heights", "literal"]]
+        raw_falls = 0
+        for path in tables:
+            for method in ("single", "complete", "average", "mcquitty", "ward"):
+                for mode in modes:
+                    if method == "mcquitty" and mode:
+                        continue  # R's method only
+                    with self.subTest(path=os.path.basename(path), method=method, mode=mode):
+                        page = os.path.join(self.out, "page.html")
+                        newick = os.path.join(self.out, "rows.nwk")
+                        _, doc, _, _ = self.render(["-q", "-m", method, "--row-newick", newick,
+                                                    path] + mode)
+                        self.assertEqual(run(["-q", "-m", method, "-o", page, path] + mode)
+                                         .returncode, 0)
+                        with open(page) as f:
+                            text = f.read()
+                        start = text.index('id="heatclust-data">') + len('id="heatclust-data">')
+                        data = json.loads(text[start:text.index("</script>", start)])
+                        for tree, page_tree in (("row_tree", "row_tree"),
+                                                ("column_tree", "col_tree")):
+                            heights = doc[tree]["height"]
+                            self.assertEqual(heights, sorted(heights), tree)
+                            self.assertEqual(data[page_tree]["height"], heights)
+                        with open(newick) as f:
+                            lengths = [float(x) for x in re.findall(r":([-+0-9.e]+)", f.read())]
+                        self.assertTrue(all(x >= 0 for x in lengths), lengths)
+                        for dimension in ("row", "column"):
+                            key = "height" if "literal" in mode else "distance"
+                            raw = [m[key] for m in doc.get("merges", [])
+                                   if m["dimension"] == dimension]
+                            raw_falls += raw != sorted(raw)
+        self.assertGreater(raw_falls, 0, "no case where the library's heights fall")
+        # The issue's table: R's heights, and a cut at 1.5 is a cut.
+        for mode in ([], ["--two-way"]):
+            _, doc, _, _ = self.render(["-q", "-m", "single", "--row-cut", "1.5", issue] + mode)
+            self.assertEqual(doc["row_tree"]["height"][:2], [1.0, 1.0])
+            self.assertAlmostEqual(doc["row_tree"]["height"][2], 2 ** 0.5, delta=1e-15)
+            self.assertEqual(doc["row_tree"]["cut"]["clusters"], 1)
+        # Centroid keeps its inversions: they are the method's.
+        path = self.write("inversion.csv", "id,x,y\na,0,0\nb,2,0\nc,1,1.8\nd,9,9\n")
+        _, doc, _, _ = self.render(["-q", "-m", "centroid", "--two-way", path])
+        heights = doc["row_tree"]["height"]
+        self.assertNotEqual(heights, sorted(heights))
 
     def test_cut_note_prints_significant_digits(self):
         path = self.write("small.csv", "id,a,b\nr1,0,0\nr2,0,1e-8\nr3,1,1\n")
@@ -127,7 +189,7 @@ class GoodInputTest(Rendering):
                            for line in text.splitlines()[1:]])
         for method in ("average", "complete", "single", "centroid", "ward"):
             with self.subTest(method=method):
-                _, doc, table, _ = self.render(["-q", "-m", method, path])
+                _, doc, table, _ = self.render(["-q", "--two-way", "-m", method, path])
                 r = heatclust.agl(values, method)
                 self.assertEqual([m["members"] for m in doc["merges"]], r.merge.tolist())
                 self.assertEqual([m["height"] for m in doc["merges"]], r.height.tolist())
@@ -211,9 +273,9 @@ BAD_FILES = [
     ("header only", "id,a,b\n", [], "a header line but no rows"),
     ("text cell", "id,a,b\nr1,1,2\nr2,abc,3\nr3,4,5\n", [], "bad.csv:3:2: not a number: 'abc'"),
     ("number with junk", "id,a,b\nr1,1,2\nr2,3,4x\nr3,4,5\n", [], ":3:3: not a number: '4x'"),
-    ("NA refused", "id,a,b\nr1,1,NA\nr2,3,4\nr3,4,5\n", [], "--impute row-mean"),
-    ("empty cell refused", "id,a,b\nr1,1,2\nr2,,4\nr3,4,5\n", [], "missing value an empty cell"),
-    ("NaN refused", "id,a,b\nr1,1,2\nr2,3,4\nr3,NaN,5\n", [], ":4:2: missing value 'NaN'"),
+    ("NA refused", "id,a,b\nr1,1,NA\nr2,3,4\nr3,4,5\n", ["--two-way"], "--impute row-mean"),
+    ("empty cell refused", "id,a,b\nr1,1,2\nr2,,4\nr3,4,5\n", ["--two-way"], "missing value an empty cell"),
+    ("NaN refused", "id,a,b\nr1,1,2\nr2,3,4\nr3,NaN,5\n", ["--two-way"], ":4:2: missing value 'NaN'"),
     ("infinity", "id,a,b\nr1,1,2\nr2,inf,4\nr3,4,5\n", [], "not a finite number: 'inf'"),
     ("out of range", "id,a,b\nr1,1,2\nr2,1e999,4\nr3,4,5\n", [], "number out of range: '1e999'"),
     ("ragged row", "id,a,b\nr1,1,2\nr2,3\nr3,4,5\n", [], ":3: expected 3 fields, found 2"),
@@ -225,11 +287,14 @@ BAD_FILES = [
      ["--impute", "row-mean"], "has no values to impute"),
     ("binary bytes", "id,a,b\nr1,\x00\x01,2\nr2,3,4\n", [], "not a number"),
     ("distances overflow", "id,a,b\nr1,1e300,-1e300\nr2,-1e300,1e300\nr3,0,0\n", [],
-     "too large to cluster"),
+     "whose dissimilarity exceeds the largest double"),
+    ("distances overflow, two-way", "id,a,b\nr1,1e300,-1e300\nr2,-1e300,1e300\nr3,0,0\n",
+     ["--two-way"], "too large to cluster"),
     # Literal heights hold the previous height in 32 bits; no distance overflows here.
-    ("distances beyond the largest float", "id,a,b\nr1,1e39,0\nr2,-1e39,0\nr3,0,1\n", [],
+    ("distances beyond the largest float", "id,a,b\nr1,1e39,0\nr2,-1e39,0\nr3,0,1\n",
+     ["--two-way"],
      "exceeds 3.40282e+38, the largest 32-bit float"),
-    ("line of empty cells", "id\ta\tb\nr1\t1\t2\n\t\t\nr3\t4\t5\n", [],
+    ("line of empty cells", "id\ta\tb\nr1\t1\t2\n\t\t\nr3\t4\t5\n", ["--two-way"],
      "bad.csv:3:2: missing value an empty cell"),
     ("line of empty cells to impute", "id\ta\tb\nr1\t1\t2\n\t\t\nr3\t4\t5\n",
      ["--impute", "row-mean"], "bad.csv:3: row '' has no values to impute"),

@@ -97,15 +97,15 @@ TEST(ColorMapTest, NamesReversalAndInterpolation) {
 
 TEST(ColorScaleTest, PercentilesAreNumpysLinearOnes) {
   // numpy.percentile of this fixture: 2nd -5.82, 98th 8.28.
-  std::vector<double> v = {3, -1, 4, 1, -5, 9, 2, -6, 5, 3};
-  std::sort(v.begin(), v.end());
-  EXPECT_DOUBLE_EQ(Percentile(v, 2), -5.82);
-  EXPECT_DOUBLE_EQ(Percentile(v, 98), 8.28);
-  EXPECT_EQ(Percentile(v, 0), -6);
-  EXPECT_EQ(Percentile(v, 100), 9);
-  EXPECT_EQ(Percentile({7}, 50), 7);
+  const std::vector<double> v = {3, -1, 4, 1, -5, 9, 2, -6, 5, 3};
+  const ColorScale scale = FitColorScale(v, {}, ColorMapKind::kSequential, false);
+  EXPECT_DOUBLE_EQ(scale.vmin, -5.82);
+  EXPECT_DOUBLE_EQ(scale.vmax, 8.28);
   const double big = std::numeric_limits<double>::max();
-  EXPECT_EQ(Percentile({-big, big}, 50), 0);  // no overflow between far-apart values
+  const ColorScale wide = FitColorScale({-big, big}, {}, ColorMapKind::kSequential, false);
+  EXPECT_DOUBLE_EQ(wide.vmin, -0.96 * big);  // no overflow between far-apart values
+  EXPECT_DOUBLE_EQ(wide.vmax, 0.96 * big);
+  EXPECT_TRUE(wide.clipped_below);
 }
 
 // 1, 2, ..., 100 and one outlier: the outlier must not flatten the rest.

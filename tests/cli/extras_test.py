@@ -107,7 +107,7 @@ def expected_shape(tree):
         sets = []
         for m in (a, b):
             s = frozenset([labels[-m - 1]]) if m < 0 else members[m - 1]
-            lengths[s] = h - (0.0 if m < 0 else heights[m - 1])
+            lengths[s] = (h - (0.0 if m < 0 else heights[m - 1])) / 2  # as ape's as.phylo
             sets.append(s)
         members.append(sets[0] | sets[1])
     lengths[members[-1]] = None
@@ -147,7 +147,7 @@ class NewickTest(Workspace):
                     text = f.read()
                     got = shape(parse_newick(text))
                     # Same leaves in leaf order, same clusters, lengths equal
-                    # to the height differences bit for bit.
+                    # to half the height differences bit for bit.
                     self.assertEqual(got, expected_shape(doc[key]))
                     if key == "row_tree":
                         self.assertIn("'North Carolina'", text)
@@ -176,7 +176,9 @@ tips <- t$tip.label[t$edge[t$edge[, 2] <= Ntip(t), 2]]
 stopifnot(identical(tips, labels[h$order]))
 a <- cophenetic(t)[labels, labels]
 b <- as.matrix(cophenetic(h))[labels, labels]
-stopifnot(isTRUE(all.equal(a, 2 * b, tolerance = 1e-12, check.attributes = FALSE)))
+stopifnot(isTRUE(all.equal(a, b, tolerance = 1e-12, check.attributes = FALSE)))
+# and ape's hclust of the tree has the tool's heights.
+stopifnot(isTRUE(all.equal(sort(as.hclust(t)$height), sort(h$height), tolerance = 1e-12)))
 cat("ok", Ntip(t), "\n")
 """
         script = self.write("check.R", check)

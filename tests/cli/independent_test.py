@@ -175,8 +175,8 @@ class MissingValuesTest(Workspace):
 
     def test_missing_values_outside_independent_are_refused_with_the_ways_out(self):
         data = self.write("na.csv", "x,a,b,c\nr1,1,,3\nr2,4,5,6\nr3,7,8,10\n")
-        self.expect_refusal([data], "--impute row-mean to replace missing values by their "
-                                    "row's mean, or --independent")
+        self.expect_refusal(["--two-way", data], "--impute row-mean to replace missing values "
+                                                 "by their row's mean, or drop --two-way")
 
 
 def read_table(path):
@@ -338,7 +338,7 @@ class OptimalOrderTest(Workspace):
         lines += [f"r{i}," + ",".join(repr(columns[j][i]) for j in range(9)) for i in range(12)]
         data = self.write("t.csv", "\n".join(lines) + "\n")
         tree_json = os.path.join(self.out, "t.json")
-        for mode in (["--independent"], []):  # each dimension on its own, and two-way
+        for mode in (["--independent"], ["--two-way"]):  # each dimension on its own, two-way
             with self.subTest(mode=mode):
                 def tree(*options):
                     result = run(["-q", "-o", "-", "--json", tree_json, *mode, *options, data])
@@ -366,8 +366,11 @@ class RefusalTest(Workspace):
         empty_row = self.write("e.csv", "x,a,b,c\nr1,1,2,3\nr2,,,\nr3,1,3,2\n")
         cases = [
             (["--metric", "chebyshev", USARRESTS], "--metric takes euclidean, sqeuclidean"),
-            (["--independent", "-m", "ward", USARRESTS], "choose ward.D"),
-            (["--metric", "cosine", "-m", "ward", USARRESTS], "the cosine metric clusters"),
+            (["--two-way", "--independent", USARRESTS], "give one"),
+            (["--two-way", "--metric", "cosine", "-m", "ward", USARRESTS],
+             "the cosine metric needs each dimension clustered on its own"),
+            (["--two-way", "-m", "mcquitty", USARRESTS], "the mcquitty method needs"),
+            (["--two-way", "--no-row-tree", USARRESTS], "--no-row-tree needs"),
             (["--metric", "correlation", "--heights", "literal", USARRESTS],
              "--heights literal is the two-way"),
             (["--no-row-tree", "--row-k", "3", USARRESTS], "leaves no row tree to cut"),

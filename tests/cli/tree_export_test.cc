@@ -133,8 +133,10 @@ TreeShape Expected(const Hierarchy& h, const std::vector<std::string>& labels) {
     const auto a = range_of(h.first[t]);
     const auto b = range_of(h.second[t]);
     range[t] = {std::min(a.first, b.first), std::max(a.second, b.second)};
-    shape.lengths[a] = h.height[t] - height_of(h.first[t]);
-    shape.lengths[b] = h.height[t] - height_of(h.second[t]);
+    // Half the height differences: a path between two leaves is their
+    // cophenetic distance, as in R's ape::as.phylo of an hclust.
+    shape.lengths[a] = (h.height[t] - height_of(h.first[t])) / 2;
+    shape.lengths[b] = (h.height[t] - height_of(h.second[t])) / 2;
   }
   shape.lengths[range.back()] = -1;  // the root has no branch
   return shape;
