@@ -79,6 +79,33 @@ class NewickParser {
            c == ']' || c == '\'' || c == ':' || c == ';' || c == ',';
   }
 
+  // The tool's Newick writes bytes a reader of trees cannot take (controls,
+  // non-UTF-8 bytes, the single quote) as \xHH and a backslash as \\;
+  // reading them back as their bytes gives the tool its own labels back.
+  static std::string Unescaped(std::string_view label) {
+    const auto hex = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    std::string out;
+    out.reserve(label.size());
+    for (std::size_t i = 0; i < label.size(); ++i) {
+      if (label[i] == '\\' && i + 1 < label.size() && label[i + 1] == '\\') {
+        out += '\\';
+        ++i;
+      } else if (label[i] == '\\' && i + 3 < label.size() && label[i + 1] == 'x' &&
+                 hex(label[i + 2]) >= 0 && hex(label[i + 3]) >= 0) {
+        out += static_cast<char>(hex(label[i + 2]) * 16 + hex(label[i + 3]));
+        i += 3;
+      } else {
+        out += label[i];
+      }
+    }
+    return out;
+  }
+
   // A label at `at_`, quoted or plain; empty when there is none.
   std::string Label(bool& quoted) {
     quoted = !AtEnd() && text_[at_] == '\'';
@@ -98,12 +125,11 @@ class NewickParser {
         }
         label += text_[at_++];
       }
-      if (label.empty()) Fail("an empty quoted label");
-      return label;
+      return Unescaped(label);
     }
     const std::size_t start = at_;
     while (!AtEnd() && !Reserved(text_[at_])) ++at_;
-    return std::string(text_.substr(start, at_ - start));
+    return Unescaped(text_.substr(start, at_ - start));
   }
 
   void Length(Node& node) {

@@ -40,8 +40,8 @@ def as_csv(matrix):
 def arguments(options):
     args = []
     for key, value in options.items():
-        if key == "independent":
-            args += ["--independent"] if value else []
+        if key == "two_way":
+            args += ["--two-way"] if value else []
         else:
             args += [FLAGS[key], str(value)]
     return args

@@ -225,6 +225,13 @@ writeLines(lab, args[2], useBytes = TRUE)
         with open(self.path("tips.txt"), "rb") as f:
             tips = f.read().split(b"\n")[:-1]
         self.assertEqual(sorted(tips), sorted(expected for _, expected in cases))
+        # The tool reads the same file back into the same tree, every name
+        # matched.
+        again = run(["-q", "-o", self.path("y.svg"), "--row-tree", self.path("rows.nwk"),
+                     "--row-newick", self.path("again.nwk"), self.path("hostile.csv")])
+        self.assertEqual(again.returncode, 0, again.stderr)
+        with open(self.path("rows.nwk"), "rb") as a, open(self.path("again.nwk"), "rb") as b:
+            self.assertEqual(a.read(), b.read())
 
 
 class CdtTest(Workspace):

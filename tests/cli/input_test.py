@@ -135,8 +135,12 @@ class ReadRulesTest(Workspace):
         source = self.write("names.csv", "\n".join(lines) + "\n")
         first = os.path.join(self.out, "first.csv")
         second = os.path.join(self.out, "second.csv")
-        for read, written in ((source, first), (first, second)):
-            result = run(["-q", "-o", os.path.join(self.out, "x.svg"), "--csv", written, read])
+        # The second run keeps the first's order: the values tie, and a tree
+        # of tied distances may order them otherwise from another input order.
+        for read, written, keep in ((source, first, []),
+                                    (first, second, ["--no-row-tree", "--no-col-tree"])):
+            result = run(["-q", "-o", os.path.join(self.out, "x.svg"), "--csv", written] + keep
+                         + [read])
             self.assertEqual(result.returncode, 0, result.stderr.decode())
         self.assertEqual(read_reordered_csv(first), read_reordered_csv(second))
         self.assertEqual(sorted(read_reordered_csv(first)), sorted(names))
