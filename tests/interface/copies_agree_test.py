@@ -131,6 +131,53 @@ class OneDimensionCodes(unittest.TestCase):
                     self.assertEqual(codes, header)
 
 
+def tool_stops(name):
+    """cli/colors/colormap_tables.cc: one map's stops as 8-bit or 6-decimal
+    components, as floats."""
+    body = one_in("cli/colors", ("colormap_tables.cc",),
+                  rf"const double {name}\[\]\[3\] = \{{(.*?)\n\}};")
+    stops = []
+    for stop in re.findall(r"\{([^{}]*)\}", body):
+        parts = [p.strip() for p in stop.split(",")]
+        stops.append([int(p.split("/")[0]) / 255 if "/" in p else float(p) for p in parts])
+    return stops
+
+
+def hex_components(text):
+    return [int(text[k:k + 2], 16) / 255 for k in (1, 3, 5)]
+
+
+def r_constant(name):
+    """r/: the body of one R constant `.name <- ...`."""
+    return one_in("r", (".R",), rf"\n\.{re.escape(name)} <- (.*?)\n(?=\n|#|\.|$)")
+
+
+class ColourCopies(unittest.TestCase):
+    """The colours the tool draws with and the R package's copies of them:
+    the default map's stops, viridis, the categorical palette, the missing
+    colours."""
+    def test_r_maps_are_the_tools(self):
+        rdbu = [hex_components(h) for h in re.findall(r'"(#[0-9A-Fa-f]{6})"', r_constant("heatclust_rdbu"))]
+        self.assertEqual(rdbu, tool_stops("kRdbuStops"))
+        viridis = [float(v) for v in re.findall(r"\d\.\d+", r_constant("heatclust_viridis"))]
+        tool = [c for stop in tool_stops("kViridisStops") for c in stop]
+        self.assertEqual(viridis, tool)
+
+    def test_r_palette_and_missing_colours_are_the_tools(self):
+        text = one_in("cli/colors", ("qualitative.h",),
+                      r"std::array<Rgb, \d+> \w+ = \{(.*?)\};")
+        tool = [[int(c) / 255 for c in rgb.split(",")] for rgb in re.findall(r"Rgb\{([^}]*)\}", text)]
+        palette = [hex_components(h) for h in
+                   re.findall(r'"(#[0-9A-Fa-f]{6})"', r_constant("heatclust_categorical"))]
+        self.assertEqual(len(palette), 17)
+        self.assertEqual(palette[:len(tool)], tool)
+        cell = one_in("cli", ("missing_colour.h",), r'kMissingColourHex\[\] = "(#[0-9a-fA-F]{6})"')
+        self.assertEqual(r_constant("heatclust_missing_cell").strip('"').lower(), cell.lower())
+        annotation = one_in("cli/colors", ("qualitative.h",), r"kMissingColour = Rgb\{([^}]*)\}")
+        self.assertEqual(hex_components(r_constant("heatclust_missing_annotation").strip('"')),
+                         [int(c) / 255 for c in annotation.split(",")])
+
+
 class Version(unittest.TestCase):
     def test_every_package_has_the_project_version(self):
         copies = (found_in("python", ("pyproject.toml",), r'\nversion = "([^"]+)"')

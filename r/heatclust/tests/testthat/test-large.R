@@ -1,0 +1,58 @@
+# More rows than R's hclust takes (65,536): clustered from the data, and a
+# tree of that size given, cut and drawn. Runs where the machine has the
+# memory (a few hundred MB) and the library clusters from the data.
+
+test_that("70,000 rows cluster into an hclust that cutree and as.dendrogram accept", {
+  skip_if_not(heatclust:::.has_cluster_data(), "this library has no ClusterData")
+  skip_if(heatclust:::.physical_memory() > 0 && heatclust:::.physical_memory() < 2e9,
+          "less than 2 GB of memory")
+  set.seed(70)
+  n <- 70000L
+  x <- matrix(runif(2 * n), n, 2)
+  started <- proc.time()[["elapsed"]]
+  h <- heatclust_cluster(x, method = "single", memory = "data", threads = 2L)
+  expect_lt(proc.time()[["elapsed"]] - started, 60)
+  tree <- h$rows
+  expect_s3_class(tree, "hclust")
+  expect_identical(dim(tree$merge), c(n - 1L, 2L))
+  expect_identical(sort(tree$order), seq_len(n))
+  expect_false(is.unsorted(tree$height))
+  expect_identical(tree$memory, "data")
+  expect_length(unique(cutree(tree, k = 5)), 5L)
+  expect_equal(stats::nobs(as.dendrogram(tree)), n)
+  # The rows' tree is single linkage's: the same as the stored path's on a
+  # part small enough to store.
+  part <- x[1:3000, ]
+  expect_identical(heatclust_cluster(part, "single", memory = "data")$rows[c("merge", "height")],
+                   heatclust_cluster(part, "single", memory = "stored")$rows[c("merge", "height")])
+})
+
+test_that("a tree of 70,000 leaves given as Rowv is cut and drawn", {
+  n <- 70000L
+  x <- matrix(seq_len(2 * n) %% 97, n, 2, dimnames = list(paste0("r", seq_len(n)), c("a", "b")))
+  # A balanced tree by halving: leaves in pairs, then pairs of pairs.
+  members <- as.list(-seq_len(n))
+  merge <- matrix(0L, n - 1L, 2L)
+  height <- numeric(n - 1L)
+  step <- 0L
+  level <- 0
+  while (length(members) > 1L) {
+    level <- level + 1
+    odd <- if (length(members) %% 2L == 1L) members[length(members)]
+    pairs <- matrix(unlist(members[seq_len(length(members) %/% 2L * 2L)]), ncol = 2L, byrow = TRUE)
+    rows <- step + seq_len(nrow(pairs))
+    merge[rows, ] <- pairs
+    height[rows] <- level
+    step <- step + nrow(pairs)
+    members <- c(as.list(rows), odd)
+  }
+  tree <- structure(list(merge = merge, height = height, order = seq_len(n),
+                         labels = rownames(x), method = "given"), class = "hclust")
+  file <- tempfile(fileext = ".png")
+  png(file, 600, 800)
+  drawn <- heatclust_heatmap(x, Rowv = tree, cutree_rows = 3, legend = FALSE)
+  dev.off()
+  expect_identical(drawn$rowInd, seq_len(n))
+  expect_identical(unname(drawn$row_clusters), unname(cutree(tree, k = 3)))
+  expect_gt(file.size(file), 1000)
+})
