@@ -123,13 +123,19 @@
   }
 }
 
-# What made the trees, in the words a reader of R or scipy knows.
-.clustering_note <- function(plan) {
+# What made the trees, in the words a reader of R or scipy knows, and
+# which dimensions were clustered from the data with no stored
+# dissimilarities.
+.clustering_note <- function(plan, trees = NULL) {
   if (plan$two_way) {
     return("trees: two-way clustering, rows and columns merged in one sequence on cluster means")
   }
+  from_data <- c(rows = identical(trees$rows$memory, "data"),
+                 columns = identical(trees$columns$memory, "data"))
   paste0("trees: each dimension clustered on its own, as R's hclust",
-         if (plan$method == "ward") " (ward is ward.D2)" else "")
+         if (plan$method == "ward") " (ward is ward.D2)" else "",
+         if (any(from_data)) paste0("; ", paste(names(from_data)[from_data], collapse = " and "),
+                                    " clustered from the data, no dissimilarities stored"))
 }
 
 .two_way <- function(x, plan, threads, call) {
@@ -168,5 +174,6 @@ heatclust_cluster <- function(x, method = "average", metric = "euclidean", two_w
   .check_two_way(plan)
   threads <- .check_count(threads, "threads", 1L)
   x <- .prepare(x, scale)
-  c(.trees(x, plan, threads, call), list(data = x, clustering = .clustering_note(plan)))
+  trees <- .trees(x, plan, threads, call)
+  c(trees, list(data = x, clustering = .clustering_note(plan, trees)))
 }

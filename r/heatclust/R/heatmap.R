@@ -271,7 +271,7 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
   }
   invisible(list(rowInd = row_order, colInd = col_order, rows = row_tree, columns = col_tree,
                  data = values, scale = scale_fit, cuts = cuts, layout = layout,
-                 clustering = .clustering_note(plan),
+                 clustering = .clustering_note(plan, trees),
                  row_clusters = .clusters(limits$rows, row_order, rownames(values)),
                  col_clusters = .clusters(limits$columns, col_order, colnames(values)),
                  tracks = list(rows = row_tracks, columns = col_tracks)))

@@ -99,31 +99,39 @@ heatclust_optimal_order <- function(tree, d) {
   d
 }
 
+# From this many items on, auto takes single linkage from the data even
+# where the triangle fits (the spanning tree over computed distances is then
+# the faster), as the command-line tool does.
+.data_single_from <- 5000L
+
 # How one dimension is clustered: "stored" (its dissimilarities, then
 # ClusterDistances) or "data" (ClusterData, no dissimilarities kept).
-# "auto" takes the data where the stored triangle would need more than
-# half this machine's memory and the method runs from the data.
-.memory_path <- function(x, metric, method, memory, optimal_order) {
-  wanted <- .from_data[[method]]
-  possible <- !is.null(wanted) && (is.na(wanted) || wanted == metric) &&
-    (method == "single" || !anyNA(x))
-  n <- nrow(x)
-  stored_bytes <- 8 * (n * (n - 1) / 2 + length(x))
+# "auto" takes the data where the method runs from it and the stored
+# triangle would not fit this machine's memory, or for single linkage from
+# .data_single_from items on.
+.memory_path <- function(x, metric, method, memory, optimal_order, side) {
   if (memory == "stored") return("stored")
+  wanted <- .from_data[[method]]
+  refusal <- if (optimal_order) {
+    "optimal_order needs the stored dissimilarities"
+  } else if (is.null(wanted) || !(is.na(wanted) || wanted == metric)) {
+    paste0(method, " linkage with the ", metric, " metric needs the stored dissimilarities ",
+           "(from the data: ", .from_data_text, ")")
+  } else if (method != "single" && anyNA(x)) {
+    paste0(method, " from the data needs every value present")
+  }
   if (memory == "data") {
-    if (!possible) {
-      stop("memory = \"data\" runs ", .from_data_text, " on data without missing values ",
-           "(single linkage skips them pair by pair); ", method, " with ", metric,
-           " needs the stored dissimilarities: memory = \"stored\"", call. = FALSE)
-    }
-    if (optimal_order) {
-      stop("optimal_order needs the stored dissimilarities: memory = \"stored\"", call. = FALSE)
+    if (!is.null(refusal)) {
+      stop("cannot cluster the ", side, "s from the data (memory = \"data\"): ", refusal,
+           call. = FALSE)
     }
     return("data")
   }
+  if (!is.null(refusal)) return("stored")
+  n <- nrow(x)
   available <- .physical_memory()
-  if (possible && !optimal_order && available > 0 && stored_bytes > available / 2) "data"
-  else "stored"
+  fits <- available <= 0 || 8 * (n * (n - 1) / 2 + 3 * length(x)) <= available
+  if (!fits || (method == "single" && n >= .data_single_from)) "data" else "stored"
 }
 
 # What the stored path would need, and what runs without it, for the
@@ -136,7 +144,7 @@ heatclust_optimal_order <- function(tree, d) {
 
 # One dimension's tree: the rows of x clustered on their own.
 .alone <- function(x, metric, method, optimal_order, threads, side, call, memory = "auto") {
-  path <- .memory_path(x, metric, method, memory, optimal_order)
+  path <- .memory_path(x, metric, method, memory, optimal_order, side)
   if (path == "data") {
     r <- .Call(C_heatclust_cluster_data, x, .heatclust_metrics[[metric]],
                .heatclust_linkages[[method]], threads)

@@ -12,6 +12,12 @@
 #include "calls.h"
 #include "interface/heatclust.h"
 
+#ifdef HEATCLUST_HAVE_CLUSTER_DATA
+/* A copy of the library whose header declares the entry but whose sources
+ * lack it still loads: the call then reports it missing. */
+#pragma weak ClusterData
+#endif
+
 /* A named list of `count` values. */
 static SEXP named_list(int count, const char** names, SEXP* values) {
   SEXP list = PROTECT(allocVector(VECSXP, count));
@@ -102,6 +108,7 @@ SEXP heatclust_cluster_distances(SEXP distances, SEXP n_items, SEXP linkage, SEX
 
 SEXP heatclust_cluster_data(SEXP data, SEXP metric, SEXP linkage, SEXP threads) {
 #ifdef HEATCLUST_HAVE_CLUSTER_DATA
+  if (&ClusterData == NULL) return R_NilValue;
   SEXP dims_attr = getAttrib(data, R_DimSymbol);
   const int dims[2] = {INTEGER(dims_attr)[0], INTEGER(dims_attr)[1]};
   const R_xlen_t n = dims[0];

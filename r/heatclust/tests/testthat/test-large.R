@@ -1,6 +1,5 @@
-# More rows than R's hclust takes (65,536): clustered from the data, and a
-# tree of that size given, cut and drawn. Runs where the machine has the
-# memory (a few hundred MB) and the library clusters from the data.
+# More rows than R's hclust takes (65,536): clustered from the data (about
+# 5 s on 2 cores, a few MB), and a tree of that size given, cut and drawn.
 
 test_that("70,000 rows cluster into an hclust that cutree and as.dendrogram accept", {
   skip_if_not(heatclust:::.has_cluster_data(), "this library has no ClusterData")
@@ -19,7 +18,11 @@ test_that("70,000 rows cluster into an hclust that cutree and as.dendrogram acce
   expect_false(is.unsorted(tree$height))
   expect_identical(tree$memory, "data")
   expect_length(unique(cutree(tree, k = 5)), 5L)
-  expect_equal(stats::nobs(as.dendrogram(tree)), n)
+  # R's own as.dendrogram takes one to two minutes over 70,000 leaves: run
+  # where slow tests are asked for.
+  if (nzchar(Sys.getenv("HEATCLUST_SLOW_TESTS"))) {
+    expect_equal(stats::nobs(as.dendrogram(tree)), n)
+  }
   # The rows' tree is single linkage's: the same as the stored path's on a
   # part small enough to store.
   part <- x[1:3000, ]
@@ -55,4 +58,35 @@ test_that("a tree of 70,000 leaves given as Rowv is cut and drawn", {
   expect_identical(drawn$rowInd, seq_len(n))
   expect_identical(unname(drawn$row_clusters), unname(cutree(tree, k = 3)))
   expect_gt(file.size(file), 1000)
+})
+
+test_that("auto clusters from the data where the tool does, and says so", {
+  skip_if_not(heatclust:::.has_cluster_data(), "this library has no ClusterData")
+  x <- matrix(rnorm(2 * 6000), 6000, 2)
+  h <- heatclust_cluster(x, "single")
+  expect_identical(h$rows$memory, "data")  # from 5,000 on
+  expect_match(h$clustering, "rows clustered from the data, no dissimilarities stored")
+  expect_identical(heatclust_cluster(x[1:100, ], "single")$rows$memory, "stored")
+  expect_identical(heatclust_cluster(x[1:100, ], "average")$rows$memory, "stored")
+  cases <- list(
+    list(quote(heatclust_cluster(x[1:9, ], "average", memory = "data")),
+         "average linkage with the euclidean metric needs the stored dissimilarities"),
+    list(quote(heatclust_cluster(x[1:9, ], "centroid", memory = "data")),
+         "centroid linkage with the euclidean metric"),
+    list(quote(heatclust_cluster(x[1:9, ], "single", memory = "data", optimal_order = TRUE)),
+         "optimal_order needs the stored dissimilarities"),
+    list(quote(heatclust_cluster(rbind(NA, x[1:9, ]), "ward", memory = "data")),
+         "cannot cluster the rows from the data (memory = \"data\"): ward.D2 from the data needs"))
+  for (case in cases) {
+    expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, info = deparse(case[[1]]))
+  }
+  # From the data, the trees are the stored path's.
+  y <- x[1:400, ]
+  for (method in c("single", "ward", "centroid")) {
+    metric <- if (method == "centroid") "sqeuclidean" else "euclidean"
+    a <- heatclust_cluster(y, method, metric = metric, memory = "data")$rows
+    b <- heatclust_cluster(y, method, metric = metric, memory = "stored")$rows
+    expect_identical(a$merge, b$merge, info = method)
+    expect_equal(a$height, b$height, tolerance = 1e-12, info = method)
+  }
 })
