@@ -2,14 +2,14 @@
  * Each takes R vectors whose types and lengths the R code has already
  * checked (the entries check nothing), allocates the outputs at their full
  * size with R's long-vector lengths, and returns them in a named list.
- * Inputs an entry overwrites are duplicated first, so no R object changes
- * under its owner's feet. */
+ * Inputs an entry overwrites are duplicated first, unless the R code hands
+ * over a copy of its own, so no R object changes under its owner's feet. */
+#include "calls.h"
+
 #include <R.h>
 #include <Rinternals.h>
-#include <stdint.h>
 #include <unistd.h>
 
-#include "calls.h"
 #include "interface/heatclust.h"
 
 #ifdef HEATCLUST_HAVE_CLUSTER_DATA
@@ -62,13 +62,13 @@ SEXP heatclust_agl(SEXP data, SEXP method, SEXP threads) {
   const int dims[2] = {INTEGER(dims_attr)[0], INTEGER(dims_attr)[1]};
   const R_xlen_t total = (R_xlen_t)dims[0] + dims[1] - 2;
   SEXP values[6];
-  values[0] = PROTECT(filled_int(total, 0));           /* dimension */
-  values[1] = PROTECT(filled_int(2 * total, 0));       /* merge */
-  values[2] = PROTECT(filled_real(total, 0.0));        /* height */
-  values[3] = PROTECT(filled_real(total, 0.0));        /* distance */
-  values[4] = PROTECT(filled_int(dims[0], 0));         /* rows */
-  values[5] = PROTECT(filled_int(dims[1], 0));         /* cols */
-  SEXP work = PROTECT(duplicate(data));                /* overwritten with cluster means */
+  values[0] = PROTECT(filled_int(total, 0));     /* dimension */
+  values[1] = PROTECT(filled_int(2 * total, 0)); /* merge */
+  values[2] = PROTECT(filled_real(total, 0.0));  /* height */
+  values[3] = PROTECT(filled_real(total, 0.0));  /* distance */
+  values[4] = PROTECT(filled_int(dims[0], 0));   /* rows */
+  values[5] = PROTECT(filled_int(dims[1], 0));   /* cols */
+  SEXP work = PROTECT(duplicate(data));          /* overwritten with cluster means */
   AglDistances(INTEGER(values[0]), INTEGER(method), INTEGER(values[1]), REAL(values[2]),
                REAL(values[3]), dims, INTEGER(values[4]), INTEGER(values[5]), REAL(work),
                INTEGER(threads));
@@ -166,8 +166,8 @@ SEXP heatclust_dendrogram(SEXP side, SEXP merge, SEXP height, SEXP order, SEXP c
     ProcessRightSideDendrogram(&m, REAL(merge), REAL(height), INTEGER(order), REAL(cut),
                                REAL(values[0]), REAL(values[1]));
   } else {
-    ProcessColDendrogram(&m, REAL(merge), REAL(height), INTEGER(order), REAL(cut),
-                         REAL(values[0]), REAL(values[1]));
+    ProcessColDendrogram(&m, REAL(merge), REAL(height), INTEGER(order), REAL(cut), REAL(values[0]),
+                         REAL(values[1]));
   }
   const char* names[] = {"lines", "limits"};
   SEXP result = named_list(2, names, values);
