@@ -59,6 +59,10 @@
 
 .physical_memory <- function() .Call(C_heatclust_physical_memory)
 
+# The pairs among n items, the length of their dissimilarities: in doubles,
+# since R's integers overflow from 46,342 items on.
+.pairs <- function(n) as.double(n) * (n - 1) / 2
+
 # Refuses work needing more memory than the machine has: the allocation
 # would succeed on credit and R be killed once the pages are touched.
 .check_memory <- function(bytes, what, hint = "") {

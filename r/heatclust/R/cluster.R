@@ -2,18 +2,15 @@
 # dimension clustered on its own (as hclust(dist(x, metric), method)) or
 # both in one two-way agglomeration.
 
-# z-scores by row or by column as the command-line tool computes them: the
-# mean and the sample standard deviation of the present values, summed in
-# double precision in order along each line; a constant line becomes 0; a
-# mean or spread that overflows is refused, never turned into zeros.
-.z_scores <- function(x, by) {
-  by_row <- by == "row"
+# The mean and the sample standard deviation of each line's present values
+# (lines along rows or along columns), summed in double precision in order
+# along the line, two passes, as the command-line tool computes them.
+.line_moments <- function(x, by_row) {
   lines <- if (by_row) nrow(x) else ncol(x)
-  length <- if (by_row) ncol(x) else nrow(x)
   along <- function(k) if (by_row) x[, k] else x[k, ]
   sum <- numeric(lines)
   present <- integer(lines)
-  for (k in seq_len(length)) {
+  for (k in seq_len(if (by_row) ncol(x) else nrow(x))) {
     v <- along(k)
     here <- !is.na(v)
     sum[here] <- sum[here] + v[here]
@@ -21,14 +18,39 @@
   }
   mean <- sum / present
   squares <- numeric(lines)
-  for (k in seq_len(length)) {
+  for (k in seq_len(if (by_row) ncol(x) else nrow(x))) {
     v <- along(k)
     here <- !is.na(v)
     d <- v[here] - mean[here]
     squares[here] <- squares[here] + d * d
   }
-  sd <- ifelse(present > 1L, sqrt(squares / (present - 1L)), 0)
-  bad <- which(present > 0L & (!is.finite(mean) | !is.finite(sd)))
+  list(mean = mean, sd = ifelse(present > 1L, sqrt(squares / (present - 1L)), 0),
+       present = present)
+}
+
+# z-scores by row or by column as the command-line tool computes them
+# (cli/preprocess.cc): a constant line becomes 0. A line whose sum or
+# squares overflow is first scaled by the power of two that brings its
+# largest magnitude below 1 (exact, and the z-scores do not depend on it);
+# one that still overflows is refused, never turned into zeros.
+.z_scores <- function(x, by) {
+  by_row <- by == "row"
+  moments <- .line_moments(x, by_row)
+  overflowed <- function(m) which(m$present > 0L & (!is.finite(m$mean) | !is.finite(m$sd)))
+  redo <- overflowed(moments)
+  if (length(redo) > 0L) {
+    part <- if (by_row) x[redo, , drop = FALSE] else x[, redo, drop = FALSE]
+    largest <- apply(abs(part), if (by_row) 1L else 2L, max, na.rm = TRUE)
+    # frexp's exponent: largest = m 2^e with m in [0.5, 1).
+    e <- floor(log2(largest)) + 1
+    e <- e + (largest >= 2^e) - (largest < 2^(e - 1))
+    part <- sweep(part, if (by_row) 1L else 2L, 2^-e, "*")
+    again <- .line_moments(part, by_row)
+    if (by_row) x[redo, ] <- part else x[, redo] <- part
+    moments$mean[redo] <- again$mean
+    moments$sd[redo] <- again$sd
+  }
+  bad <- overflowed(moments)
   if (length(bad) > 0L) {
     names <- if (by_row) rownames(x) else colnames(x)
     name <- if (is.null(names)) as.character(bad[1L]) else names[bad[1L]]
@@ -36,8 +58,22 @@
                  name), call. = FALSE)
   }
   margin <- if (by_row) 1L else 2L
-  spread <- ifelse(sd > 0, sd, Inf)  # a constant line: (x - mean) / Inf is 0
-  sweep(sweep(x, margin, mean), margin, spread, "/")
+  spread <- ifelse(moments$sd > 0, moments$sd, Inf)  # a constant line: (x - mean) / Inf is 0
+  sweep(sweep(x, margin, moments$mean), margin, spread, "/")
+}
+
+# Under pairwise skipping a row or column with no value has no
+# dissimilarity to any other: refused, as the tool refuses it.
+.check_something_present <- function(x) {
+  for (side in c("column", "row")) {
+    present <- if (side == "row") rowSums(!is.na(x)) else colSums(!is.na(x))
+    empty <- which(present == 0)
+    if (length(empty) > 0L) {
+      names <- if (side == "row") rownames(x) else colnames(x)
+      stop(sprintf("%s '%s' has no values, so no dissimilarity to the other %ss", side,
+                   names[empty[1L]], side), call. = FALSE)
+    }
+  }
 }
 
 .prepare <- function(x, scale, missing = TRUE) {
@@ -46,6 +82,7 @@
   if (scale != "none") x <- .z_scores(x, scale)
   if (is.null(rownames(x))) rownames(x) <- as.character(seq_len(nrow(x)))
   if (is.null(colnames(x))) colnames(x) <- as.character(seq_len(ncol(x)))
+  if (anyNA(x)) .check_something_present(x)
   x
 }
 
@@ -62,7 +99,7 @@
 .agl <- function(x, method, threads) {
   n <- nrow(x)
   m <- ncol(x)
-  .check_memory(8 * (n * (n - 1) / 2 + m * (m - 1) / 2 + 2 * n * m),
+  .check_memory(8 * (.pairs(n) + .pairs(m) + 2 * as.double(n) * m),
                 sprintf("the two-way clustering of %d x %d", n, m))
   r <- .Call(C_heatclust_agl, x, .heatclust_methods[[method]], threads)
   # The entry leaves its buffers untouched when it cannot get working memory.

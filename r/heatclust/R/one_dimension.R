@@ -23,7 +23,7 @@ heatclust_dist <- function(x, metric = "euclidean", threads = getOption("heatclu
   threads <- .check_count(threads, "threads", 1L)
   x <- .check_matrix(x, missing = TRUE, min_columns = 1L)
   n <- nrow(x)
-  .check_memory(8 * (n * (n - 1) / 2 + length(x)), sprintf("distances of %d rows", n))
+  .check_memory(8 * (.pairs(n) + length(x)), sprintf("distances of %d rows", n))
   distances <- .Call(C_heatclust_row_distances, x, .heatclust_metrics[[metric]], threads)
   # The entry writes nothing (NA stays) when it cannot get working memory.
   if (n > 1L && is.na(distances[1L]) && !is.nan(distances[1L])) {
@@ -92,7 +92,7 @@ heatclust_optimal_order <- function(tree, d) {
     })
   }
   n <- attr(d, "Size")
-  if (is.null(n) || n < 2L || length(d) != n * (n - 1) / 2 || !is.numeric(d)) {
+  if (is.null(n) || n < 2L || length(d) != .pairs(n) || !is.numeric(d)) {
     stop("d must hold the dissimilarities of at least 2 items", call. = FALSE)
   }
   if (!is.double(d)) storage.mode(d) <- "double"
@@ -130,7 +130,7 @@ heatclust_optimal_order <- function(tree, d) {
   if (!is.null(refusal)) return("stored")
   n <- nrow(x)
   available <- .physical_memory()
-  fits <- available <= 0 || 8 * (n * (n - 1) / 2 + 3 * length(x)) <= available
+  fits <- available <= 0 || 8 * (.pairs(n) + 3 * length(x)) <= available
   if (!fits || (method == "single" && n >= .data_single_from)) "data" else "stored"
 }
 
@@ -155,7 +155,7 @@ heatclust_optimal_order <- function(tree, d) {
     tree <- .as_hclust(r, nrow(x), rownames(x), method, metric, call, "ClusterData")
   } else {
     n <- nrow(x)
-    .check_memory(8 * (n * (n - 1) / 2 + length(x)),
+    .check_memory(8 * (.pairs(n) + length(x)),
                   sprintf("the %s dissimilarities of %d %ss", metric, n, side), .stored_hint())
     d <- heatclust_dist(x, metric, threads)
     # d is this function's own: the clustering may work in it unless the
@@ -163,11 +163,13 @@ heatclust_optimal_order <- function(tree, d) {
     tree <- .cluster_dist(d, method, call, threads, overwrite = !optimal_order)
     if (optimal_order) tree <- heatclust_optimal_order(tree, d)
   }
-  if (!all(is.finite(tree$height))) {
-    stop(sprintf(paste0("some %ss have no %s distance (no value in common, or a constant %s ",
-                        "under a correlation), so the %s tree ends in merges at infinite ",
-                        "height; drop those or choose another metric"), side, metric, side,
-                 side), call. = FALSE)
+  undefined <- sum(!is.finite(tree$height))
+  if (undefined > 0L) {
+    stop(sprintf(paste0("cannot cluster the %ss: %d of their merges join groups with no ",
+                        "defined dissimilarity between them (%ss that share no present value, ",
+                        "that are constant under a correlation, or whose dissimilarity exceeds ",
+                        "the largest double); another metric may help"), side, undefined, side),
+         call. = FALSE)
   }
   tree$memory <- path
   tree

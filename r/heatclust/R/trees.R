@@ -76,5 +76,16 @@
   if (!is.numeric(height) || length(height) != 1L || !is.finite(height)) {
     stop(height_name, " must be a finite number", call. = FALSE)
   }
+  # As R's cutree(h = ) and the tool: no height separates the merges made
+  # before an inversion from those made after.
+  falls <- which(tree$height[-1L] < cummax(tree$height)[-length(tree$height)])
+  if (length(falls) > 0L) {
+    t <- falls[1L] + 1L
+    stop(sprintf(paste0("cannot cut the %s at a height: their merge heights decrease at merge ",
+                        "%d (%.6g after %.6g), as centroid linkage can make them; cut into ",
+                        "clusters with %s instead"), if (k_name == "cutree_rows") "rows"
+                 else "columns", t, tree$height[t], max(tree$height[seq_len(t - 1L)]), k_name),
+         call. = FALSE)
+  }
   height
 }

@@ -9,7 +9,8 @@ test_that("70,000 rows cluster into an hclust that cutree and as.dendrogram acce
   n <- 70000L
   x <- matrix(runif(2 * n), n, 2)
   started <- proc.time()[["elapsed"]]
-  h <- heatclust_cluster(x, method = "single", memory = "data", threads = 2L)
+  # auto takes single linkage from the data from 5,000 rows on.
+  h <- heatclust_cluster(x, method = "single", threads = 2L)
   expect_lt(proc.time()[["elapsed"]] - started, 60)
   tree <- h$rows
   expect_s3_class(tree, "hclust")

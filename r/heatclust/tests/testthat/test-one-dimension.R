@@ -69,7 +69,7 @@ test_that("default trees are both dimensions' hclust trees, missing values inclu
   expect_identical(h$columns$order, columns$order)
   expect_identical(h$columns$labels, colnames(USArrests))
   expect_identical(h$rows$dist.method, "manhattan")
-  expect_error(heatclust_cluster(matrix(c(1, NA, 3, NA, 2, 3), 3)), "merges at infinite height")
+  expect_error(heatclust_cluster(matrix(c(1, NA, 3, NA, 2, 3), 3)), "no defined dissimilarity between them")
 })
 
 test_that("the optimal order is one the tree allows and no worse than hclust's", {
