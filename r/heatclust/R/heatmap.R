@@ -238,6 +238,8 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
   limits <- list(rows = c(1, rep(0, n - 1L)), columns = c(1, rep(0, m - 1L)))
   cuts <- list(rows = NULL, columns = NULL)
   if (!is.null(row_tree)) {
+    # The default k, like the tool's, shrinks to the leaves there are.
+    if (missing(cutree_rows)) cutree_rows <- min(cutree_rows, n)
     cuts$rows <- .cut_height(row_tree, cutree_rows, cut_height_rows, "cutree_rows",
                              "cut_height_rows")
     drawing <- .dendrogram(row_tree, cuts$rows, "row")
@@ -245,6 +247,7 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
     limits$rows <- drawing$limits
   }
   if (!is.null(col_tree)) {
+    if (missing(cutree_cols)) cutree_cols <- min(cutree_cols, m)
     cuts$columns <- .cut_height(col_tree, cutree_cols, cut_height_cols, "cutree_cols",
                                 "cut_height_cols")
     drawing <- .dendrogram(col_tree, cuts$columns, "column")

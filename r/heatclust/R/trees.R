@@ -2,12 +2,13 @@
 # cluster_cols) and the cut of a tree into k clusters.
 
 # What to do with one dimension: list(cluster = TRUE) to cluster it,
-# list(cluster = FALSE, tree = NULL) to keep the input order, or a given
+# list(cluster = FALSE, tree = NULL) to keep the input order (FALSE or NA), or a given
 # hclust or dendrogram as list(cluster = FALSE, tree = <hclust>), its leaves
 # matched to `labels` by name where it names them.
 .given_tree <- function(value, labels, name) {
-  if (is.logical(value) && length(value) == 1L && !is.na(value)) {
-    return(list(cluster = value, tree = NULL, given = FALSE))
+  if (is.logical(value) && length(value) == 1L) {
+    # NA, as heatmap() takes it: no tree, the input order.
+    return(list(cluster = isTRUE(value), tree = NULL, given = FALSE))
   }
   if (inherits(value, "dendrogram")) {
     value <- tryCatch(stats::as.hclust(value), error = function(e) {

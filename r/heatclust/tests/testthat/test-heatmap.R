@@ -103,6 +103,10 @@ test_that("trees are cut by height as cutree(h = ) cuts them, or into k clusters
                    length(unique(expected)))
   expect_false(is.unsorted(drawn$result$row_clusters[drawn$result$rowInd]))
   expect_identical(length(unique(drawn$result$col_clusters)), 3L)
+  # The default k shrinks to the leaves there are; a k given does not.
+  two <- matrix(c(1, 4, 2, 3), 2)
+  expect_identical(unname(draw(two)$result$row_clusters), 1:2)
+  expect_error(draw(two, cutree_rows = 3), "cutree_rows must be a whole number between 1 and 2")
 })
 
 test_that("trees given as hclust or dendrogram are drawn instead of clustering", {
@@ -123,6 +127,7 @@ test_that("trees given as hclust or dendrogram are drawn instead of clustering",
   expect_identical(drawn$result$colInd, columns$order)
   expect_identical(drawn$result$rowInd, seq_len(50))
   expect_null(drawn$result$rows)
+  expect_null(draw(x, Rowv = NA)$result$rows)  # heatmap()'s NA: no tree
   unnamed <- own
   unnamed$labels <- NULL
   expect_identical(draw(x, Rowv = unnamed)$result$rowInd, own$order)

@@ -76,7 +76,7 @@ test_that("auto clusters from the data where the tool does, and says so", {
          "centroid linkage with the euclidean metric"),
     list(quote(heatclust_cluster(x[1:9, ], "single", memory = "data", optimal_order = TRUE)),
          "optimal_order needs the stored dissimilarities"),
-    list(quote(heatclust_cluster(rbind(NA, x[1:9, ]), "ward", memory = "data")),
+    list(quote(heatclust_cluster(rbind(c(NA, 1), x[1:9, ]), "ward", memory = "data")),
          "cannot cluster the rows from the data (memory = \"data\"): ward.D2 from the data needs"))
   for (case in cases) {
     expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, info = deparse(case[[1]]))
