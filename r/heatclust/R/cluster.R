@@ -143,6 +143,10 @@
     }
     two_way <- !independent
   }
+  if (two_way && memory != "auto") {
+    stop("memory chooses how a dimension clustered on its own keeps its dissimilarities; the ",
+         "two-way clustering stores them (drop two_way)", call. = FALSE)
+  }
   reason <- if (metric != "euclidean") paste("the", metric, "metric")
             else if (!(method %in% names(.heatclust_methods))) paste("the", method, "method")
   list(method = method, metric = metric, two_way = two_way, optimal_order = optimal_order,

@@ -138,6 +138,8 @@ test_that("bad input stops with a clear error", {
     list(quote(heatclust_cluster(m, metric = "cosine", two_way = TRUE)),
          "the cosine metric needs each dimension"),
     list(quote(heatclust_cluster(m, two_way = TRUE, independent = TRUE)), "give one"),
+    list(quote(heatclust_cluster(m, two_way = TRUE, memory = "data")),
+         "the two-way clustering stores them"),
     list(quote(heatclust_cluster(m, two_way = NA)), "two_way must be TRUE or FALSE"),
     list(quote(heatclust_cluster(m, optimal_order = "yes")), "optimal_order must be TRUE or"),
     list(quote(heatclust_cluster(matrix(0, 3e6, 2), "average")), "more than the"),
