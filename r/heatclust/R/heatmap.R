@@ -77,14 +77,15 @@
     .panel(fig, c(0.5, count + 0.5), c(length(order) + 0.5, 0.5))
     graphics::rasterImage(colours, 0.5, length(order) + 0.5, count + 0.5, 0.5,
                           interpolate = FALSE)
+    # Names outside the panel, so not clipped to it.
     axis(3, at = seq_len(count), labels = names(tracks), las = 2, tick = FALSE, cex.axis = 0.6,
-         line = -0.9)
+         line = -0.4, xpd = NA)
   } else {
     .panel(fig, c(0.5, length(order) + 0.5), c(count + 0.5, 0.5))
     graphics::rasterImage(t(colours), 0.5, count + 0.5, length(order) + 0.5, 0.5,
                           interpolate = FALSE)
     axis(2, at = seq_len(count), labels = names(tracks), las = 1, tick = FALSE, cex.axis = 0.6,
-         line = -0.9)
+         line = -0.4, xpd = NA)
   }
 }
 
@@ -100,7 +101,9 @@
   tracks_left <- tracks_right - track * row_tracks
   cells <- c(0.18, tracks_left - 0.003, 0.15, 0)
   col_tree_top <- title_bottom
-  col_tree_bottom <- if (col_tree) col_tree_top - 0.14 else col_tree_top
+  # The row tracks' names stand above them, in the column tree's band or a
+  # band of their own.
+  col_tree_bottom <- col_tree_top - if (col_tree) 0.14 else if (row_tracks > 0) 0.05 else 0
   col_tracks_top <- col_tree_bottom - 0.005
   col_tracks_bottom <- col_tracks_top - track * col_tracks
   cells[4] <- col_tracks_bottom - 0.003
