@@ -112,7 +112,9 @@ heatclust_optimal_order <- function(tree, d) {
 .memory_path <- function(x, metric, method, memory, optimal_order, side) {
   if (memory == "stored") return("stored")
   wanted <- .from_data[[method]]
-  refusal <- if (optimal_order) {
+  refusal <- if (!.has_cluster_data()) {
+    "this build of the library has no clustering from the data (ClusterData)"
+  } else if (optimal_order) {
     "optimal_order needs the stored dissimilarities"
   } else if (is.null(wanted) || !(is.na(wanted) || wanted == metric)) {
     paste0(method, " linkage with the ", metric, " metric needs the stored dissimilarities ",
@@ -148,10 +150,6 @@ heatclust_optimal_order <- function(tree, d) {
   if (path == "data") {
     r <- .Call(C_heatclust_cluster_data, x, .heatclust_metrics[[metric]],
                .heatclust_linkages[[method]], threads)
-    if (is.null(r)) {
-      stop("this build of the package has no clustering from the data (ClusterData): ",
-           "memory = \"stored\"", call. = FALSE)
-    }
     tree <- .as_hclust(r, nrow(x), rownames(x), method, metric, call, "ClusterData")
   } else {
     n <- nrow(x)

@@ -91,3 +91,12 @@ test_that("auto clusters from the data where the tool does, and says so", {
     expect_equal(a$height, b$height, tolerance = 1e-12, info = method)
   }
 })
+
+test_that("without ClusterData, auto stores the dissimilarities and data is refused", {
+  skip_if(heatclust:::.has_cluster_data(), "this library has ClusterData")
+  x <- matrix(rnorm(2 * 6000), 6000, 2)
+  expect_identical(heatclust_cluster(x[1:50, ], "single")$rows$memory, "stored")
+  expect_error(heatclust_cluster(x, "single", memory = "data"),
+               "cannot cluster the rows from the data (memory = \"data\"): this build",
+               fixed = TRUE)
+})
