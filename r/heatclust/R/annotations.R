@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Annotation tracks (pheatmap's annotation_row and annotation_col): one bar
 # of colours per column of the data frame, matched to the rows or columns of
 # the matrix by its row names, each with its legend, by the command-line

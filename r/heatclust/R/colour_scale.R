@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Where each value falls on the colour map, by the command-line tool's
 # rules: limits from the library's ColorLimits (robust 2nd-98th
 # percentiles by default) unless vmin or vmax are given, an optional centre

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The legends beside the heat map: the colour key with round ticks, and one
 # block per annotation track.
 

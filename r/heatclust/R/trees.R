@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Trees a user gives for a dimension (Rowv, Colv, cluster_rows,
 # cluster_cols) and the cut of a tree into k clusters.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The R functions' way into the library: one .Call routine per entry.
  * Each takes R vectors whose types and lengths the R code has already
  * checked (the entries check nothing), allocates the outputs at their full

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The .Call routines of the package (calls.c), registered in init.c. */
 #ifndef HEATCLUST_R_CALLS_H_
 #define HEATCLUST_R_CALLS_H_

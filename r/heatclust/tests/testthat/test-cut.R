@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The shared table of cut cases (tests/data/cut_cases.json, copied into the
 # package when it is built): the cut the heat map uses for k clusters, and
 # how many clusters the dendrogram entry then colours.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Inputs as the command-line tool takes them: z-scores of huge values,
 # rows with nothing to compare, cuts of inverted trees, and columns whose
 # doubles are not the numbers they show.

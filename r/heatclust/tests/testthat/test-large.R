@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # More rows than R's hclust takes (65,536): clustered from the data (about
 # 5 s on 2 cores, a few MB), and a tree of that size given, cut and drawn.
 
