@@ -76,6 +76,20 @@ test_that("annotation tracks get the tool's colours and legends", {
   expect_length(unique(palette), 17L)
 })
 
+test_that("the legends and the title are drawn into the picture", {
+  skip_if(Sys.which("pdftotext") == "", "pdftotext (Debian's poppler-utils) is missing")
+  drawn <- draw(USArrests, scale = "column", annotation_row = region, annotation_col = kind,
+                main = "Arrests by state")
+  text <- system2("pdftotext", c("-layout", drawn$file, "-"), stdout = TRUE)
+  # R's pdf() writes the hyphen of "z-score" as a minus sign.
+  for (words in c("Arrests by state", "score by column", "size", "long", "short", "urban",
+                  "32 to 91", "kind", "crime", "people")) {
+    expect_true(any(grepl(words, text, fixed = TRUE)), info = words)
+  }
+  # The title's line comes before (above) every other text line.
+  expect_match(text[nzchar(trimws(text))][1L], "Arrests by state")
+})
+
 test_that("annotation names are matched as the tool matches them", {
   partial <- region[c(1:3, 1), ]
   rownames(partial) <- c(rownames(region)[1:3], "Atlantis")
