@@ -159,14 +159,11 @@ class CategoryPalette(unittest.TestCase):
                                     "#0072B2", "#D55E00", "#CC79A7", "#000000"])
         self.assertEqual(tool[8:], ["#CC6677", "#332288", "#DDCC77", "#117733", "#88CCEE",
                                     "#882255", "#44AA99", "#999933", "#AA4499"])
-        for folder, suffixes in (("python", (".py",)), ("r", (".R",))):
+        for folder, suffixes in (("python/heatclust", (".py",)), ("r/heatclust/R", (".R",))):
             with self.subTest(folder):
                 copies = palette_copies(folder, suffixes)
-                if not copies:
-                    # The packages take their copy in their own change; once
-                    # both have landed this becomes a failure.
-                    self.skipTest(f"{folder}/ holds no copy of the category palette yet "
-                                  "(a list of colours with #CC6677)")
+                self.assertTrue(copies, f"{folder}/ holds no copy of the category palette "
+                                        "(a list of colours with #CC6677)")
                 for path, colours in copies:
                     self.assertEqual(colours, tool, path)
 
@@ -189,6 +186,46 @@ class MissingColours(unittest.TestCase):
         self.assertEqual(python_constant("MISSING_ANNOTATION_COLOR"), tool_annotation_missing())
         tool = one_in("cli", ("missing_colour.h",), r'kMissingColourHex\[\] = "(#[0-9a-f]{6})"')
         self.assertEqual(python_constant("MISSING_COLOR"), tool)
+
+
+def tool_stops(name):
+    """cli/colors/colormap_tables.cc: one map's stops as 8-bit or 6-decimal
+    components, as floats."""
+    body = one_in("cli/colors", ("colormap_tables.cc",),
+                  rf"const double {name}\[\]\[3\] = \{{(.*?)\n\}};")
+    stops = []
+    for stop in re.findall(r"\{([^{}]*)\}", body):
+        parts = [p.strip() for p in stop.split(",")]
+        stops.append([int(p.split("/")[0]) / 255 if "/" in p else float(p) for p in parts])
+    return stops
+
+
+def hex_components(text):
+    return [int(text[k:k + 2], 16) / 255 for k in (1, 3, 5)]
+
+
+def r_constant(name):
+    """r/: the body of one R constant `.name <- ...`."""
+    return one_in("r", (".R",), rf"\n\.{re.escape(name)} <- (.*?)\n(?=\n|#|\.|$)")
+
+
+class ColourCopies(unittest.TestCase):
+    """The colours the tool draws with and the R package's copies of them:
+    the default map's stops, viridis, the categorical palette, the missing
+    colours."""
+    def test_r_maps_are_the_tools(self):
+        rdbu = [hex_components(h) for h in re.findall(r'"(#[0-9A-Fa-f]{6})"', r_constant("heatclust_rdbu"))]
+        self.assertEqual(rdbu, tool_stops("kRdbuStops"))
+        viridis = [float(v) for v in re.findall(r"\d\.\d+", r_constant("heatclust_viridis"))]
+        tool = [c for stop in tool_stops("kViridisStops") for c in stop]
+        self.assertEqual(viridis, tool)
+
+    def test_r_missing_colours_are_the_tools(self):
+        cell = one_in("cli", ("missing_colour.h",), r'kMissingColourHex\[\] = "(#[0-9a-fA-F]{6})"')
+        self.assertEqual(r_constant("heatclust_missing_cell").strip('"').lower(), cell.lower())
+        annotation = one_in("cli/colors", ("qualitative.h",), r"kMissingColour = Rgb\{([^}]*)\}")
+        self.assertEqual(hex_components(r_constant("heatclust_missing_annotation").strip('"')),
+                         [int(c) / 255 for c in annotation.split(",")])
 
 
 class Version(unittest.TestCase):

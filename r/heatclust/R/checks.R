@@ -9,9 +9,24 @@
 # distance must fit there for them to mean anything.
 .single_max <- 3.4028234663852886e38
 
+# Columns stored as something other than the numbers they show: bit64's
+# integer64 keeps 64-bit integers in the bits of doubles, so read as doubles
+# they are garbage, and above 2^53 no double holds them exactly.
+.disguised_numbers <- function(column) inherits(column, "integer64")
+
+.integer64_message <- function(what) {
+  paste0(what, " bit64::integer64, whose values are 64-bit integers stored in the bits of ",
+         "doubles; convert with as.numeric() first (exact up to 2^53)")
+}
+
 # x as a numeric matrix; NA and NaN are missing values where allowed.
 .check_matrix <- function(x, missing = FALSE, min_columns = 2L) {
   if (is.data.frame(x)) {
+    disguised <- vapply(x, .disguised_numbers, logical(1))
+    if (any(disguised)) {
+      stop(.integer64_message(paste0("x: column(s) ", paste(names(x)[disguised], collapse = ", "),
+                                     " are")), call. = FALSE)
+    }
     numeric_columns <- vapply(x, function(column) is.numeric(column) && !is.logical(column),
                               logical(1))
     if (!all(numeric_columns)) {
@@ -20,6 +35,7 @@
     }
     x <- as.matrix(x)
   }
+  if (.disguised_numbers(x)) stop(.integer64_message("x is"), call. = FALSE)
   if (!is.matrix(x)) {
     stop("x must be a numeric matrix or data frame, not ", class(x)[1], call. = FALSE)
   }
@@ -28,26 +44,32 @@
     stop(sprintf("x must have at least 2 rows and %d column%s, not %d x %d", min_columns,
                  if (min_columns == 1L) "" else "s", nrow(x), ncol(x)), call. = FALSE)
   }
-  if (length(x) > .Machine$integer.max) stop("x has too many elements for .C", call. = FALSE)
   bad <- which(if (missing) is.infinite(x) else !is.finite(x), arr.ind = TRUE)
   if (length(bad) > 0L) {
     hint <- if (missing) "" else paste0(
-      "; the two-way clustering needs every value: independent = TRUE clusters each ",
-      "dimension on its own, skipping missing values pair by pair")
+      "; the two-way clustering needs every value: without two_way = TRUE each dimension ",
+      "is clustered on its own, skipping missing values pair by pair")
     stop(sprintf("x must be finite%s: x[%d, %d] is %s (%d such entries)%s",
                  if (missing) " or NA" else "", bad[1, 1], bad[1, 2],
                  format(x[bad[1, 1], bad[1, 2]]), nrow(bad), hint), call. = FALSE)
   }
+  if (!is.double(x)) storage.mode(x) <- "double"
   x
 }
 
+.physical_memory <- function() .Call(C_heatclust_physical_memory)
+
+# The pairs among n items, the length of their dissimilarities: in doubles,
+# since R's integers overflow from 46,342 items on.
+.pairs <- function(n) as.double(n) * (n - 1) / 2
+
 # Refuses work needing more memory than the machine has: the allocation
 # would succeed on credit and R be killed once the pages are touched.
-.check_memory <- function(bytes, what) {
-  available <- .C(C_heatclust_physical_memory, bytes = -1)$bytes
+.check_memory <- function(bytes, what, hint = "") {
+  available <- .physical_memory()
   if (available > 0 && bytes > available) {
-    stop(sprintf("%s needs %.3g GB, more than the %.3g GB of this machine", what, bytes / 1e9,
-                 available / 1e9), call. = FALSE)
+    stop(sprintf("%s needs %.3g GB, more than the %.3g GB of this machine%s", what, bytes / 1e9,
+                 available / 1e9, hint), call. = FALSE)
   }
 }
 

@@ -1,5 +1,6 @@
 # Each dimension on its own: distances between rows, clustering of a "dist"
-# object by R's hclust methods, optimal leaf order.
+# object by R's hclust methods, optimal leaf order, and the clustering
+# from the data that needs no stored distances.
 
 # The codes RowDistances and ClusterDistances take (interface/heatclust.h),
 # copied as in python/heatclust/_one_dimension.py; tests/interface/copies_agree_test.py
@@ -9,43 +10,54 @@
 .heatclust_linkages <- c(ward.D = 1L, single = 2L, complete = 3L, average = 4L,
                          mcquitty = 5L, median = 6L, centroid = 7L, ward.D2 = 8L)
 
+# The methods the library clusters from the data (ClusterData), each with
+# the metric it takes there (NA: any); ward.D2, centroid and median measure
+# clusters by centroids, so they need every value.
+.from_data <- list(single = NA_character_, ward.D2 = "euclidean", centroid = "sqeuclidean",
+                   median = "sqeuclidean")
+.from_data_text <- paste0("single linkage (any metric), ward.D2 (euclidean) and centroid ",
+                          "and median (sqeuclidean)")
+
 heatclust_dist <- function(x, metric = "euclidean", threads = getOption("heatclust.threads", 1L)) {
   metric <- .check_choice(metric, "metric", names(.heatclust_metrics))
   threads <- .check_count(threads, "threads", 1L)
   x <- .check_matrix(x, missing = TRUE, min_columns = 1L)
   n <- nrow(x)
-  if (as.double(n) * (n - 1) / 2 > .Machine$integer.max) {
-    stop("x has too many rows for .C: ", n, call. = FALSE)
+  .check_memory(8 * (.pairs(n) + length(x)), sprintf("distances of %d rows", n))
+  distances <- .Call(C_heatclust_row_distances, x, .heatclust_metrics[[metric]], threads)
+  # The entry writes nothing (NA stays) when it cannot get working memory.
+  if (n > 1L && is.na(distances[1L]) && !is.nan(distances[1L])) {
+    stop("RowDistances could not obtain its working memory", call. = FALSE)
   }
-  .check_memory(8 * (n * (n - 1) / 2 + length(x)), sprintf("distances of %d rows", n))
-  r <- .C(C_RowDistances, dims = as.integer(dim(x)), data = as.double(x),
-          metric = .heatclust_metrics[[metric]], distances = rep(NaN, n * (n - 1) / 2),
-          threads = threads, NAOK = TRUE)
-  structure(r$distances, Size = n, Labels = rownames(x), Diag = FALSE, Upper = FALSE,
+  structure(distances, Size = n, Labels = rownames(x), Diag = FALSE, Upper = FALSE,
             method = metric, call = match.call(), class = "dist")
 }
 
-# ClusterDistances on the values of d (a copy: .C duplicates its arguments).
-.cluster_dist <- function(d, method, call) {
-  n <- attr(d, "Size")
-  r <- .C(C_ClusterDistances, n = as.integer(n), method = .heatclust_linkages[[method]],
-          distances = as.double(d), merge = integer(2L * (n - 1L)), height = double(n - 1L),
-          order = integer(n), threads = 1L, NAOK = TRUE)
-  # The entry writes nothing when it cannot get working memory.
+.as_hclust <- function(r, n, labels, method, metric, call, entry) {
+  # The entries write nothing when they cannot get working memory.
   if (!identical(sort(r$order), seq_len(n))) {
-    stop("ClusterDistances could not obtain its working memory", call. = FALSE)
+    stop(entry, " could not obtain its working memory", call. = FALSE)
   }
-  labels <- attr(d, "Labels")
   structure(list(merge = matrix(r$merge, ncol = 2L), height = r$height, order = r$order,
                  labels = if (is.null(labels)) NULL else as.character(labels),
-                 method = method, call = call, dist.method = attr(d, "method")),
+                 method = method, call = call, dist.method = metric),
             class = "hclust")
 }
 
-heatclust_hclust <- function(d, method = "average") {
+# ClusterDistances on the values of d; `overwrite`: d is the caller's own
+# and may serve as the entry's working memory instead of a copy.
+.cluster_dist <- function(d, method, call, threads = 1L, overwrite = FALSE) {
+  n <- attr(d, "Size")
+  r <- .Call(C_heatclust_cluster_distances, d, as.integer(n), .heatclust_linkages[[method]],
+             threads, overwrite)
+  .as_hclust(r, n, attr(d, "Labels"), method, attr(d, "method"), call, "ClusterDistances")
+}
+
+heatclust_hclust <- function(d, method = "average", threads = getOption("heatclust.threads", 1L)) {
   method <- .check_choice(method, "method", names(.heatclust_linkages))
+  threads <- .check_count(threads, "threads", 1L)
   d <- .check_dist(d)
-  .cluster_dist(d, method, match.call())
+  .cluster_dist(d, method, match.call(), threads)
 }
 
 heatclust_optimal_order <- function(tree, d) {
@@ -60,13 +72,12 @@ heatclust_optimal_order <- function(tree, d) {
   }
   # The entry's tables take about 2.25 n^2 reals.
   .check_memory(8 * 2.25 * n * n, sprintf("the optimal leaf order of %d leaves", n))
-  r <- .C(C_OptimalLeafOrder, n = as.integer(n), merge = as.integer(merge),
-          distances = as.double(d), order = rep(-1L, n), NAOK = TRUE)
-  if (r$order[1L] == 0L) stop("tree$merge is not a tree", call. = FALSE)
-  if (r$order[1L] < 0L) {
+  order <- .Call(C_heatclust_optimal_order, as.integer(merge), d)
+  if (order[1L] == 0L) stop("tree$merge is not a tree", call. = FALSE)
+  if (order[1L] < 0L) {
     stop("OptimalLeafOrder could not obtain its working memory", call. = FALSE)
   }
-  tree$order <- r$order
+  tree$order <- order
   tree
 }
 
@@ -81,23 +92,88 @@ heatclust_optimal_order <- function(tree, d) {
     })
   }
   n <- attr(d, "Size")
-  if (is.null(n) || n < 2L || length(d) != n * (n - 1) / 2 || !is.numeric(d)) {
+  if (is.null(n) || n < 2L || length(d) != .pairs(n) || !is.numeric(d)) {
     stop("d must hold the dissimilarities of at least 2 items", call. = FALSE)
   }
-  if (length(d) > .Machine$integer.max) stop("d is too large for .C", call. = FALSE)
+  if (!is.double(d)) storage.mode(d) <- "double"
   d
 }
 
-# One dimension's tree: the rows of x clustered on their own.
-.alone <- function(x, metric, method, optimal_order, threads, side, call) {
-  d <- heatclust_dist(x, metric, threads)
-  tree <- .cluster_dist(d, method, call)
-  if (!all(is.finite(tree$height))) {
-    stop(sprintf(paste0("some %ss have no %s distance (no value in common, or a constant %s ",
-                        "under a correlation), so the %s tree ends in merges at infinite ",
-                        "height; drop those or choose another metric"), side, metric, side,
-                 side), call. = FALSE)
+# From this many items on, auto takes single linkage from the data even
+# where the triangle fits (the spanning tree over computed distances is then
+# the faster), as the command-line tool does.
+.data_single_from <- 5000L
+
+# How one dimension is clustered: "stored" (its dissimilarities, then
+# ClusterDistances) or "data" (ClusterData, no dissimilarities kept).
+# "auto" takes the data where the method runs from it and the stored
+# triangle would not fit this machine's memory, or for single linkage from
+# .data_single_from items on.
+.memory_path <- function(x, metric, method, memory, optimal_order, side) {
+  if (memory == "stored") return("stored")
+  wanted <- .from_data[[method]]
+  refusal <- if (!.has_cluster_data()) {
+    "this build of the library has no clustering from the data (ClusterData)"
+  } else if (optimal_order) {
+    "optimal_order needs the stored dissimilarities"
+  } else if (is.null(wanted) || !(is.na(wanted) || wanted == metric)) {
+    paste0(method, " linkage with the ", metric, " metric needs the stored dissimilarities ",
+           "(from the data: ", .from_data_text, ")")
+  } else if (method != "single" && anyNA(x)) {
+    paste0(method, " from the data needs every value present")
   }
-  if (optimal_order) tree <- heatclust_optimal_order(tree, d)
+  if (memory == "data") {
+    if (!is.null(refusal)) {
+      stop("cannot cluster the ", side, "s from the data (memory = \"data\"): ", refusal,
+           call. = FALSE)
+    }
+    return("data")
+  }
+  if (!is.null(refusal)) return("stored")
+  n <- nrow(x)
+  available <- .physical_memory()
+  fits <- available <= 0 || 8 * (.pairs(n) + 3 * length(x)) <= available
+  if (!fits || (method == "single" && n >= .data_single_from)) "data" else "stored"
+}
+
+# What the stored path would need, and what runs without it, for the
+# refusal when it does not fit.
+.stored_hint <- function() {
+  paste0("; ", .from_data_text, " run from the data in memory linear in the rows ",
+         "(memory = \"data\"); other methods need the dissimilarities, which the ",
+         "distributed build spreads across machines")
+}
+
+# One dimension's tree: the rows of x clustered on their own.
+.alone <- function(x, metric, method, optimal_order, threads, side, call, memory = "auto") {
+  path <- .memory_path(x, metric, method, memory, optimal_order, side)
+  if (path == "data") {
+    r <- .Call(C_heatclust_cluster_data, x, .heatclust_metrics[[metric]],
+               .heatclust_linkages[[method]], threads)
+    tree <- .as_hclust(r, nrow(x), rownames(x), method, metric, call, "ClusterData")
+  } else {
+    n <- nrow(x)
+    .check_memory(8 * (.pairs(n) + length(x)),
+                  sprintf("the %s dissimilarities of %d %ss", metric, n, side), .stored_hint())
+    d <- heatclust_dist(x, metric, threads)
+    # d is this function's own: the clustering may work in it unless the
+    # optimal order still needs it.
+    tree <- .cluster_dist(d, method, call, threads, overwrite = !optimal_order)
+    if (optimal_order) tree <- heatclust_optimal_order(tree, d)
+  }
+  undefined <- sum(!is.finite(tree$height))
+  if (undefined > 0L) {
+    stop(sprintf(paste0("cannot cluster the %ss: %d of their merges join groups with no ",
+                        "defined dissimilarity between them (%ss that share no present value, ",
+                        "that are constant under a correlation, or whose dissimilarity exceeds ",
+                        "the largest double); another metric may help"), side, undefined, side),
+         call. = FALSE)
+  }
+  tree$memory <- path
   tree
+}
+
+# Whether this build of the library clusters from the data (ClusterData).
+.has_cluster_data <- function() {
+  !is.null(.Call(C_heatclust_cluster_data, matrix(0, 1L, 1L), 0L, 2L, 1L))
 }

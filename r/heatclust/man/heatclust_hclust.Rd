@@ -6,7 +6,7 @@ The tree \code{hclust(d, method)} gives, computed by the library: the same
 merges, heights and order, the same bits on every machine.
 }
 \usage{
-heatclust_hclust(d, method = "average")
+heatclust_hclust(d, method = "average", threads = getOption("heatclust.threads", 1L))
 }
 \arguments{
   \item{d}{a \code{"dist"} object, or anything \code{as.dist} takes.}
@@ -15,6 +15,7 @@ heatclust_hclust(d, method = "average")
     \code{"centroid"}, \code{"median"}, \code{"ward.D"}, \code{"ward.D2"}.
     Centroid and median update the dissimilarities as given, as
     \code{hclust} does.}
+  \item{threads}{the most threads the clustering may use.}
 }
 \details{
 Among equal dissimilarities the pair with the least first position, then

@@ -10,53 +10,87 @@ key.
 }
 \usage{
 heatclust_heatmap(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "row", "column"),
-                  method = "average", metric = "euclidean", independent = FALSE,
+                  method = "average", metric = "euclidean", two_way = FALSE,
                   optimal_order = FALSE, cutree_rows = 3L, cutree_cols = 2L,
                   cut_height_rows = NULL, cut_height_cols = NULL,
-                  rectangles = TRUE, col = NULL, breaks = NULL, na_col = "#808080",
+                  rectangles = TRUE, col = NULL, breaks = NULL, vmin = NULL,
+                  vmax = NULL, center = NULL, robust = TRUE, na_col = NULL,
                   annotation_row = NULL, annotation_col = NULL,
                   annotation_colors = NULL, labRow = NULL, labCol = NULL,
                   cexRow = NULL, cexCol = NULL, main = NULL, legend = TRUE,
-                  threads = getOption("heatclust.threads", 1L))
+                  cluster_rows = NULL, cluster_cols = NULL,
+                  memory = c("auto", "stored", "data"),
+                  threads = getOption("heatclust.threads", 1L), independent = NULL)
 }
 \arguments{
   \item{x}{a numeric matrix or data frame, as for \code{\link{heatclust_cluster}};
-    missing values (when each dimension is clustered on its own) are drawn
-    in \code{na_col}.}
-  \item{Rowv, Colv}{\code{FALSE} or \code{NA} keeps that dimension in its given
-    order and draws no tree for it.}
+    missing values are drawn in \code{na_col}.}
+  \item{Rowv, Colv}{\code{TRUE} clusters that dimension; \code{FALSE} keeps
+    it in its given order with no tree; an \code{"hclust"} or
+    \code{"dendrogram"} object is the tree to draw instead of clustering
+    (its leaves matched to the row or column names by its labels, or taken
+    in order when it has none).}
+  \item{cluster_rows, cluster_cols}{pheatmap's names for \code{Rowv} and
+    \code{Colv}; give one name or the other.}
   \item{scale}{\code{"none"}, \code{"row"} or \code{"column"} z-scores.}
-  \item{method, metric, independent, optimal_order, threads}{as for
-    \code{\link{heatclust_cluster}}.}
-  \item{cutree_rows, cutree_cols}{the number of clusters each tree is cut into.}
+  \item{method, metric, two_way, optimal_order, memory, threads, independent}{as for
+    \code{\link{heatclust_cluster}}. Trees given, or a dimension kept in
+    order, need each dimension clustered on its own (no \code{two_way}).}
+  \item{cutree_rows, cutree_cols}{the number of clusters each tree is cut
+    into, at the height the library's \code{CutHeight} gives (the rule of
+    the command-line tool and the other front-ends).}
   \item{cut_height_rows, cut_height_cols}{a height to cut the tree at instead,
     in the units of its \code{height} (as \code{cutree(h = )}).}
   \item{rectangles}{whether to outline the clusters on the cells.}
-  \item{col}{the colours of the cells (default viridis, or a blue-red scale
-    for z-scores).}
-  \item{breaks}{the value breaks, one more than the colours.}
-  \item{na_col}{the colour of missing cells (mid grey, as the command-line
-    tool draws them; named as pheatmap's argument).}
+  \item{col}{the colour map's stops, low to high (default: ColorBrewer's
+    RdBu reversed, \code{rdbu_r}, blue low and red high, as the tool).}
+  \item{breaks}{value breaks, one more than the colours of \code{col}, to
+    colour by bins instead.}
+  \item{vmin, vmax}{the values at the ends of the colour map (values beyond
+    are clipped); by default the 2nd and 98th percentiles of the values
+    (\code{robust = TRUE}) or their minimum and maximum, from the library's
+    \code{ColorLimits}.}
+  \item{center}{the value at the middle of the map (default: 0 for z-scores
+    under the default map).}
+  \item{robust}{whether limits not given are percentiles (as the tool's
+    \code{--robust}, the default) or the full range.}
+  \item{na_col}{the colour of missing cells; \code{NULL} for
+    \code{"#808080"}, as every front-end draws them (named as pheatmap's
+    argument).}
   \item{annotation_row, annotation_col}{data frames whose row names are the
-    row (or column) labels and whose columns are annotation tracks.}
+    row (or column) names and whose columns are annotation tracks: numbers
+    as a viridis gradient, anything else as categories (a factor's in its
+    level order, others in byte order) in Okabe and Ito's 8 colours then
+    Paul Tol's muted 9, repeating past 17 with a warning. Each track has a
+    legend. Rows or columns without an annotation are drawn
+    \code{"#CCCCCC"}. Names that match nothing are refused when none match
+    and named in a warning when some do, as the command-line tool does.}
   \item{annotation_colors}{a list naming, per track, a vector of colours
-    named by value.}
+    named by category, or a numeric track's gradient.}
   \item{labRow, labCol}{labels in place of the row and column names.}
   \item{cexRow, cexCol}{label sizes.}
-  \item{main}{a title.}
+  \item{main}{a title, drawn above the column tree.}
   \item{legend}{whether to draw the colour key.}
 }
 \value{
 Invisibly, a list: \code{rowInd} and \code{colInd}, the row and column
-numbers in the order drawn; \code{rows} and \code{columns}, the trees as
-from \code{\link{heatclust_cluster}}; \code{data}, the matrix as drawn
-before reordering; \code{row_clusters} and \code{col_clusters}, each
-leaf's cluster at the cut (numbered along the drawn order, named by label),
-the clusters the rectangles outline.
+numbers in the order drawn; \code{rows} and \code{columns}, the trees
+drawn (\code{NULL} for a dimension kept in order); \code{data}, the matrix
+as drawn before reordering; \code{scale}, the colour scale's \code{vmin},
+\code{vmax} and \code{center}; \code{cuts}, each tree's cut height;
+\code{row_clusters} and \code{col_clusters}, each leaf's cluster at the cut
+(numbered along the drawn order, named by label), the clusters the
+rectangles outline; \code{tracks}, the annotation tracks with their
+colours and legends; \code{clustering}, which clustering made the trees;
+\code{layout}, the figure regions drawn into.
 }
 \examples{
 heatclust_heatmap(USArrests, scale = "column", cutree_rows = 4, main = "USArrests")
 x <- USArrests
 x[3, 2] <- NA
 heatclust_heatmap(x, metric = "correlation", scale = "column", cut_height_rows = 0.5)
+kind <- data.frame(kind = c("crime", "crime", "people", "crime"),
+                   row.names = colnames(USArrests))
+heatclust_heatmap(USArrests, scale = "column", annotation_col = kind,
+                  Rowv = hclust(dist(scale(USArrests)), "complete"))
 }

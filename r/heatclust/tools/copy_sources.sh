@@ -1,7 +1,8 @@
 #!/bin/sh
 # copy_sources.sh PROJECT_DIR PACKAGE_DIR: copies the library's C++
 # sources from the project tree into the package's src/lib, replacing any
-# earlier copy. The project keeps the only committed copy; this one is made
+# earlier copy, and the shared table of cut cases into its tests (which
+# R CMD check runs where the project tree is out of reach). The project keeps the only committed copy; this one is made
 # whenever the package is built or installed from the tree.
 set -e
 project=$1
@@ -16,3 +17,5 @@ for dir in $folders; do
       cp "$project/$file" "$package/src/lib/$file"
     done
 done
+mkdir -p "$package/tests/testthat"
+cp "$project/tests/data/cut_cases.json" "$package/tests/testthat/cut_cases.json"

@@ -1,52 +1,63 @@
-# The trees against hclust(dist(x)) on R's data sets, R's tools on the
-# returned trees, and the arguments that must stop with a clear error.
+# The default trees against hclust(dist(x, metric), method) on R's data
+# sets, the two-way agglomeration under two_way = TRUE, and the arguments
+# that must stop with a clear error.
 
-same_partition <- function(a, b) {
-  length(unique(paste(a, b))) == length(unique(a)) && length(unique(a)) == length(unique(b))
+# Sets whose distances hold no ties (ties are broken by the library's
+# documented rule, which need not be R's), and an expression-like shape:
+# many genes, few samples, log-normal values scaled by gene.
+set.seed(20)
+expression <- matrix(rlnorm(300 * 12, 5, 1.5), 300, 12,
+                     dimnames = list(paste0("g", 1:300), paste0("s", 1:12)))
+data_sets <- list(USArrests = USArrests, mtcars = mtcars, swiss = swiss, longley = longley,
+                  state.x77 = state.x77, rock = rock)
+methods <- c("single", "complete", "average", "mcquitty", "centroid", "median", "ward.D",
+             "ward.D2")
+
+same_tree <- function(h, reference, info) {
+  expect_identical(h$merge, reference$merge, info = info)
+  expect_identical(h$height, reference$height, info = info)
+  expect_identical(h$order, reference$order, info = info)
 }
 
-# Each merge as its sorted pair of members: both number clusters by step.
-pairs <- function(merge) apply(merge, 1L, function(row) paste(sort(row), collapse = " "))
-
-data_sets <- list(USArrests = USArrests, iris = iris[, 1:4], mtcars = mtcars,
-                  longley = longley, swiss = swiss, attitude = attitude, trees = trees)
-methods <- c(average = "average", complete = "complete", single = "single",
-             centroid = "centroid", ward = "ward.D")
-
-test_that("row trees equal hclust's wherever the merge sequence is R's", {
-  compared <- 0L
+test_that("default trees are hclust(dist(x, metric), method), both dimensions", {
   for (name in names(data_sets)) {
     x <- as.matrix(data_sets[[name]])
-    for (method in names(methods)) {
+    for (method in methods) {
       h <- heatclust_cluster(x, method = method)
-      reference <- hclust(dist(x), method = methods[[method]])
-      # Row distances come from the data as given only until a column merges.
-      if (h$merges$dimension[1L] != "row") next
-      if (!identical(pairs(h$rows$merge), pairs(reference$merge))) next
-      compared <- compared + 1L
       info <- paste(name, method)
-      expect_equal(h$rows$height, reference$height, tolerance = 1e-12, info = info)
-      labels <- if (is.null(rownames(x))) as.character(seq_len(nrow(x))) else rownames(x)
-      expect_identical(h$rows$labels, labels, info = info)
-      if (!is.unsorted(reference$height)) {
-        rising <- which(diff(reference$height) > 0)
-        for (cut in (reference$height[rising] + reference$height[rising + 1L]) / 2) {
-          expect_true(same_partition(cutree(h$rows, h = cut), cutree(reference, h = cut)),
-                      info = paste(info, "h =", cut))
-        }
-      }
+      same_tree(h$rows, hclust(dist(x), method), paste(info, "rows"))
+      same_tree(h$columns, hclust(dist(t(x)), method), paste(info, "columns"))
     }
   }
-  expect_gte(compared, 30L)  # 33 of the 35: iris has ties that R breaks otherwise
+  scaled <- heatclust_cluster(expression, method = "average", scale = "row")
+  reference <- t(scale(t(expression)))
+  for (method in methods) {
+    h <- heatclust_cluster(expression, method = method, scale = "row", metric = "manhattan")
+    same_tree(h$rows, hclust(dist(h$data, "manhattan"), method), paste("expression", method))
+    same_tree(h$columns, hclust(dist(t(h$data), "manhattan"), method),
+              paste("expression columns", method))
+  }
+  expect_equal(scaled$data, reference, tolerance = 1e-14, ignore_attr = TRUE)
+})
+
+test_that("ward is ward.D2, and every result says which clustering made its trees", {
+  x <- as.matrix(USArrests)
+  h <- heatclust_cluster(x, method = "ward")
+  same_tree(h$rows, hclust(dist(x), "ward.D2"), "ward")
+  expect_identical(h$rows$labels, rownames(x))
+  expect_identical(h$rows$method, "ward.D2")
+  expect_match(h$clustering, "each dimension clustered on its own.*ward is ward.D2")
+  expect_match(heatclust_cluster(x, two_way = TRUE)$clustering, "two-way")
 })
 
 test_that("the trees work with cutree, as.dendrogram and rect.hclust", {
-  h <- heatclust_cluster(USArrests, scale = "column")
-  expect_s3_class(h$rows, "hclust")
-  expect_identical(h$columns$labels, colnames(USArrests))
-  expect_length(unique(cutree(h$rows, k = 4)), 4L)
-  expect_equal(stats::nobs(as.dendrogram(h$rows)), 50L)
-  expect_identical(order.dendrogram(as.dendrogram(h$rows)), h$rows$order)
+  h <- heatclust_cluster(USArrests, scale = "column", two_way = TRUE)
+  for (tree in list(h$rows, heatclust_cluster(USArrests)$rows)) {
+    expect_s3_class(tree, "hclust")
+    expect_length(unique(cutree(tree, k = 4)), 4L)
+    expect_equal(stats::nobs(as.dendrogram(tree)), 50L)
+    expect_identical(order.dendrogram(as.dendrogram(tree)), tree$order)
+  }
   file <- tempfile(fileext = ".pdf")
   pdf(file)
   plot(h$rows)
@@ -54,31 +65,54 @@ test_that("the trees work with cutree, as.dendrogram and rect.hclust", {
   dev.off()
   expect_gt(file.size(file), 1000)
   expect_equal(nrow(h$merges), 52L)
-  expect_true(all(h$rows$literal_height >= h$rows$height - 1e-9 |
-                    h$rows$literal_height > 0))
 })
 
-test_that("the literal heights differ where the height rule lifts a merge", {
-  # The column merge's distance is below the last row height: literal 9.5 + 1.
-  h <- heatclust_cluster(matrix(c(0, 10, 1, 0, 0, 0), 3, 2))
-  expect_equal(h$rows$height, c(1, 9.5))
-  expect_equal(h$columns$literal_height, 10.5)
-  expect_lt(h$columns$height, 9.5)
-})
-
-test_that("decreasing centroid distances stay in merge order, as in hclust", {
-  x <- matrix(c(0, 1, 0.5, 0, 0, 0.866), 3, 2)
-  h <- heatclust_cluster(x, method = "centroid")
-  expect_equal(h$rows$height, hclust(dist(x), "centroid")$height, tolerance = 1e-12)
+test_that("two-way heights never fall except under centroid, which keeps its inversions", {
+  # The single-linkage case whose second row height came out one ulp low.
+  x <- matrix(c(-1, 0, -1, 0, -1, -2, 0, 0, 1, 1, 1, 1), 4, 3)
+  expect_identical(heatclust_cluster(x, "single", two_way = TRUE)$rows$height[1:2], c(1, 1))
+  set.seed(4)
+  for (method in c("single", "complete", "average", "ward")) {
+    for (seed in 1:15) {
+      y <- matrix(rnorm(40), 10)
+      h <- heatclust_cluster(y, method, two_way = TRUE)
+      expect_false(is.unsorted(h$rows$height), info = paste(method, seed))
+      expect_false(is.unsorted(h$columns$height), info = paste(method, seed))
+      expect_silent(cutree(h$rows, h = mean(h$rows$height)))
+    }
+  }
+  inverted <- matrix(c(0, 1, 0.5, 0, 0, 0.866), 3, 2)
+  h <- heatclust_cluster(inverted, method = "centroid", two_way = TRUE)
+  expect_equal(h$rows$height, hclust(dist(inverted), "centroid")$height, tolerance = 1e-12)
   expect_true(is.unsorted(h$rows$height))
+})
+
+test_that("the two-way row tree is hclust's wherever its merge sequence is R's", {
+  pairs <- function(merge) apply(merge, 1L, function(row) paste(sort(row), collapse = " "))
+  compared <- 0L
+  for (name in names(data_sets)) {
+    x <- as.matrix(data_sets[[name]])
+    for (method in c("average", "complete", "single", "centroid")) {
+      h <- heatclust_cluster(x, method = method, two_way = TRUE)
+      reference <- hclust(dist(x), method = method)
+      # Row distances come from the data as given only until a column merges.
+      if (h$merges$dimension[1L] != "row" || !identical(pairs(h$rows$merge),
+                                                         pairs(reference$merge))) next
+      compared <- compared + 1L
+      expect_equal(h$rows$height, reference$height, tolerance = 1e-12, info = paste(name, method))
+    }
+  }
+  expect_gte(compared, 15L)
 })
 
 test_that("threads come from the argument or the option", {
   x <- as.matrix(USArrests)
-  one <- heatclust_cluster(x)
+  one <- heatclust_cluster(x, two_way = TRUE)
   old <- options(heatclust.threads = 4L)
   on.exit(options(old))
-  expect_identical(heatclust_cluster(x)$rows, one$rows)
+  expect_identical(heatclust_cluster(x, two_way = TRUE)$rows, one$rows)
+  parts <- c("merge", "height", "order")
+  expect_identical(heatclust_cluster(x)$rows[parts], heatclust_cluster(x, threads = 1L)$rows[parts])
   expect_error(heatclust_cluster(x, threads = 0), "threads must be a whole number")
 })
 
@@ -93,22 +127,29 @@ test_that("bad input stops with a clear error", {
     list(quote(heatclust_cluster(data.frame(a = 1:3, b = c("x", "y", "z")))),
          "column(s) b are not numeric"),
     list(quote(heatclust_cluster(m[1, , drop = FALSE])), "at least 2 rows and 2 columns"),
-    list(quote(heatclust_cluster(with_na)), "x[2, 2] is NA"),
-    list(quote(heatclust_cluster(with_na)), "independent = TRUE clusters each dimension"),
+    list(quote(heatclust_cluster(with_na, two_way = TRUE)), "x[2, 2] is NA"),
+    list(quote(heatclust_cluster(with_na, two_way = TRUE)), "without two_way = TRUE each"),
     list(quote(heatclust_cluster(m, "ward.d2")), "method must be one of"),
     list(quote(heatclust_cluster(m, scale = "rows")), "scale must be one of"),
     list(quote(heatclust_cluster(m, metric = "mahalanobis")), "metric must be one of"),
-    list(quote(heatclust_cluster(m, "ward", independent = TRUE)), "choose \"ward.D\""),
-    list(quote(heatclust_cluster(m, independent = NA)), "independent must be TRUE or FALSE"),
+    list(quote(heatclust_cluster(m, memory = "disk")), "memory must be one of"),
+    list(quote(heatclust_cluster(m, "ward.D2", two_way = TRUE)),
+         "the ward.D2 method needs each dimension clustered on its own: drop two_way"),
+    list(quote(heatclust_cluster(m, metric = "cosine", two_way = TRUE)),
+         "the cosine metric needs each dimension"),
+    list(quote(heatclust_cluster(m, two_way = TRUE, independent = TRUE)), "give one"),
+    list(quote(heatclust_cluster(m, two_way = TRUE, memory = "data")),
+         "the two-way clustering stores them"),
+    list(quote(heatclust_cluster(m, two_way = NA)), "two_way must be TRUE or FALSE"),
     list(quote(heatclust_cluster(m, optimal_order = "yes")), "optimal_order must be TRUE or"),
-    list(quote(heatclust_cluster(matrix(0, 3e6, 2))), "more than the"),
-    list(quote(heatclust_cluster(m * 1e300)), "the distances overflow"),
-    list(quote(heatclust_cluster(matrix(c(.Machine$double.xmax, 0, 1, 0, 1,
-                                          -.Machine$double.xmax), 3, 2))),
-         "the distances overflow"),
-    list(quote(heatclust_cluster(m * 1e38)), "the distances overflow"))
+    list(quote(heatclust_cluster(matrix(0, 3e6, 2), "average")), "more than the"),
+    list(quote(heatclust_cluster(m * 1e300, two_way = TRUE)), "the distances overflow"),
+    list(quote(heatclust_cluster(m * 1e38, two_way = TRUE)), "the distances overflow"))
   for (case in cases) {
     expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, info = deparse(case[[1]]))
   }
-  expect_silent(heatclust_cluster(m * 1e37))
+  expect_silent(heatclust_cluster(m * 1e37, two_way = TRUE))
+  # independent, the default's older name, still works.
+  expect_identical(heatclust_cluster(m, independent = TRUE)$rows$merge,
+                   heatclust_cluster(m)$rows$merge)
 })

@@ -58,7 +58,7 @@ test_that("every method equals hclust(as.dist(D)) with its cutree partitions", {
   }
 })
 
-test_that("independent trees are both dimensions' hclust trees, missing values included", {
+test_that("default trees are both dimensions' hclust trees, missing values included", {
   x <- with_missing(scale(USArrests), 6, 2)
   h <- heatclust_cluster(x, method = "complete", metric = "manhattan")
   expect_null(h$merges)
@@ -69,8 +69,7 @@ test_that("independent trees are both dimensions' hclust trees, missing values i
   expect_identical(h$columns$order, columns$order)
   expect_identical(h$columns$labels, colnames(USArrests))
   expect_identical(h$rows$dist.method, "manhattan")
-  expect_error(heatclust_cluster(matrix(c(1, NA, 3, NA, 2, 3), 3), independent = TRUE),
-               "merges at infinite height")
+  expect_error(heatclust_cluster(matrix(c(1, NA, 3, NA, 2, 3), 3)), "no defined dissimilarity between them")
 })
 
 test_that("the optimal order is one the tree allows and no worse than hclust's", {
@@ -95,9 +94,9 @@ test_that("the optimal order is one the tree allows and no worse than hclust's",
   expect_lt(cost(best$order, d), cost(tree$order, d))
   expect_identical(best$merge, tree$merge)
   expect_identical(best$labels, tree$labels)
-  two_way <- heatclust_cluster(USArrests, optimal_order = TRUE)
+  two_way <- heatclust_cluster(USArrests, optimal_order = TRUE, two_way = TRUE)
   expect_identical(two_way$rows$order,
-                   heatclust_optimal_order(heatclust_cluster(USArrests)$rows,
+                   heatclust_optimal_order(heatclust_cluster(USArrests, two_way = TRUE)$rows,
                                            heatclust_dist(USArrests))$order)
   expect_error(heatclust_optimal_order(structure(list(merge = matrix(c(-1L, -1L, -2L, -3L), 2)),
                                                  class = "hclust"), dist(1:3)), "not a tree")
@@ -120,7 +119,7 @@ test_that("a call the library cannot complete stops instead of returning garbage
   script <- tempfile(fileext = ".R")
   writeLines(c(sprintf(".libPaths(%s)", paste(deparse(.libPaths()), collapse = "")), "library(heatclust)",
                "x <- matrix(seq_len(40000) / 7, ncol = 2)",
-               "r <- tryCatch(heatclust_cluster(x), error = conditionMessage)",
+               "r <- tryCatch(heatclust_cluster(x, two_way = TRUE), error = conditionMessage)",
                "cat(if (is.character(r)) r else 'returned', '\\n')"), script)
   out <- system2("sh", c("-c", shQuote(sprintf("ulimit -v 1000000 && '%s' --vanilla '%s'",
                                                file.path(R.home("bin"), "Rscript"), script))),
