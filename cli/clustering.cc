@@ -14,6 +14,7 @@
 #include "cli/dimension_clustering.h"
 #include "cli/input_error.h"
 #include "cli/number_format.h"
+#include "cli/own_dimension.h"
 #include "interface/heatclust.h"
 
 namespace heatclust::cli {
@@ -133,17 +134,6 @@ int Hierarchy::FirstInversion() const {
   return -1;
 }
 
-double ClusteringBytes(int rows, int cols, const Options& options) {
-  const double n = rows;
-  const double m = cols;
-  const double squares = n * n + m * m;
-  // Half of each square distance matrix, plus the matrix as read, the copy
-  // the library overwrites (or transposes), and the scaled values.
-  double bytes = 8.0 * (0.5 * squares + 3 * n * m);
-  if (options.optimal_order) bytes += 8.0 * (0.5 + 2.25) * squares;
-  return bytes;
-}
-
 namespace {
 
 // Both dimensions at once with AglDistances; the trees are the dimensions'
@@ -183,16 +173,6 @@ void ClusterTwoWay(const Table& table, const Options& options, Clustering& resul
   const DimensionOptions euclidean;
   OrderOptimally(result.rows, DimensionDistances(table, true, euclidean, options.threads));
   OrderOptimally(result.cols, DimensionDistances(table, false, euclidean, options.threads));
-}
-
-void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hierarchy& h) {
-  const DimensionOptions& d = rows ? options.row : options.col;
-  if (!d.tree) return KeepInputOrder(h);
-  std::vector<double> distances = DimensionDistances(table, rows, d, options.threads);
-  // The clustering consumes its array; the ordering needs it as it was.
-  const std::vector<double> kept = options.optimal_order ? distances : std::vector<double>();
-  ClusterDimension(h, distances, options, rows ? "rows" : "columns");
-  if (options.optimal_order) OrderOptimally(h, kept);
 }
 
 }  // namespace

@@ -26,6 +26,19 @@ class CondensedTriangle {
     IndexRows(k);
   }
 
+  // Only rows [first_row, end_row) of a triangle of k positions, stored
+  // from the first one on: a process that owns a share of the rows reads
+  // and writes them at their usual (p, q). Rows outside are never touched.
+  CondensedTriangle(int k, int first_row, int end_row, const PageSource& pages)
+      : count_(k),
+        size_(RowStart(k, end_row) - RowStart(k, first_row)),
+        owned_(std::in_place, size_, false, pages),
+        values_(owned_->data()),
+        row_(static_cast<std::size_t>(k < 0 ? 0 : k), 0) {
+    const std::size_t base = RowStart(k, first_row);
+    for (int p = first_row; p < end_row; ++p) row_[p] = RowStart(k, p) - base;
+  }
+
   // A triangle over the caller's k(k - 1)/2 values, in the same order; the
   // caller keeps ownership and the triangle writes into them.
   CondensedTriangle(int k, double* caller_values)

@@ -12,6 +12,7 @@
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_HCLUST_UPDATE_H_
 
 #include "agglomerative/internal/hclust_state.h"
+#include "agglomerative/internal/shared_update.h"
 #include "agglomerative/internal/workers.h"
 
 namespace heatclust {
@@ -21,6 +22,13 @@ namespace heatclust {
 // squared). Sizes, links and the active list are the caller's to change
 // afterwards.
 void UpdateClusters(Clusters& c, int a, int b, int method, Workers& workers);
+
+// The same update over the positions of `range` only, with row a's entries
+// (a, l) at l - a - 1 read from `row_a`: what a process that owns a share
+// of the rows runs, the rows before b it owns (and b's later partners when
+// it owns b) being all it writes.
+void UpdateClusterRange(Clusters& c, int a, int b, int method, const double* row_a,
+                        UpdateRange range, Workers& workers);
 
 }  // namespace heatclust
 

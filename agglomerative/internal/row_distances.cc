@@ -185,11 +185,12 @@ std::size_t RowStart(int r, int i) {
 // The pairs (i, j), j > i, of the rows i of [first, last), into `out` (the
 // whole condensed array). Blocks of later rows are the outer loop, so that
 // a block is read once for all the rows of the group while it is in cache.
+// `out` holds the pairs from position `base` of the condensed array on.
 template <int kMetric>
-void GroupPairs(const Rows& rows, int first, int last, double* out, Scratch& s) {
+void GroupPairs(const Rows& rows, int first, int last, double* out, std::size_t base, Scratch& s) {
   const int r = rows.r;
   const auto one = [&](int i, int j) {
-    out[RowStart(r, i) + static_cast<std::size_t>(j - i - 1)] =
+    out[RowStart(r, i) - base + static_cast<std::size_t>(j - i - 1)] =
         rows.clean[i] && rows.clean[j] ? CleanDistance<kMetric>(rows, i, j)
                                        : PairwiseDistance(rows, i, j, s);
   };
@@ -203,7 +204,7 @@ void GroupPairs(const Rows& rows, int first, int last, double* out, Scratch& s) 
     const int block = j / kBlock;
     for (int i = first; i < last && block_start(i) <= j; ++i) {
       if (rows.clean[i] && rows.block_clean[block]) {
-        CleanBlock<kMetric>(rows, i, block, out + RowStart(r, i) + (j - i - 1));
+        CleanBlock<kMetric>(rows, i, block, out + (RowStart(r, i) - base) + (j - i - 1));
       } else {
         for (int k = j; k < j + kBlock; ++k) one(i, k);
       }
@@ -214,40 +215,48 @@ void GroupPairs(const Rows& rows, int first, int last, double* out, Scratch& s) 
   }
 }
 
-void GroupPairs(const Rows& rows, int first, int last, double* out, Scratch& s) {
+void GroupPairs(const Rows& rows, int first, int last, double* out, std::size_t base, Scratch& s) {
   switch (rows.metric) {
     case kMetricEuclidean:
-      return GroupPairs<kMetricEuclidean>(rows, first, last, out, s);
+      return GroupPairs<kMetricEuclidean>(rows, first, last, out, base, s);
     case kMetricSqEuclidean:
-      return GroupPairs<kMetricSqEuclidean>(rows, first, last, out, s);
+      return GroupPairs<kMetricSqEuclidean>(rows, first, last, out, base, s);
     case kMetricManhattan:
-      return GroupPairs<kMetricManhattan>(rows, first, last, out, s);
+      return GroupPairs<kMetricManhattan>(rows, first, last, out, base, s);
     case kMetricMaximum:
-      return GroupPairs<kMetricMaximum>(rows, first, last, out, s);
+      return GroupPairs<kMetricMaximum>(rows, first, last, out, base, s);
     case kMetricCorrelation:
-      return GroupPairs<kMetricCorrelation>(rows, first, last, out, s);
+      return GroupPairs<kMetricCorrelation>(rows, first, last, out, base, s);
     case kMetricAbsCorrelation:
-      return GroupPairs<kMetricAbsCorrelation>(rows, first, last, out, s);
+      return GroupPairs<kMetricAbsCorrelation>(rows, first, last, out, base, s);
     case kMetricSpearman:
-      return GroupPairs<kMetricSpearman>(rows, first, last, out, s);
+      return GroupPairs<kMetricSpearman>(rows, first, last, out, base, s);
     default:
-      return GroupPairs<kMetricCosine>(rows, first, last, out, s);
+      return GroupPairs<kMetricCosine>(rows, first, last, out, base, s);
   }
 }
 
 }  // namespace
 
 void RowDistances(int r, int c, const double* data, int metric, double* out, int threads) {
+  RowDistancesOfRows(r, c, data, metric, 0, r, out, threads);
+}
+
+void RowDistancesOfRows(int r, int c, const double* data, int metric, int first_row, int end_row,
+                        double* out, int threads) {
   const Rows rows(r, c, data, metric);
   ThreadTeam team(threads);
   std::vector<Scratch> scratch(static_cast<std::size_t>(team.size()), Scratch(c));
+  const std::size_t base = RowStart(r, first_row);
   // Rows are handed out in groups, which share each block's trip through
-  // the cache; the groups are small enough to balance the work.
-  const int groups = RowGroups(r);
+  // the cache; the groups are small enough to balance the work. The last
+  // row has no later partner.
+  const int last_row = std::min(end_row, r - 1);
+  const int groups = last_row > first_row ? (last_row - first_row - 1) / kRowsPerGroup + 1 : 0;
   team.ForEach(groups, [&](int group, int member) {
-    const int first = group * kRowsPerGroup;
-    const int last = std::min(r - 1, first + kRowsPerGroup);
-    GroupPairs(rows, first, last, out, scratch[static_cast<std::size_t>(member)]);
+    const int first = first_row + group * kRowsPerGroup;
+    const int last = std::min(last_row, first + kRowsPerGroup);
+    GroupPairs(rows, first, last, out, base, scratch[static_cast<std::size_t>(member)]);
   });
 }
 

@@ -18,6 +18,12 @@ inline int RowGroups(int r) { return r < 2 ? 0 : (r - 2) / kRowsPerGroup + 1; }
 // code whichever member computes it.
 void RowDistances(int r, int c, const double* data, int metric, double* out, int threads);
 
+// Only the pairs (i, j), j > i, of the rows i of [first_row, end_row), into
+// `out` from the first of them on: the same bits as RowDistances gives
+// them, whichever rows are asked for.
+void RowDistancesOfRows(int r, int c, const double* data, int metric, int first_row, int end_row,
+                        double* out, int threads);
+
 }  // namespace heatclust
 
 #endif  // HEATCLUST_AGGLOMERATIVE_INTERNAL_ROW_DISTANCES_H_
