@@ -1,6 +1,7 @@
 // The C entry of libheatclust_mpi (heatclust_mpi.h).
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -85,7 +86,16 @@ extern "C" void ClusterRowsMpi(const int* dims, const double* data, const int* m
   heatclust::HclustOptions options;
   options.threads = heatclust::TeamSize(
       *threads, heatclust::UsefulMembers(owners.end(rank) - owners.begin(rank), options));
-  const int short_of = heatclust::distributed::DistributedHclust(
-      c, n, columns, values, request[2], request[3], options, merge, height, order);
+  int short_of = -1;
+  try {
+    short_of = heatclust::distributed::DistributedHclust(c, n, columns, values, request[2],
+                                                         request[3], options, merge, height, order);
+  } catch (...) {
+    // Every allocation is made before the ranks check their memory
+    // together; should anything still fail, the other ranks would wait
+    // for this one for ever, so the whole job ends.
+    (void)std::fprintf(stderr, "heatclust: rank %d failed during the clustering\n", rank);
+    MPI_Abort(c, 1);
+  }
   *status = short_of < 0 ? 0 : short_of + 1;
 }

@@ -102,29 +102,34 @@ int DistributedHclust(MPI_Comm comm, int n, int c, const double* data, int metri
   const int end_row = owners.end(rank);
   const int team = options.threads;
 
+  // The rank's share is measured as soon as its memory is had: the
+  // measuring's scratch is freed again before the first merge.
+  RunFigures local;
+  const double started = MPI_Wtime();
   std::unique_ptr<RankState> state;
   try {
     state = std::make_unique<RankState>(n, first_row, end_row, team, options);
+    Clusters& cl = state->clusters;
+    if (end_row > first_row) {
+      RowDistancesOfRows(n, c, data, metric, first_row, end_row, cl.d.data(), team);
+    }
+    BuildNearest(cl, first_row, end_row, method == kHclustWardD2, state->workers);
   } catch (const std::bad_alloc&) {
+    state.reset();
   } catch (const std::length_error&) {
+    state.reset();
   }
-  // Every rank learns of the first one that has no memory before any work.
+  // Every rank learns of the first one that has no memory before any merge.
   const int mine = state ? ranks : rank;
   int failed = ranks;
   MPI_Allreduce(&mine, &failed, 1, MPI_INT, MPI_MIN, comm);
   if (failed < ranks) return failed;
+  const double measured = MPI_Wtime();
 
-  RunFigures local;
   RankState& s = *state;
   Clusters& cl = s.clusters;
   Workers& workers = s.workers;
   local.triangle_bytes = static_cast<std::int64_t>(cl.d.size()) * 8;
-  const double started = MPI_Wtime();
-  if (end_row > first_row) {
-    RowDistancesOfRows(n, c, data, metric, first_row, end_row, cl.d.data(), team);
-  }
-  BuildNearest(cl, first_row, end_row, method == kHclustWardD2, workers);
-  const double measured = MPI_Wtime();
 
   const ClosestReduction reduction;
   const std::ptrdiff_t merges = n - 1;

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   // never do.
   int provided = 0;
   if (MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided) != MPI_SUCCESS) {
-    std::fputs("heatclust-mpi: MPI could not start\n", stderr);
+    (void)std::fputs("heatclust-mpi: MPI could not start\n", stderr);
     return 1;
   }
   int rank = 0;
