@@ -77,7 +77,7 @@ if command -v mpicxx >/dev/null && command -v mpirun >/dev/null; then
   cmake -S . -B build-mpi -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_WERROR=ON \
     -DHEATCLUST_BUILD_TESTS=ON -DHEATCLUST_MPI=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
   cmake --build build-mpi -j "$jobs" --target heatclust_mpi heatclust_mpi_tool heatclust_cli \
-    distributed_hclust_test
+    distributed_hclust_test cluster_rows_mpi_fuzzer_replay
   find distributed -name '*.cc' -print0 |
     xargs -0 -n 1 -P "$jobs" clang-tidy -p build-mpi --quiet \
       --header-filter="^$root/distributed/" 2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
