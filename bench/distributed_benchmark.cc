@@ -83,6 +83,19 @@ int main(int argc, char** argv) {
   MPI_Reduce(&peak, &busiest, 1, MPI_DOUBLE, MPI_MAX, 0, MPI_COMM_WORLD);
   double slowest = 0;
   MPI_Reduce(&total, &slowest, 1, MPI_DOUBLE, MPI_MAX, 0, MPI_COMM_WORLD);
+  // Each rank's split of the merge loop: its own work (rescans, its rows'
+  // update, b's row) and its waits in the two collectives.
+  const double split[3] = {
+      figures.reduce_seconds, figures.exchange_seconds,
+      figures.merge_seconds - figures.reduce_seconds - figures.exchange_seconds};
+  std::vector<double> splits(3 * static_cast<std::size_t>(ranks));
+  MPI_Gather(split, 3, MPI_DOUBLE, splits.data(), 3, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+  if (rank == 0) {
+    for (int r = 0; r < ranks; ++r) {
+      std::printf("  rank %d: reductions %.2f s, row a %.2f s, own work %.2f s\n", r, splits[3 * r],
+                  splits[3 * r + 1], splits[3 * r + 2]);
+    }
+  }
   if (rank == 0) {
     const double triangle = 4.0 * static_cast<double>(n) * static_cast<double>(n - 1);
     const double model = 1.1 * triangle / ranks + 8.0 * static_cast<double>(data.size()) +

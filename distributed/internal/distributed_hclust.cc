@@ -15,6 +15,7 @@
 #include "agglomerative/internal/height.h"
 #include "agglomerative/internal/row_distances.h"
 #include "agglomerative/internal/workers.h"
+#include "distributed/internal/active_counts.h"
 #include "distributed/internal/closest_reduction.h"
 #include "distributed/internal/rank_rows.h"
 
@@ -26,11 +27,13 @@ struct RankState {
   RankState(int n, int first_row, int end_row, int threads, const HclustOptions& options)
       : clusters(n, first_row, end_row),
         workers(threads, n, options.parallel_from, options.block_positions),
+        counts(n),
         row_a(static_cast<std::size_t>(n)),
         packed(static_cast<std::size_t>(n)) {}
 
   Clusters clusters;
   Workers workers;
+  ActiveCounts counts;         // the active list's positions, counted
   std::vector<double> row_a;   // row a as received: (a, l) at l - a - 1
   std::vector<double> packed;  // row a's active entries, in position order
 };
@@ -66,25 +69,31 @@ void BuildNearest(Clusters& c, int first_row, int end_row, bool square, Workers&
   c.nearest.BuildTree();
 }
 
-// Row a's active entries, sent by its owner and laid out again at their
-// positions by the others (the active list is the same on every rank).
-const double* ExchangeRowA(RankState& s, int a, int owner, int rank, MPI_Comm comm,
-                           RunFigures& figures) {
+// Row a's active entries, sent by its owner in position order; each other
+// rank lays out again only D(a, b) and those at the positions [lo, hi) its
+// update reads, found in the packed row by counting the active positions.
+const double* ExchangeRowA(RankState& s, int a, int b, int owner, int rank, int lo, int hi,
+                           MPI_Comm comm, RunFigures& figures) {
   Clusters& c = s.clusters;
   const int n = c.count;
   const int* next = c.next_active.data();
-  int count = 0;
+  const int after_a = s.counts.Before(a + 1);
+  const int count = s.counts.Before(n) - after_a;
   if (rank == owner) {
     const double* row = c.d.row(a);
-    for (int l = next[a]; l < n; l = next[l]) s.packed[count++] = row[l - a - 1];
-  } else {
-    for (int l = next[a]; l < n; l = next[l]) ++count;
+    int i = 0;
+    for (int l = next[a]; l < n; l = next[l]) s.packed[i++] = row[l - a - 1];
   }
   MPI_Bcast(s.packed.data(), count, MPI_DOUBLE, owner, comm);
   figures.row_bytes += static_cast<std::int64_t>(count) * 8;
   if (rank == owner) return c.d.row(a);
-  int i = 0;
-  for (int l = next[a]; l < n; l = next[l]) s.row_a[l - a - 1] = s.packed[i++];
+  // D(a, b) enters every update.
+  s.row_a[b - a - 1] = s.packed[s.counts.Before(b) - after_a];
+  if (lo < a + 1) lo = a + 1;
+  if (lo < hi) {
+    int i = s.counts.Before(lo) - after_a;
+    for (int l = s.counts.Kth(i + after_a); l < hi; l = next[l]) s.row_a[l - a - 1] = s.packed[i++];
+  }
   return s.row_a.data();
 }
 
@@ -136,7 +145,9 @@ int DistributedHclust(MPI_Comm comm, int n, int c, const double* data, int metri
   for (int r = 1; r <= merges; ++r) {
     const ClosestPair offer =
         cl.nearest.Top(cl.d, [&](int p) { return RescanRow(cl.d, p, workers); });
+    const double reducing = MPI_Wtime();
     ClosestPair best = reduction.Reduce(offer, comm);
+    local.reduce_seconds += MPI_Wtime() - reducing;
     // Only values that can never be chosen are left: the two lowest
     // active positions merge, as on one process.
     if (best.first < 0)
@@ -153,15 +164,19 @@ int DistributedHclust(MPI_Comm comm, int n, int c, const double* data, int metri
       height[r - 1] = method == kHclustWardD2 ? std::sqrt(best.value) : best.value;
     }
 
-    const double* row_a = ExchangeRowA(s, a, owners.Owner(a), rank, comm, local);
     // The rows this rank owns before b, and b's later partners when it owns b.
     const bool owns_b = first_row <= b && b < end_row;
     const int last = owns_b ? n : (end_row < b ? end_row : b);
     const UpdateRange range{first_row, last > first_row ? last : first_row};
+    const double exchanging = MPI_Wtime();
+    const double* row_a =
+        ExchangeRowA(s, a, b, owners.Owner(a), rank, range.first, range.end, comm, local);
+    local.exchange_seconds += MPI_Wtime() - exchanging;
     UpdateClusterRange(cl, a, b, method, row_a, range, workers);
     cl.member[b] = r;
     cl.size[b] = cl.size[a] + cl.size[b];
     cl.Unlink(a);
+    s.counts.Remove(a);
   }
   if (order != nullptr) ExtractWithStack(cl.links.data(), order, n - 1, cl.stack);
   local.distance_seconds = measured - started;
