@@ -83,9 +83,10 @@ extern "C" void ClusterRowsMpi(const int* dims, const double* data, const int* m
   // This rank's team, by the rule of every entry with a thread count: one
   // member per block of a merge's update of its own rows.
   const heatclust::distributed::RankRows owners(n, ranks);
+  int own_rows = 0;
+  for (const heatclust::RowRun& run : owners.Runs(rank)) own_rows += run.end - run.begin;
   heatclust::HclustOptions options;
-  options.threads = heatclust::TeamSize(
-      *threads, heatclust::UsefulMembers(owners.end(rank) - owners.begin(rank), options));
+  options.threads = heatclust::TeamSize(*threads, heatclust::UsefulMembers(own_rows, options));
   int short_of = -1;
   try {
     short_of = heatclust::distributed::DistributedHclust(c, n, columns, values, request[2],

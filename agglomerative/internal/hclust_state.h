@@ -17,10 +17,10 @@ namespace heatclust {
 
 struct Clusters {
   Clusters(int n, double* dist) : Clusters(n, std::in_place, n, dist) {}
-  // Only rows [first_row, end_row) of the triangle, on the system's pages:
-  // the share of a process that owns those rows.
-  Clusters(int n, int first_row, int end_row)
-      : Clusters(n, std::in_place, n, first_row, end_row, SystemPages()) {}
+  // Only the rows of `runs` of the triangle, on the system's pages: the
+  // share of a process that owns those rows.
+  Clusters(int n, const std::vector<RowRun>& runs)
+      : Clusters(n, std::in_place, n, runs, SystemPages()) {}
 
   // n items over the triangle made from `triangle`.
   template <class... Triangle>

@@ -23,12 +23,20 @@ namespace heatclust {
 // afterwards.
 void UpdateClusters(Clusters& c, int a, int b, int method, Workers& workers);
 
-// The same update over the positions of `range` only, with row a's entries
-// (a, l) at l - a - 1 read from `row_a`: what a process that owns a share
-// of the rows runs, the rows before b it owns (and b's later partners when
-// it owns b) being all it writes.
-void UpdateClusterRange(Clusters& c, int a, int b, int method, const double* row_a,
-                        UpdateRange range, Workers& workers);
+// The active positions a process owns the rows of: next[p] the next one
+// after p (the count after the last), active[p] whether p is one.
+struct OwnRows {
+  const int* next;
+  const char* active;
+};
+
+// The part of the same update that a process owning some of the rows runs,
+// row a's entries (a, l) at l - a - 1 read from `row_a` (received from the
+// process that owns it): its own rows before b, and, `with_row_b` (it owns
+// row b), b's row over every active later position. It writes nothing
+// else.
+void UpdateClusterRows(Clusters& c, int a, int b, int method, const double* row_a, OwnRows own,
+                       bool with_row_b, Workers& workers);
 
 }  // namespace heatclust
 

@@ -239,24 +239,35 @@ void GroupPairs(const Rows& rows, int first, int last, double* out, std::size_t 
 }  // namespace
 
 void RowDistances(int r, int c, const double* data, int metric, double* out, int threads) {
-  RowDistancesOfRows(r, c, data, metric, 0, r, out, threads);
+  RowDistancesOfRows(r, c, data, metric, {RowRun{0, r}}, out, threads);
 }
 
-void RowDistancesOfRows(int r, int c, const double* data, int metric, int first_row, int end_row,
-                        double* out, int threads) {
-  const Rows rows(r, c, data, metric);
-  ThreadTeam team(threads);
-  std::vector<Scratch> scratch(static_cast<std::size_t>(team.size()), Scratch(c));
-  const std::size_t base = RowStart(r, first_row);
+void RowDistancesOfRows(int r, int c, const double* data, int metric,
+                        const std::vector<RowRun>& runs, double* out, int threads) {
   // Rows are handed out in groups, which share each block's trip through
   // the cache; the groups are small enough to balance the work. The last
   // row has no later partner.
-  const int last_row = std::min(end_row, r - 1);
-  const int groups = last_row > first_row ? (last_row - first_row - 1) / kRowsPerGroup + 1 : 0;
-  team.ForEach(groups, [&](int group, int member) {
-    const int first = first_row + group * kRowsPerGroup;
-    const int last = std::min(last_row, first + kRowsPerGroup);
-    GroupPairs(rows, first, last, out, base, scratch[static_cast<std::size_t>(member)]);
+  struct Group {
+    int first;
+    int last;
+    std::size_t offset;  // where row `first`'s pairs go in `out`
+  };
+  std::vector<Group> groups;
+  std::size_t offset = 0;
+  for (const RowRun& run : runs) {
+    for (int first = run.begin; first < run.end; first += kRowsPerGroup) {
+      const int last = std::min(run.end, first + kRowsPerGroup);
+      if (first < r - 1) groups.push_back(Group{first, std::min(last, r - 1), offset});
+      offset += RowStart(r, last) - RowStart(r, first);
+    }
+  }
+  const Rows rows(r, c, data, metric);
+  ThreadTeam team(threads);
+  std::vector<Scratch> scratch(static_cast<std::size_t>(team.size()), Scratch(c));
+  team.ForEach(static_cast<int>(groups.size()), [&](int g, int member) {
+    const Group& group = groups[static_cast<std::size_t>(g)];
+    GroupPairs(rows, group.first, group.last, out + group.offset, RowStart(r, group.first),
+               scratch[static_cast<std::size_t>(member)]);
   });
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agglomerative/extract.h"
+#include "agglomerative/internal/active_list.h"
 #include "agglomerative/internal/agl_passes.h"
 #include "agglomerative/internal/hclust_linkage.h"
 #include "agglomerative/internal/hclust_member_order.h"
@@ -24,56 +25,82 @@ namespace {
 
 // Everything a rank needs for the whole run, obtained at once.
 struct RankState {
-  RankState(int n, int first_row, int end_row, int threads, const HclustOptions& options)
-      : clusters(n, first_row, end_row),
+  RankState(int n, const std::vector<RowRun>& runs, int threads, const HclustOptions& options)
+      : clusters(n, runs),
         workers(threads, n, options.parallel_from, options.block_positions),
         counts(n),
+        own_next(static_cast<std::size_t>(n), n),
+        own_prev(static_cast<std::size_t>(n), -1),
+        own_active(static_cast<std::size_t>(n), 0),
         row_a(static_cast<std::size_t>(n)),
-        packed(static_cast<std::size_t>(n)) {}
+        packed(static_cast<std::size_t>(n)) {
+    // The rank's own rows, linked in position order.
+    int last = -1;
+    for (const RowRun& run : runs) {
+      for (int p = run.begin; p < run.end; ++p) {
+        own_active[p] = 1;
+        own_prev[p] = last;
+        if (last >= 0) {
+          own_next[last] = p;
+        } else {
+          own_first = p;
+        }
+        last = p;
+      }
+    }
+  }
+
+  // Position a leaves this rank's own list, if it is there.
+  void UnlinkOwn(int a) {
+    if (own_active[a] == 0) return;
+    UnlinkPosition(a, own_next, own_prev, own_first);
+    own_active[a] = 0;
+  }
 
   Clusters clusters;
   Workers workers;
-  ActiveCounts counts;         // the active list's positions, counted
+  ActiveCounts counts;  // the active list's positions, counted
+  // The active positions whose rows this rank owns, as a list.
+  std::vector<int> own_next;
+  std::vector<int> own_prev;
+  std::vector<char> own_active;
+  int own_first = 0;
   std::vector<double> row_a;   // row a as received: (a, l) at l - a - 1
   std::vector<double> packed;  // row a's active entries, in position order
 };
 
-// The rows' nearest partners, ward.D2's squares taken first, by parts of
-// about equal pair counts; the rows of other ranks take no part in this
-// rank's tournament.
-void BuildNearest(Clusters& c, int first_row, int end_row, bool square, Workers& workers) {
+// The rows' nearest partners, ward.D2's squares taken first, run by run;
+// the rows of other ranks take no part in this rank's tournament.
+void BuildNearest(RankState& s, const std::vector<RowRun>& runs, bool square) {
+  Clusters& c = s.clusters;
   CondensedTriangle& d = c.d;
-  const int n = c.count;
-  for (int p = 0; p < n; ++p) {
-    if (p < first_row || p >= end_row) c.nearest.Remove(p);
+  for (int p = 0; p < c.count; ++p) {
+    if (s.own_active[p] == 0) c.nearest.Remove(p);
   }
-  const std::size_t base = CondensedTriangle::RowStart(n, first_row);
-  const std::size_t pairs = d.size();
-  const int parts = workers.PartsFor(pairs);
-  const auto bound = [&](int part) {
-    if (part <= 0) return first_row;
-    if (part >= parts) return end_row;
-    return CondensedTriangle::RowAtPair(n, base + EvenShare(pairs, part, parts).begin);
-  };
+  Workers& workers = s.workers;
+  const int parts = workers.PartsFor(d.size()) > 1 ? static_cast<int>(runs.size()) : 1;
   workers.team.ForEach(parts, [&](int part, int) {
-    const int begin = bound(part);
-    const int end = bound(part + 1);
-    if (square && begin < end) {
-      const std::size_t from = CondensedTriangle::RowStart(n, begin) - base;
-      const std::size_t to = CondensedTriangle::RowStart(n, end) - base;
-      double* values = d.data();
-      for (std::size_t i = from; i < to; ++i) values[i] = values[i] * values[i];
+    const std::size_t begin = parts > 1 ? static_cast<std::size_t>(part) : 0;
+    const std::size_t end = parts > 1 ? begin + 1 : runs.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      const RowRun& run = runs[i];
+      if (square && run.begin < run.end && run.begin < c.count - 1) {
+        double* values = d.row(run.begin);
+        const std::size_t pairs = CondensedTriangle::RowStart(c.count, run.end) -
+                                  CondensedTriangle::RowStart(c.count, run.begin);
+        for (std::size_t k = 0; k < pairs; ++k) values[k] = values[k] * values[k];
+      }
+      c.nearest.ScanRows(d, run.begin, run.end);
     }
-    c.nearest.ScanRows(d, begin, end);
   });
   c.nearest.BuildTree();
 }
 
 // Row a's active entries, sent by its owner in position order; each other
-// rank lays out again only D(a, b) and those at the positions [lo, hi) its
-// update reads, found in the packed row by counting the active positions.
-const double* ExchangeRowA(RankState& s, int a, int b, int owner, int rank, int lo, int hi,
-                           MPI_Comm comm, RunFigures& figures) {
+// rank lays out again D(a, b) and the entries before `end` (b, or every one
+// when it owns row b), where its update reads them.
+const double* ExchangeRowA(RankState& s, int a, int b, int owner, int rank, int end, MPI_Comm comm,
+                           RunFigures& figures) {
   Clusters& c = s.clusters;
   const int n = c.count;
   const int* next = c.next_active.data();
@@ -89,11 +116,8 @@ const double* ExchangeRowA(RankState& s, int a, int b, int owner, int rank, int 
   if (rank == owner) return c.d.row(a);
   // D(a, b) enters every update.
   s.row_a[b - a - 1] = s.packed[s.counts.Before(b) - after_a];
-  if (lo < a + 1) lo = a + 1;
-  if (lo < hi) {
-    int i = s.counts.Before(lo) - after_a;
-    for (int l = s.counts.Kth(i + after_a); l < hi; l = next[l]) s.row_a[l - a - 1] = s.packed[i++];
-  }
+  int i = 0;
+  for (int l = next[a]; l < end; l = next[l]) s.row_a[l - a - 1] = s.packed[i++];
   return s.row_a.data();
 }
 
@@ -107,8 +131,6 @@ int DistributedHclust(MPI_Comm comm, int n, int c, const double* data, int metri
   MPI_Comm_rank(comm, &rank);
   MPI_Comm_size(comm, &ranks);
   const RankRows owners(n, ranks);
-  const int first_row = owners.begin(rank);
-  const int end_row = owners.end(rank);
   const int team = options.threads;
 
   // The rank's share is measured as soon as its memory is had: the
@@ -117,12 +139,10 @@ int DistributedHclust(MPI_Comm comm, int n, int c, const double* data, int metri
   const double started = MPI_Wtime();
   std::unique_ptr<RankState> state;
   try {
-    state = std::make_unique<RankState>(n, first_row, end_row, team, options);
-    Clusters& cl = state->clusters;
-    if (end_row > first_row) {
-      RowDistancesOfRows(n, c, data, metric, first_row, end_row, cl.d.data(), team);
-    }
-    BuildNearest(cl, first_row, end_row, method == kHclustWardD2, state->workers);
+    const std::vector<RowRun> runs = owners.Runs(rank);
+    state = std::make_unique<RankState>(n, runs, team, options);
+    RowDistancesOfRows(n, c, data, metric, runs, state->clusters.d.data(), team);
+    BuildNearest(*state, runs, method == kHclustWardD2);
   } catch (const std::bad_alloc&) {
     state.reset();
   } catch (const std::length_error&) {
@@ -150,8 +170,9 @@ int DistributedHclust(MPI_Comm comm, int n, int c, const double* data, int metri
     local.reduce_seconds += MPI_Wtime() - reducing;
     // Only values that can never be chosen are left: the two lowest
     // active positions merge, as on one process.
-    if (best.first < 0)
+    if (best.first < 0) {
       best = ClosestPair{kForcedDistance, cl.first_active, cl.next_active[cl.first_active]};
+    }
     const int a = best.first;
     const int b = best.second;
     const Link link = InROrder(cl.member[a], cl.member[b]);
@@ -164,18 +185,16 @@ int DistributedHclust(MPI_Comm comm, int n, int c, const double* data, int metri
       height[r - 1] = method == kHclustWardD2 ? std::sqrt(best.value) : best.value;
     }
 
-    // The rows this rank owns before b, and b's later partners when it owns b.
-    const bool owns_b = first_row <= b && b < end_row;
-    const int last = owns_b ? n : (end_row < b ? end_row : b);
-    const UpdateRange range{first_row, last > first_row ? last : first_row};
+    const bool owns_b = owners.Owner(b) == rank;
     const double exchanging = MPI_Wtime();
-    const double* row_a =
-        ExchangeRowA(s, a, b, owners.Owner(a), rank, range.first, range.end, comm, local);
+    const double* row_a = ExchangeRowA(s, a, b, owners.Owner(a), rank, owns_b ? n : b, comm, local);
     local.exchange_seconds += MPI_Wtime() - exchanging;
-    UpdateClusterRange(cl, a, b, method, row_a, range, workers);
+    UpdateClusterRows(cl, a, b, method, row_a, OwnRows{s.own_next.data(), s.own_active.data()},
+                      owns_b, workers);
     cl.member[b] = r;
     cl.size[b] = cl.size[a] + cl.size[b];
     cl.Unlink(a);
+    s.UnlinkOwn(a);
     s.counts.Remove(a);
   }
   if (order != nullptr) ExtractWithStack(cl.links.data(), order, n - 1, cl.stack);
