@@ -18,7 +18,7 @@ extern "C" {
 #endif
 
 /* RowDistances followed by ClusterDistances, bit for bit, with the triangle
- * shared out: each rank owns a range of rows of about equal pair counts,
+ * shared out: each rank owns blocks of 16 rows dealt out round-robin,
  * measures them from the data and keeps their nearest partners; per merge
  * the ranks reduce the closest pair and the owner of the merged row sends
  * it to the others. Collective: every rank of the communicator calls it.
