@@ -2,7 +2,7 @@
 // run under mpirun at several rank counts (CMakeLists.txt): every rank
 // checks the outputs it holds against RowDistances and the single-thread
 // clustering, on random, tied, NaN, infinite and degenerate data, every
-// method, every metric, with fewer rows than ranks, and with teams of three
+// method, every metric, with ranks that own no row, and with teams of three
 // threads per rank that share out every update in blocks of 3 positions.
 // Then the entry, ClusterRowsMpi, as a host calls it, against
 // ClusterDistances, and its refusals. Exit 0 when every rank agrees.
@@ -95,11 +95,18 @@ int main(int argc, char** argv) {
   // The same sequence on every rank: the internal function takes the data
   // as each rank holds it.
   std::mt19937_64 rng(20270101);
+  // Rows are owned in blocks of 16 dealt out round-robin: up to 30 rows
+  // leave ranks without any, up to 120 give every rank several blocks.
   std::uniform_int_distribution<int> rows(2, 30);
+  std::uniform_int_distribution<int> more_rows(31, 120);
   std::uniform_int_distribution<int> cols(0, 5);
   for (int trial = 0; trial < 400; ++trial) {
-    const int n = trial < 8 ? 2 + trial % 4 : trial % 50 == 0 ? 300 : rows(rng);
-    const int c = trial % 50 == 0 ? 6 : cols(rng);
+    const bool large = trial % 47 == 0;
+    const int n = trial < 8        ? 2 + trial % 4
+                  : large          ? 300
+                  : trial % 2 == 0 ? more_rows(rng)
+                                   : rows(rng);
+    const int c = large ? 6 : cols(rng);
     const int kind = trial % kKinds;
     const int metric = trial % 8;
     const int method = 1 + (trial / kKinds) % 8;
