@@ -65,9 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       rows >= 1 && heatclust::IsRowMetric(metric) && heatclust::IsHclustMethod(linkage);
   if (!valid) {
     Require(status == -1, "a refused call says so");
-    Require(merge == expected_merge && order == expected_order &&
-                std::memcmp(height.data(), expected_height.data(), merges * 8) == 0,
-            "a refused call writes nothing");
+    Require(
+        merge == expected_merge && order == expected_order &&
+            (merges == 0 || std::memcmp(height.data(), expected_height.data(), merges * 8) == 0),
+        "a refused call writes nothing");
     return 0;
   }
   Require(status == 0, "a valid call on one rank succeeds");

@@ -35,8 +35,9 @@ struct Tree {
 };
 
 bool SameBits(const Tree& x, const Tree& y) {
-  return x.merge == y.merge && x.order == y.order &&
-         std::memcmp(x.height.data(), y.height.data(), x.height.size() * sizeof(double)) == 0;
+  return x.merge == y.merge && x.order == y.order && x.height.size() == y.height.size() &&
+         (x.height.empty() ||
+          std::memcmp(x.height.data(), y.height.data(), x.height.size() * sizeof(double)) == 0);
 }
 
 enum Kind { kUniform, kTies, kMissing, kInfinite, kConstant, kKinds };
