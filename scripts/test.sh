@@ -81,7 +81,7 @@ if command -v mpicxx >/dev/null && command -v mpirun >/dev/null; then
   find distributed -name '*.cc' -print0 |
     xargs -0 -n 1 -P "$jobs" clang-tidy -p build-mpi --quiet \
       --header-filter="^$root/distributed/" 2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
-  (cd build-mpi && ctest --output-on-failure -L mpi)
+  (cd build-mpi && ctest --output-on-failure -j "$jobs" -L mpi)
 else
   echo "MPI is missing (Debian packages libopenmpi-dev, openmpi-bin): skipped"
 fi
