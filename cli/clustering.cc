@@ -15,6 +15,7 @@
 #include "cli/given_tree.h"
 #include "cli/input_error.h"
 #include "cli/number_format.h"
+#include "cli/own_dimension.h"
 #include "interface/heatclust.h"
 
 namespace heatclust::cli {
@@ -126,17 +127,6 @@ int Hierarchy::FirstInversion() const {
   return -1;
 }
 
-double ClusteringBytes(int rows, int cols, const Options& options) {
-  const double n = rows;
-  const double m = cols;
-  const double squares = n * n + m * m;
-  // Half of each square distance matrix, plus the matrix as read, the copy
-  // the library overwrites (or transposes), and the scaled values.
-  double bytes = 8.0 * (0.5 * squares + 3 * n * m);
-  if (options.optimal_order) bytes += 8.0 * (0.5 + 2.25) * squares;
-  return bytes;
-}
-
 namespace {
 
 // Whether the two-way method's tree cannot invert: every code but
@@ -199,22 +189,14 @@ void ClusterTwoWay(const Table& table, const Options& options, Clustering& resul
   OrderOptimally(result.cols, DimensionDistances(table, false, euclidean, options.threads));
 }
 
-void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hierarchy& h) {
+// One dimension's tree: the one given in a file, or clustered on its own
+// (own_dimension.h: in this process, or over MPI ranks in heatclust-mpi).
+void TreeOfDimension(const Table& table, const Options& options, bool rows, Hierarchy& h) {
   const DimensionOptions& d = rows ? options.row : options.col;
-  if (!d.tree) return KeepInputOrder(h);
   const std::string& given = rows ? options.row_tree_path : options.col_tree_path;
-  if (!given.empty()) {
-    ReadGivenTree(h, given, rows ? table.row_names : table.col_names, rows);
-    if (options.optimal_order) {
-      OrderOptimally(h, DimensionDistances(table, rows, d, options.threads));
-    }
-    return;
-  }
-  Distances distances = DimensionDistances(table, rows, d, options.threads);
-  // The clustering consumes its array; the ordering needs it as it was.
-  const Distances kept = options.optimal_order ? distances : Distances();
-  ClusterDimension(h, distances, options, rows ? "rows" : "columns");
-  if (options.optimal_order) OrderOptimally(h, kept);
+  if (!d.tree || given.empty()) return ClusterOnItsOwn(table, options, rows, h);
+  ReadGivenTree(h, given, rows ? table.row_names : table.col_names, rows);
+  if (options.optimal_order) OrderOptimally(h, DimensionDistances(table, rows, d, options.threads));
 }
 
 }  // namespace
@@ -225,8 +207,8 @@ Clustering ClusterTable(const Table& table, const Options& options) {
   result.rows.leaves = table.rows;
   result.cols.leaves = table.cols;
   if (options.independent) {
-    ClusterOnItsOwn(table, options, true, result.rows);
-    ClusterOnItsOwn(table, options, false, result.cols);
+    TreeOfDimension(table, options, true, result.rows);
+    TreeOfDimension(table, options, false, result.cols);
   } else {
     ClusterTwoWay(table, options, result);
   }

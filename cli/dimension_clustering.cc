@@ -18,6 +18,8 @@ namespace {
 
 std::size_t Size(int count) { return static_cast<std::size_t>(count); }
 
+}  // namespace
+
 std::vector<double> Transposed(const Table& table) {
   std::vector<double> t(table.values.size());
   for (int j = 0; j < table.cols; ++j) {
@@ -25,8 +27,6 @@ std::vector<double> Transposed(const Table& table) {
   }
   return t;
 }
-
-}  // namespace
 
 bool IsPermutation(const std::vector<int>& order) {
   std::vector<char> seen(order.size(), 0);
@@ -77,7 +77,13 @@ void ClusterDimension(Hierarchy& h, Distances& distances, const Options& options
   h.order.assign(Size(n), 0);
   ClusterDistances(&n, &options.linkage_code, distances.data(), merge.data(), height.data(),
                    h.order.data(), &options.threads);
-  // The entry writes nothing when its working memory cannot be had.
+  TakeTree(h, merge, height, what);
+}
+
+void TakeTree(Hierarchy& h, const std::vector<int>& merge, const std::vector<double>& height,
+              const char* what) {
+  const int n = h.leaves;
+  // The entries write nothing when their working memory cannot be had.
   if (!IsPermutation(h.order)) throw std::bad_alloc();
   h.first.assign(merge.begin(), merge.begin() + (n - 1));
   h.second.assign(merge.begin() + (n - 1), merge.end());

@@ -54,6 +54,15 @@ Distances DimensionDistances(const Table& table, bool rows, const DimensionOptio
 // dissimilarity to the rest).
 void ClusterDimension(Hierarchy& h, Distances& distances, const Options& options, const char* what);
 
+// The tree of a clustering entry's merge ((leaves - 1) x 2) and height,
+// with `h.order` as the entry left it; the same checks as ClusterDimension.
+void TakeTree(Hierarchy& h, const std::vector<int>& merge, const std::vector<double>& height,
+              const char* what);
+
+// The table's columns as the rows of a column-major matrix, as the
+// distance entries take the items.
+std::vector<double> Transposed(const Table& table);
+
 // Replaces the tree's leaf order by the optimal one for `distances`.
 void OrderOptimally(Hierarchy& h, const Distances& distances);
 

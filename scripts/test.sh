@@ -39,6 +39,8 @@ if command -v npm >/dev/null && [ ! -d tests/page/node_modules/playwright-core ]
   (cd tests/page && npm ci --no-audit --no-fund --loglevel=error) ||
     echo "npm ci failed in tests/page: the page tests will be skipped"
 fi
+# The distributed build (libheatclust_mpi, heatclust-mpi) and its tests under mpirun.
+ensure_packages libopenmpi-dev openmpi-bin
 # The Python package's cluster(), heatmap() and wheel; the R package's tests.
 ensure_packages python3-pandas python3-matplotlib python3-build python3-venv python3-wheel \
   r-cran-testthat r-cran-pheatmap
@@ -70,6 +72,23 @@ find "${library_dirs[@]}" -name '*.cc' -print0 |
 
 stage "tests"
 (cd build && ctest --output-on-failure -j "$jobs")
+
+stage "distributed build (MPI)"
+# Optional, and only where MPI is installed: its own tree, so that the
+# default build never sees MPI; only the distributed targets and their
+# tests are built there.
+if command -v mpicxx >/dev/null && command -v mpirun >/dev/null; then
+  cmake -S . -B build-mpi -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_WERROR=ON \
+    -DHEATCLUST_BUILD_TESTS=ON -DHEATCLUST_MPI=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  cmake --build build-mpi -j "$jobs" --target heatclust_mpi heatclust_mpi_tool heatclust_cli \
+    distributed_hclust_test cluster_rows_mpi_fuzzer_replay
+  find distributed -name '*.cc' -print0 |
+    xargs -0 -n 1 -P "$jobs" clang-tidy -p build-mpi --quiet \
+      --header-filter="^$root/distributed/" 2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
+  (cd build-mpi && ctest --output-on-failure -j "$jobs" -L mpi)
+else
+  echo "MPI is missing (Debian packages libopenmpi-dev, openmpi-bin): skipped"
+fi
 
 [ "$mode" = quick ] && exit 0
 

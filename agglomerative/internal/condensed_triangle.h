@@ -12,6 +12,12 @@
 
 namespace heatclust {
 
+// Rows [begin, end) of a triangle.
+struct RowRun {
+  int begin;
+  int end;
+};
+
 class CondensedTriangle {
  public:
   explicit CondensedTriangle(int k) : CondensedTriangle(k, SystemPages()) {}
@@ -24,6 +30,25 @@ class CondensedTriangle {
         values_(owned_->data()),
         row_(static_cast<std::size_t>(k < 0 ? 0 : k)) {
     IndexRows(k);
+  }
+
+  // Only the rows of `runs` (ascending, disjoint) of a triangle of k
+  // positions, stored one after another: a process that owns those rows
+  // reads and writes them at their usual (p, q). Other rows are never
+  // touched.
+  CondensedTriangle(int k, const std::vector<RowRun>& runs, const PageSource& pages)
+      : count_(k),
+        size_(PairsIn(k, runs)),
+        owned_(std::in_place, size_, false, pages),
+        values_(owned_->data()),
+        row_(static_cast<std::size_t>(k < 0 ? 0 : k), 0) {
+    std::size_t offset = 0;
+    for (const RowRun& run : runs) {
+      for (int p = run.begin; p < run.end; ++p) {
+        row_[p] = offset;
+        offset += static_cast<std::size_t>(k - 1 - p);
+      }
+    }
   }
 
   // A triangle over the caller's k(k - 1)/2 values, in the same order; the
@@ -47,6 +72,13 @@ class CondensedTriangle {
     const std::size_t kk = static_cast<std::size_t>(k);
     const std::size_t pp = static_cast<std::size_t>(p);
     return pp * (2 * kk - pp - 1) / 2;
+  }
+
+  // The pairs of the rows of `runs`.
+  static std::size_t PairsIn(int k, const std::vector<RowRun>& runs) {
+    std::size_t pairs = 0;
+    for (const RowRun& run : runs) pairs += RowStart(k, run.end) - RowStart(k, run.begin);
+    return pairs;
   }
 
   // The first row whose start is at least `pairs` (k when none is), so

@@ -5,6 +5,7 @@
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_HCLUST_STATE_H_
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "agglomerative/extract.h"
@@ -15,9 +16,17 @@
 namespace heatclust {
 
 struct Clusters {
-  Clusters(int n, double* dist)
+  Clusters(int n, double* dist) : Clusters(n, std::in_place, n, dist) {}
+  // Only the rows of `runs` of the triangle, on the system's pages: the
+  // share of a process that owns those rows.
+  Clusters(int n, const std::vector<RowRun>& runs)
+      : Clusters(n, std::in_place, n, runs, SystemPages()) {}
+
+  // n items over the triangle made from `triangle`.
+  template <class... Triangle>
+  Clusters(int n, std::in_place_t, Triangle&&... triangle)
       : count(n),
-        d(n, dist),
+        d(std::forward<Triangle>(triangle)...),
         nearest(n),
         next_active(static_cast<std::size_t>(n)),
         prev_active(static_cast<std::size_t>(n)),

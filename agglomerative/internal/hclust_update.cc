@@ -48,11 +48,29 @@ BlockFunction BlockFor(int method) {
 
 void UpdateClusters(Clusters& c, int a, int b, int method, Workers& workers) {
   assert(0 <= a && a < b && b < c.count && c.active[a] != 0 && c.active[b] != 0);
-  const Job job{&c.d, &c.nearest, c.next_active.data(), c.size.data(), c.active.data(),
-                a,    b,          c.d.at(a, b),         c.size[a],     c.size[b]};
+  const Job job{&c.d, &c.nearest, c.next_active.data(), c.size.data(), c.active.data(), a,
+                b,    c.d.row(a), c.d.at(a, b),         c.size[a],     c.size[b]};
   const BlockFunction block = BlockFor(method);
   ShareUpdate(workers, c.count, c.active_count, a, b, c.d, c.nearest,
               [&](int lo, int hi, BlockOut& out) { block(job, lo, hi, out); });
+}
+
+void UpdateClusterRows(Clusters& c, int a, int b, int method, const double* row_a, OwnRows own,
+                       bool with_row_b, Workers& workers) {
+  assert(0 <= a && a < b && b < c.count && c.active[a] != 0 && c.active[b] != 0);
+  const double dAB = row_a[b - a - 1];
+  const Job own_job{&c.d, &c.nearest, own.next, c.size.data(), own.active, a,
+                    b,    row_a,      dAB,      c.size[a],     c.size[b]};
+  const Job all_job{
+      &c.d,      &c.nearest, c.next_active.data(), c.size.data(), c.active.data(), a, b, row_a, dAB,
+      c.size[a], c.size[b]};
+  const BlockFunction block = BlockFor(method);
+  const UpdateRange range{0, with_row_b ? c.count : b};
+  ShareUpdate(workers, range, c.active_count, a, b, c.d, c.nearest,
+              [&](int lo, int hi, BlockOut& out) {
+                if (lo < b) block(own_job, lo, hi < b ? hi : b, out);
+                if (hi > b) block(all_job, lo > b ? lo : b, hi, out);
+              });
 }
 
 }  // namespace heatclust

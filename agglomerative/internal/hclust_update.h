@@ -12,6 +12,7 @@
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_HCLUST_UPDATE_H_
 
 #include "agglomerative/internal/hclust_state.h"
+#include "agglomerative/internal/shared_update.h"
 #include "agglomerative/internal/workers.h"
 
 namespace heatclust {
@@ -21,6 +22,21 @@ namespace heatclust {
 // squared). Sizes, links and the active list are the caller's to change
 // afterwards.
 void UpdateClusters(Clusters& c, int a, int b, int method, Workers& workers);
+
+// The active positions a process owns the rows of: next[p] the next one
+// after p (the count after the last), active[p] whether p is one.
+struct OwnRows {
+  const int* next;
+  const char* active;
+};
+
+// The part of the same update that a process owning some of the rows runs,
+// row a's entries (a, l) at l - a - 1 read from `row_a` (received from the
+// process that owns it): its own rows before b, and, `with_row_b` (it owns
+// row b), b's row over every active later position. It writes nothing
+// else.
+void UpdateClusterRows(Clusters& c, int a, int b, int method, const double* row_a, OwnRows own,
+                       bool with_row_b, Workers& workers);
 
 }  // namespace heatclust
 

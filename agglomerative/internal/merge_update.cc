@@ -51,6 +51,7 @@ void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers)
                 dim.active.get(),
                 a,
                 b,
+                d.row(a),
                 d.at(a, b),
                 static_cast<double>(dim.size[a]),
                 static_cast<double>(dim.size[b])};

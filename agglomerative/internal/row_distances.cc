@@ -185,11 +185,12 @@ std::size_t RowStart(int r, int i) {
 // The pairs (i, j), j > i, of the rows i of [first, last), into `out` (the
 // whole condensed array). Blocks of later rows are the outer loop, so that
 // a block is read once for all the rows of the group while it is in cache.
+// `out` holds the pairs from position `base` of the condensed array on.
 template <int kMetric>
-void GroupPairs(const Rows& rows, int first, int last, double* out, Scratch& s) {
+void GroupPairs(const Rows& rows, int first, int last, double* out, std::size_t base, Scratch& s) {
   const int r = rows.r;
   const auto one = [&](int i, int j) {
-    out[RowStart(r, i) + static_cast<std::size_t>(j - i - 1)] =
+    out[RowStart(r, i) - base + static_cast<std::size_t>(j - i - 1)] =
         rows.clean[i] && rows.clean[j] ? CleanDistance<kMetric>(rows, i, j)
                                        : PairwiseDistance(rows, i, j, s);
   };
@@ -203,7 +204,7 @@ void GroupPairs(const Rows& rows, int first, int last, double* out, Scratch& s) 
     const int block = j / kBlock;
     for (int i = first; i < last && block_start(i) <= j; ++i) {
       if (rows.clean[i] && rows.block_clean[block]) {
-        CleanBlock<kMetric>(rows, i, block, out + RowStart(r, i) + (j - i - 1));
+        CleanBlock<kMetric>(rows, i, block, out + (RowStart(r, i) - base) + (j - i - 1));
       } else {
         for (int k = j; k < j + kBlock; ++k) one(i, k);
       }
@@ -214,40 +215,59 @@ void GroupPairs(const Rows& rows, int first, int last, double* out, Scratch& s) 
   }
 }
 
-void GroupPairs(const Rows& rows, int first, int last, double* out, Scratch& s) {
+void GroupPairs(const Rows& rows, int first, int last, double* out, std::size_t base, Scratch& s) {
   switch (rows.metric) {
     case kMetricEuclidean:
-      return GroupPairs<kMetricEuclidean>(rows, first, last, out, s);
+      return GroupPairs<kMetricEuclidean>(rows, first, last, out, base, s);
     case kMetricSqEuclidean:
-      return GroupPairs<kMetricSqEuclidean>(rows, first, last, out, s);
+      return GroupPairs<kMetricSqEuclidean>(rows, first, last, out, base, s);
     case kMetricManhattan:
-      return GroupPairs<kMetricManhattan>(rows, first, last, out, s);
+      return GroupPairs<kMetricManhattan>(rows, first, last, out, base, s);
     case kMetricMaximum:
-      return GroupPairs<kMetricMaximum>(rows, first, last, out, s);
+      return GroupPairs<kMetricMaximum>(rows, first, last, out, base, s);
     case kMetricCorrelation:
-      return GroupPairs<kMetricCorrelation>(rows, first, last, out, s);
+      return GroupPairs<kMetricCorrelation>(rows, first, last, out, base, s);
     case kMetricAbsCorrelation:
-      return GroupPairs<kMetricAbsCorrelation>(rows, first, last, out, s);
+      return GroupPairs<kMetricAbsCorrelation>(rows, first, last, out, base, s);
     case kMetricSpearman:
-      return GroupPairs<kMetricSpearman>(rows, first, last, out, s);
+      return GroupPairs<kMetricSpearman>(rows, first, last, out, base, s);
     default:
-      return GroupPairs<kMetricCosine>(rows, first, last, out, s);
+      return GroupPairs<kMetricCosine>(rows, first, last, out, base, s);
   }
 }
 
 }  // namespace
 
 void RowDistances(int r, int c, const double* data, int metric, double* out, int threads) {
+  RowDistancesOfRows(r, c, data, metric, {RowRun{0, r}}, out, threads);
+}
+
+void RowDistancesOfRows(int r, int c, const double* data, int metric,
+                        const std::vector<RowRun>& runs, double* out, int threads) {
+  // Rows are handed out in groups, which share each block's trip through
+  // the cache; the groups are small enough to balance the work. The last
+  // row has no later partner.
+  struct Group {
+    int first;
+    int last;
+    std::size_t offset;  // where row `first`'s pairs go in `out`
+  };
+  std::vector<Group> groups;
+  std::size_t offset = 0;
+  for (const RowRun& run : runs) {
+    for (int first = run.begin; first < run.end; first += kRowsPerGroup) {
+      const int last = std::min(run.end, first + kRowsPerGroup);
+      if (first < r - 1) groups.push_back(Group{first, std::min(last, r - 1), offset});
+      offset += RowStart(r, last) - RowStart(r, first);
+    }
+  }
   const Rows rows(r, c, data, metric);
   ThreadTeam team(threads);
   std::vector<Scratch> scratch(static_cast<std::size_t>(team.size()), Scratch(c));
-  // Rows are handed out in groups, which share each block's trip through
-  // the cache; the groups are small enough to balance the work.
-  const int groups = RowGroups(r);
-  team.ForEach(groups, [&](int group, int member) {
-    const int first = group * kRowsPerGroup;
-    const int last = std::min(r - 1, first + kRowsPerGroup);
-    GroupPairs(rows, first, last, out, scratch[static_cast<std::size_t>(member)]);
+  team.ForEach(static_cast<int>(groups.size()), [&](int g, int member) {
+    const Group& group = groups[static_cast<std::size_t>(g)];
+    GroupPairs(rows, group.first, group.last, out + group.offset, RowStart(r, group.first),
+               scratch[static_cast<std::size_t>(member)]);
   });
 }
 

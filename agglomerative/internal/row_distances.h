@@ -3,6 +3,10 @@
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_ROW_DISTANCES_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_ROW_DISTANCES_H_
 
+#include <vector>
+
+#include "agglomerative/internal/condensed_triangle.h"
+
 namespace heatclust {
 
 // Rows per group of the work: a team member computes the pairs of one
@@ -17,6 +21,13 @@ inline int RowGroups(int r) { return r < 2 ? 0 : (r - 2) / kRowsPerGroup + 1; }
 // before the first write to `out`. Every distance is computed by the same
 // code whichever member computes it.
 void RowDistances(int r, int c, const double* data, int metric, double* out, int threads);
+
+// Only the pairs (i, j), j > i, of the rows i of `runs` (ascending,
+// disjoint), into `out` one run after another, as a CondensedTriangle of
+// those runs stores them: the same bits as RowDistances gives them,
+// whichever rows are asked for.
+void RowDistancesOfRows(int r, int c, const double* data, int metric,
+                        const std::vector<RowRun>& runs, double* out, int threads);
 
 }  // namespace heatclust
 

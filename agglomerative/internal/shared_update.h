@@ -26,14 +26,25 @@ struct BlockOut {
   int row_partner;
 };
 
-// Merges a into b (a < b) of a dimension of `count` positions, `active` of
-// them active: block(lo, hi, out) updates the active positions in [lo, hi)
-// and must leave out as the block rule above says.
+// The positions [first, end) of a merge's update that one process runs:
+// every position, or the rows a process owns (and, with row b, every
+// position after b).
+struct UpdateRange {
+  int first;
+  int end;
+};
+
+// Merges a into b (a < b) over the positions of `range`, `active` of the
+// dimension's positions being active: block(lo, hi, out) updates the active
+// positions in [lo, hi) and must leave out as the block rule above says.
+// Row b's nearest partner is set only when the range holds b.
 template <class Block>
-void ShareUpdate(Workers& workers, int count, int active, int a, int b, CondensedTriangle& d,
-                 NearestPairs& nearest, const Block& block) {
+void ShareUpdate(Workers& workers, UpdateRange range, int active, int a, int b,
+                 CondensedTriangle& d, NearestPairs& nearest, const Block& block) {
+  const int first = range.first;
+  const int count = range.end - range.first;
   const bool shared = workers.size() > 1 && active >= workers.update_from;
-  const int width = shared ? workers.block_positions : count;
+  const int width = shared ? workers.block_positions : (count > 0 ? count : 1);
   const int blocks = count / width + (count % width != 0 ? 1 : 0);
   const int members = shared ? workers.size() : 1;
   for (int member = 0; member < members; ++member) {
@@ -44,7 +55,7 @@ void ShareUpdate(Workers& workers, int count, int active, int a, int b, Condense
     PartResult& mine = workers.members[member];
     BlockOut out{workers.offers[member].data(), mine.pending, mine.pair.value, mine.pair.second};
     const int lo = part * width;
-    block(lo, count - lo < width ? count : lo + width, out);
+    block(first + lo, first + (count - lo < width ? count : lo + width), out);
     mine.pending = out.offer_count;
     mine.pair = ClosestPair{out.row_min, b, out.row_partner};
   };
@@ -72,7 +83,14 @@ void ShareUpdate(Workers& workers, int count, int active, int a, int b, Condense
     }
   }
   nearest.Remove(a);
-  nearest.SetNearest(b, row_b.partner, row_b.value);
+  if (range.first <= b && b < range.end) nearest.SetNearest(b, row_b.partner, row_b.value);
+}
+
+// The whole update of a dimension of `count` positions on one process.
+template <class Block>
+void ShareUpdate(Workers& workers, int count, int active, int a, int b, CondensedTriangle& d,
+                 NearestPairs& nearest, const Block& block) {
+  ShareUpdate(workers, UpdateRange{0, count}, active, a, b, d, nearest, block);
 }
 
 }  // namespace heatclust

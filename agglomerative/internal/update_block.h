@@ -34,6 +34,9 @@ struct MergeJob {
   const Active* active;
   int a;
   int b;
+  // Row a's entries (a, l) at l - a - 1: the triangle's own row, or a copy
+  // received from the process that owns it.
+  const double* row_a;
   double dAB;
   double sa;
   double sb;
@@ -83,7 +86,7 @@ void UpdateBlock(const MergeJob<Size, Active>& job, int lo, int hi, BlockOut& ou
     if (!nearest.OfferChangesNothing(l, b, updated, a)) offers[offer_count++] = l;
   }
   if (l == a) l = next[a];
-  const double* row_a = d.row(a);  // entries (a, l) at l - a - 1
+  const double* row_a = job.row_a;
   for (; l < hi && l < b; l = next[l]) {
     prefetch();
     double& lb = d.at(l, b);

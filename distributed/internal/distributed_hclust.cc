@@ -1,0 +1,208 @@
+#include "distributed/internal/distributed_hclust.h"
+
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "agglomerative/extract.h"
+#include "agglomerative/internal/active_list.h"
+#include "agglomerative/internal/agl_passes.h"
+#include "agglomerative/internal/hclust_linkage.h"
+#include "agglomerative/internal/hclust_member_order.h"
+#include "agglomerative/internal/hclust_state.h"
+#include "agglomerative/internal/hclust_update.h"
+#include "agglomerative/internal/height.h"
+#include "agglomerative/internal/row_distances.h"
+#include "agglomerative/internal/workers.h"
+#include "distributed/internal/active_counts.h"
+#include "distributed/internal/closest_reduction.h"
+#include "distributed/internal/rank_rows.h"
+
+namespace heatclust::distributed {
+namespace {
+
+// Everything a rank needs for the whole run, obtained at once.
+struct RankState {
+  RankState(int n, const std::vector<RowRun>& runs, int threads, const HclustOptions& options)
+      : clusters(n, runs),
+        workers(threads, n, options.parallel_from, options.block_positions),
+        counts(n),
+        own_next(static_cast<std::size_t>(n), n),
+        own_prev(static_cast<std::size_t>(n), -1),
+        own_active(static_cast<std::size_t>(n), 0),
+        row_a(static_cast<std::size_t>(n)),
+        packed(static_cast<std::size_t>(n)) {
+    // The rank's own rows, linked in position order.
+    int last = -1;
+    for (const RowRun& run : runs) {
+      for (int p = run.begin; p < run.end; ++p) {
+        own_active[p] = 1;
+        own_prev[p] = last;
+        if (last >= 0) {
+          own_next[last] = p;
+        } else {
+          own_first = p;
+        }
+        last = p;
+      }
+    }
+  }
+
+  // Position a leaves this rank's own list, if it is there.
+  void UnlinkOwn(int a) {
+    if (own_active[a] == 0) return;
+    UnlinkPosition(a, own_next, own_prev, own_first);
+    own_active[a] = 0;
+  }
+
+  Clusters clusters;
+  Workers workers;
+  ActiveCounts counts;  // the active list's positions, counted
+  // The active positions whose rows this rank owns, as a list.
+  std::vector<int> own_next;
+  std::vector<int> own_prev;
+  std::vector<char> own_active;
+  int own_first = 0;
+  std::vector<double> row_a;   // row a as received: (a, l) at l - a - 1
+  std::vector<double> packed;  // row a's active entries, in position order
+};
+
+// The rows' nearest partners, ward.D2's squares taken first, run by run;
+// the rows of other ranks take no part in this rank's tournament.
+void BuildNearest(RankState& s, const std::vector<RowRun>& runs, bool square) {
+  Clusters& c = s.clusters;
+  CondensedTriangle& d = c.d;
+  for (int p = 0; p < c.count; ++p) {
+    if (s.own_active[p] == 0) c.nearest.Remove(p);
+  }
+  Workers& workers = s.workers;
+  const int parts = workers.PartsFor(d.size()) > 1 ? static_cast<int>(runs.size()) : 1;
+  workers.team.ForEach(parts, [&](int part, int) {
+    const std::size_t begin = parts > 1 ? static_cast<std::size_t>(part) : 0;
+    const std::size_t end = parts > 1 ? begin + 1 : runs.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      const RowRun& run = runs[i];
+      if (square && run.begin < run.end && run.begin < c.count - 1) {
+        double* values = d.row(run.begin);
+        const std::size_t pairs = CondensedTriangle::RowStart(c.count, run.end) -
+                                  CondensedTriangle::RowStart(c.count, run.begin);
+        for (std::size_t k = 0; k < pairs; ++k) values[k] = values[k] * values[k];
+      }
+      c.nearest.ScanRows(d, run.begin, run.end);
+    }
+  });
+  c.nearest.BuildTree();
+}
+
+// Row a's active entries, sent by its owner in position order; each other
+// rank lays out again D(a, b) and the entries before `end` (b, or every one
+// when it owns row b), where its update reads them.
+const double* ExchangeRowA(RankState& s, int a, int b, int owner, int rank, int end, MPI_Comm comm,
+                           RunFigures& figures) {
+  Clusters& c = s.clusters;
+  const int n = c.count;
+  const int* next = c.next_active.data();
+  const int after_a = s.counts.Before(a + 1);
+  const int count = s.counts.Before(n) - after_a;
+  if (rank == owner) {
+    const double* row = c.d.row(a);
+    int i = 0;
+    for (int l = next[a]; l < n; l = next[l]) s.packed[i++] = row[l - a - 1];
+  }
+  MPI_Bcast(s.packed.data(), count, MPI_DOUBLE, owner, comm);
+  figures.row_bytes += static_cast<std::int64_t>(count) * 8;
+  if (rank == owner) return c.d.row(a);
+  // D(a, b) enters every update.
+  s.row_a[b - a - 1] = s.packed[s.counts.Before(b) - after_a];
+  int i = 0;
+  for (int l = next[a]; l < end; l = next[l]) s.row_a[l - a - 1] = s.packed[i++];
+  return s.row_a.data();
+}
+
+}  // namespace
+
+int DistributedHclust(MPI_Comm comm, int n, int c, const double* data, int metric, int method,
+                      const HclustOptions& options, int* merge, double* height, int* order,
+                      RunFigures* figures) {
+  int rank = 0;
+  int ranks = 1;
+  MPI_Comm_rank(comm, &rank);
+  MPI_Comm_size(comm, &ranks);
+  const RankRows owners(n, ranks);
+  const int team = options.threads;
+
+  // The rank's share is measured as soon as its memory is had: the
+  // measuring's scratch is freed again before the first merge.
+  RunFigures local;
+  const double started = MPI_Wtime();
+  std::unique_ptr<RankState> state;
+  try {
+    const std::vector<RowRun> runs = owners.Runs(rank);
+    state = std::make_unique<RankState>(n, runs, team, options);
+    RowDistancesOfRows(n, c, data, metric, runs, state->clusters.d.data(), team);
+    BuildNearest(*state, runs, method == kHclustWardD2);
+  } catch (const std::bad_alloc&) {
+    state.reset();
+  } catch (const std::length_error&) {
+    state.reset();
+  }
+  // Every rank learns of the first one that has no memory before any merge.
+  const int mine = state ? ranks : rank;
+  int failed = ranks;
+  MPI_Allreduce(&mine, &failed, 1, MPI_INT, MPI_MIN, comm);
+  if (failed < ranks) return failed;
+  const double measured = MPI_Wtime();
+
+  RankState& s = *state;
+  Clusters& cl = s.clusters;
+  Workers& workers = s.workers;
+  local.triangle_bytes = static_cast<std::int64_t>(cl.d.size()) * 8;
+
+  const ClosestReduction reduction;
+  const std::ptrdiff_t merges = n - 1;
+  for (int r = 1; r <= merges; ++r) {
+    const ClosestPair offer =
+        cl.nearest.Top(cl.d, [&](int p) { return RescanRow(cl.d, p, workers); });
+    const double reducing = MPI_Wtime();
+    ClosestPair best = reduction.Reduce(offer, comm);
+    local.reduce_seconds += MPI_Wtime() - reducing;
+    // Only values that can never be chosen are left: the two lowest
+    // active positions merge, as on one process.
+    if (best.first < 0) {
+      best = ClosestPair{kForcedDistance, cl.first_active, cl.next_active[cl.first_active]};
+    }
+    const int a = best.first;
+    const int b = best.second;
+    const Link link = InROrder(cl.member[a], cl.member[b]);
+    cl.links[r] = link;
+    if (merge != nullptr) {
+      merge[r - 1] = link.first;
+      merge[merges + r - 1] = link.second;
+    }
+    if (height != nullptr) {
+      height[r - 1] = method == kHclustWardD2 ? std::sqrt(best.value) : best.value;
+    }
+
+    const bool owns_b = owners.Owner(b) == rank;
+    const double exchanging = MPI_Wtime();
+    const double* row_a = ExchangeRowA(s, a, b, owners.Owner(a), rank, owns_b ? n : b, comm, local);
+    local.exchange_seconds += MPI_Wtime() - exchanging;
+    UpdateClusterRows(cl, a, b, method, row_a, OwnRows{s.own_next.data(), s.own_active.data()},
+                      owns_b, workers);
+    cl.member[b] = r;
+    cl.size[b] = cl.size[a] + cl.size[b];
+    cl.Unlink(a);
+    s.UnlinkOwn(a);
+    s.counts.Remove(a);
+  }
+  if (order != nullptr) ExtractWithStack(cl.links.data(), order, n - 1, cl.stack);
+  local.distance_seconds = measured - started;
+  local.merge_seconds = MPI_Wtime() - measured;
+  local.merges = merges;
+  if (figures != nullptr) *figures = local;
+  return -1;
+}
+
+}  // namespace heatclust::distributed

@@ -1,0 +1,36 @@
+#include "distributed/tool/jobs.h"
+
+#include <mpi.h>
+
+#include "distributed/heatclust_mpi.h"
+
+namespace heatclust::distributed {
+namespace {
+
+void BroadcastJob(Job& job) {
+  int fields[6] = {job.kind, job.dims[0], job.dims[1], job.metric, job.linkage, job.threads};
+  MPI_Bcast(fields, 6, MPI_INT, 0, MPI_COMM_WORLD);
+  job = Job{fields[0], {fields[1], fields[2]}, fields[3], fields[4], fields[5]};
+}
+
+}  // namespace
+
+void AnnounceJob(const Job& job) {
+  Job copy = job;
+  BroadcastJob(copy);
+}
+
+int ServeJobs() {
+  const MPI_Fint world = MPI_Comm_c2f(MPI_COMM_WORLD);
+  for (;;) {
+    Job job;
+    BroadcastJob(job);
+    if (job.kind != kJobCluster) return 0;
+    // Rank 0 keeps the tree; this rank only holds its share meanwhile.
+    int status = 0;
+    ClusterRowsMpi(job.dims, nullptr, &job.metric, &job.linkage, nullptr, nullptr, nullptr,
+                   &job.threads, &world, &status);
+  }
+}
+
+}  // namespace heatclust::distributed

@@ -1,0 +1,82 @@
+// heatclust-mpi's clustering of one dimension on its own (own_dimension.h):
+// measured and clustered on every rank together, each holding its share of
+// the triangle. A dimension with a distance file is clustered on rank 0,
+// which holds its triangle already.
+#include <mpi.h>
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/dimension_clustering.h"
+#include "cli/input_error.h"
+#include "cli/own_dimension.h"
+#include "distributed/heatclust_mpi.h"
+#include "distributed/tool/jobs.h"
+
+namespace heatclust::cli {
+namespace {
+
+int Ranks() {
+  int ranks = 1;
+  MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+  return ranks;
+}
+
+}  // namespace
+
+double ClusteringBytes(int rows, int cols, const Options& options) {
+  const double n = rows;
+  const double m = cols;
+  const double squares = n * n + m * m;
+  // Rank 0's share of each triangle (all of it in the two-way clustering,
+  // which runs on rank 0), the tool's copies of the matrix and the copy
+  // every rank holds.
+  const double share = options.independent ? 0.5 * squares / Ranks() : 0.5 * squares;
+  return 8.0 * (share + 4 * n * m);
+}
+
+void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hierarchy& h) {
+  const DimensionOptions& d = rows ? options.row : options.col;
+  if (!d.tree) return KeepInputOrder(h);
+  if (options.optimal_order) {
+    throw InputError(
+        "--optimal-order needs every dissimilarity of a dimension on one machine; heatclust-mpi "
+        "shares them out: run heatclust for it");
+  }
+  const char* what = rows ? "rows" : "columns";
+  if (!d.distances_path.empty()) {
+    Distances distances = DimensionDistances(table, rows, d, options.threads);
+    return ClusterDimension(h, distances, options, what);
+  }
+  const std::vector<double> transposed = rows ? std::vector<double>() : Transposed(table);
+  const double* items = rows ? table.values.data() : transposed.data();
+  const int n = h.leaves;
+  std::vector<int> merge(2 * static_cast<std::size_t>(n - 1));
+  std::vector<double> height(static_cast<std::size_t>(n - 1));
+  h.order.assign(static_cast<std::size_t>(n), 0);
+
+  distributed::Job job;
+  job.kind = distributed::kJobCluster;
+  job.dims[0] = n;
+  job.dims[1] = rows ? table.cols : table.rows;
+  job.metric = d.metric_code;
+  job.linkage = options.linkage_code;
+  job.threads = options.threads;
+  distributed::AnnounceJob(job);
+  const MPI_Fint world = MPI_Comm_c2f(MPI_COMM_WORLD);
+  int status = 0;
+  ClusterRowsMpi(job.dims, items, &job.metric, &job.linkage, merge.data(), height.data(),
+                 h.order.data(), &job.threads, &world, &status);
+  if (status > 0) {
+    throw std::runtime_error("out of memory on rank " + std::to_string(status - 1) +
+                             " for its share of the " + what +
+                             "' dissimilarities: run on more ranks or machines");
+  }
+  if (status != 0)
+    throw std::logic_error("the ranks refused the clustering of the " + std::string(what));
+  TakeTree(h, merge, height, what);
+}
+
+}  // namespace heatclust::cli
