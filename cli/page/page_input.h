@@ -72,11 +72,11 @@ struct PageInput {
   PageTree col_tree;
   std::string scale_title;  // what the colours stand for, shown over the legend
   std::vector<ColourStop> scale;
-  ColourLegend legend;    // the pictures' legend of the scale: ramp, ticks, clip marks
-  std::string method;     // the linkage's name
-  std::string clustering; // which clustering made the trees (ClusteringName)
-  double gap_size = 4;    // CSS pixels, at most (see GapAxis)
-  double label_font = 0;  // 0: the page's own sizes
+  ColourLegend legend;     // the pictures' legend of the scale: ramp, ticks, clip marks
+  std::string method;      // the linkage's name
+  std::string clustering;  // which clustering made the trees (ClusteringName)
+  double gap_size = 4;     // CSS pixels, at most (see GapAxis)
+  double label_font = 0;   // 0: the page's own sizes
   // Numbers in cells: each cell's text in the number format, in the order
   // of `values`; empty when not asked for.
   std::vector<std::string> numbers;
