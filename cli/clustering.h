@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clustering of a table through the library's public entries:
 // AglDistances for both hierarchies, the dendrograms cut at a height or into k clusters, and
 // the cluster rectangles.

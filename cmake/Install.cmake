@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # `cmake --install`: the shared library with its SONAME links, the headers
 # under <prefix>/include/heatclust/<folder>/ (they include one another as
 # "interface/export.h", "views/matrix2d.h", ...), the command-line tool, a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Builds the wheel with the library inside: the build step compiles
 libheatclust with CMake from the project tree this folder sits in and
 puts it beside the package, where the package looks first.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything and runs the whole test suite: formatting, clang-tidy on
 # the library's sources, every unit and host test under CTest (the C hosts
 # and the fuzz corpus also under valgrind), the Agl differential test and

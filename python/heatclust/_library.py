@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Finds and loads libheatclust, and declares the argument types of its
 entries so that ctypes passes exactly the pointers they take."""
 import ctypes

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The tool's row trees against R's on R's data sets: wherever the rows are
 merged in the sequence R's hclust(dist(x), method) merges them, the tree's
 heights are R's heights, --row-cut H gives as many clusters as

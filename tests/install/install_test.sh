@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # install_test.sh BUILD_DIR SOURCE_DIR
 # Installs the built tree under a temporary prefix, checks that only public
 # headers came along and that each compiles on its own, then builds the

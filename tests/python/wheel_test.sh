@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # wheel_test.sh SOURCE_DIR: builds the wheel offline from a copy of the
 # source tree with Debian's python3-build (the build compiles the library
 # with CMake), installs it into a fresh virtual environment that sees the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check_package.sh SOURCE_DIR: builds the R package's source tarball from
 # the tree and runs R CMD check on it (its testthat tests included); fails
 # on any ERROR or WARNING. Exits 77 (skipped) without R or testthat.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # heatclust_cluster: both trees of a two-way agglomeration as hclust objects.
 
 #' @noRd

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Registers the library's plain entries that the R functions call with .C,
  * and the package's own helper. */
 #include <R_ext/Rdynload.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The trees against hclust(dist(x)) on R's data sets, R's tools on the
 # returned trees, and the arguments that must stop with a clear error.
 

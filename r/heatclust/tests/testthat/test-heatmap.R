@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The heat map drawn into a PDF device, with its trees, cuts and tracks.
 
 draw <- function(...) {
