@@ -39,6 +39,8 @@ fi
 # The Python package's cluster(), heatmap() and wheel; the R package's tests.
 ensure_packages python3-pandas python3-matplotlib python3-build python3-venv python3-wheel \
   r-cran-testthat r-cran-pheatmap
+# The Debian packages made with CPack (dpkg-shlibdeps for their dependencies; file for CPack).
+ensure_packages dpkg-dev file
 
 jobs=${HEATCLUST_JOBS:-$(nproc)}
 

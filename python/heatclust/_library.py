@@ -36,8 +36,9 @@ def _build_tree_library():
 
 
 def _packaged_library():
-    # A wheel carries the library beside this file.
-    return pathlib.Path(__file__).resolve().parent / "libheatclust.so"
+    # A wheel carries the library in lib/, under the SONAME its bundled tool
+    # asks for; without it the system's libheatclust.so.0 is loaded.
+    return pathlib.Path(__file__).resolve().parent / "lib" / "libheatclust.so.0"
 
 
 def _load():
