@@ -74,6 +74,7 @@ foreach(component IN ITEMS runtime development tool)
   string(REGEX REPLACE "\n([^ ])" "\n \\1" mit "${mit}")
   set(text "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: heatclust
+
 Files: *
 Copyright: 2026-2027 the heatclust developers
 License: MIT
