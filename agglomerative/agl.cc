@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain-named entries of the two-way agglomeration.
 #include "agglomerative/internal/agl_fast.h"
 #include "agglomerative/internal/thread_team.h"

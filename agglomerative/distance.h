@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Distance primitives of the two-way agglomeration, over a column-major
 // data matrix. The items are the rows (orientation true) or the columns
 // (orientation false); the other dimension supplies the coordinates.

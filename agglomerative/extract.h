@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Leaf order of one dimension's hierarchy, from its merge records.
 #ifndef HEATCLUST_AGGLOMERATIVE_EXTRACT_H_
 #define HEATCLUST_AGGLOMERATIVE_EXTRACT_H_

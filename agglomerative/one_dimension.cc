@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain-named entries that cluster one dimension on its own: distances
 // between rows, clustering of a condensed dissimilarity array, and the
 // optimal leaf order of a tree.

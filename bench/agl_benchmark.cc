@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time of one two-way agglomeration call, fast and literal, on random
 // normal matrices (fixed seed). Arguments: rows, columns, method code,
 // all-zero rows, threads (the fast one only).

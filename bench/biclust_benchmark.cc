@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time and working memory of the row clustering: the quadratic merge loop
 // against the map-based reference loop, on random matrices of 50 columns.
 //

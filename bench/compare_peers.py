@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Times heatclust's two-way Agl against peers clustering rows and columns.
 
 Every tool runs in a fresh process on the same matrix (random normal, fixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time of one dendrogram entry call on chain-shaped trees, growing on the
 // first member or on the second (the row-clustering tree entry puts the
 // leaf first, so its chains grow on the second), and on balanced trees.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clustering on MPI ranks, measured (docs/scaling.md): run under
 // mpirun, e.g.
 //   mpirun -np 4 --bind-to none build-mpi/bench/distributed_benchmark 20000 20 4 2

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Times the one-dimension entries against their peers on the same inputs,
 each measurement in a fresh process after a warm-up call, ours at each
 count of --threads (default 1; the peers are single-threaded):

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Size and load time of the interactive page at the shapes it is made for.
 
     /usr/bin/python3 bench/page_benchmark.py [--shapes 2000x2000,20000x50] [--repeat 3]

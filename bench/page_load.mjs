@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // node bench/page_load.mjs PAGE.html [REPEAT]: how long a page takes to
 // become interactive in headless Chromium (from the start of navigation to
 // the first complete frame with every handler bound), then the cost of a

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """What the picture costs on top of the clustering, and how large it is.
 
 End to end, build/heatclust reads a 20,000 x 20 CSV and writes a PNG; the

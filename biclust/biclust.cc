@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "biclust/biclust.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Group-average (UPGMA) clustering of the rows of a matrix by Euclidean
 // distance, over a cluster map and a distance map that the caller owns.
 #ifndef HEATCLUST_BICLUST_BICLUST_H_

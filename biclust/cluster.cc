@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "biclust/cluster.h"
 
 // Defined out of line so that the destructor is one exported symbol that

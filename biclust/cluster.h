@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record of one cluster of rows while the rows are being merged.
 #ifndef HEATCLUST_BICLUST_CLUSTER_H_
 #define HEATCLUST_BICLUST_CLUSTER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain-named entries of the row clustering.
 #include <cstddef>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Annotation tracks (--row-annotations, --col-annotations): a table whose
 // first column names rows (or columns) of the matrix and whose other
 // columns are tracks, each drawn as a bar of colours beside the heat map.

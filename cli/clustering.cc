@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/clustering.h"
 
 #include <unistd.h>

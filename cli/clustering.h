@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clustering of a table through the library's public entries: each
 // dimension on its own (RowDistances, ClusterDistances) or both at once
 // (AglDistances, under --two-way), or a tree given in a file; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces of a text table: lines split into fields, and fields read as
 // numbers, as R and spreadsheets write them.
 #ifndef HEATCLUST_CLI_CSV_FIELDS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a numeric matrix from a CSV or TSV table: an optional header row of
 // column names, an optional first column of row names, numbers elsewhere.
 #ifndef HEATCLUST_CLI_CSV_READER_H_

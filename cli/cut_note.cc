@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/cut_note.h"
 
 #include "cli/number_format.h"

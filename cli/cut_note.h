@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The note that says where a tree was cut, under the pictures and on the
 // page (which rewrites it, by the same rule, when a user cuts again).
 #ifndef HEATCLUST_CLI_CUT_NOTE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/dimension_clustering.h"
 
 #include <algorithm>

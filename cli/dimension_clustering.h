@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One dimension of a table clustered on its own, through RowDistances,
 // ClusterDistances and OptimalLeafOrder, as R's dist and hclust do it.
 #ifndef HEATCLUST_CLI_DIMENSION_CLUSTERING_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Precomputed dissimilarities of one dimension, read from a table file.
 #ifndef HEATCLUST_CLI_DISTANCE_FILE_H_
 #define HEATCLUST_CLI_DISTANCE_FILE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/extras.h"
 
 #include "cli/printable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the extras options ask of one run: the colour scale fitted to the
 // matrix, the annotation tracks and chosen labels checked against its
 // labels (before the clustering, so that a bad file fails fast), and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options for what the picture shows beyond the clustered cells (colour
 // maps, annotation tracks, chosen labels, gaps, numbers in cells) and for
 // the tree exports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gaps between the clusters of a dimension at its cut, as a map of one
 // axis of the heat map: the axis keeps its extent, and the slots narrow to
 // leave a gap before each cluster after the first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/given_tree.h"
 
 #include <unistd.h>

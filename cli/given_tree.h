@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A dimension's tree given in a file (--row-tree, --col-tree) in place of
 // its clustering: read, checked and matched to the matrix's names.
 #ifndef HEATCLUST_CLI_GIVEN_TREE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two kinds of failure the command line tells apart by exit code: a
 // problem with what the user gave (status 2) and everything else (status 1).
 #ifndef HEATCLUST_CLI_INPUT_ERROR_H_

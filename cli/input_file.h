@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An input named on the command line, open for reading: a file, or
 // standard input for "-".
 #ifndef HEATCLUST_CLI_INPUT_FILE_H_

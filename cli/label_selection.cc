@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/label_selection.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Labels for chosen rows or columns only (--label-rows, --label-cols): the
 // names asked for, and where their labels go along the axis.
 #ifndef HEATCLUST_CLI_LABEL_SELECTION_H_

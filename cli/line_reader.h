@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines of a text input read from a file descriptor, with a bound on the
 // length of one line so that a file without line breaks (/dev/zero, a
 // binary file) is refused instead of exhausting memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour of a missing cell, shared by every drawing of the heat map:
 // a mid grey, apart from both ends and the near-white middle of the
 // blue-white-red scale.

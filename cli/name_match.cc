@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/name_match.h"
 
 #include "cli/input_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names a user gives for rows or columns (chosen labels, annotation files)
 // matched against the matrix's labels.
 #ifndef HEATCLUST_CLI_NAME_MATCH_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as text: the shortest form that reads back, and the printf-like
 // formats users give for numbers in cells, checked and applied without
 // ever handing user text to printf.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's options, each declared once: its names, its help, its
 // default, and how its value is checked and applied.
 #ifndef HEATCLUST_CLI_OPTION_TABLE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: what to read, how to cluster and cut, what to write.
 #ifndef HEATCLUST_CLI_OPTIONS_H_
 #define HEATCLUST_CLI_OPTIONS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outputs of one run, written all or none. Each is held in memory
 // until every one is complete; then files are written to temporaries
 // beside their destinations and renamed into place together, while

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What an output path names, found before anything is written: the file a
 // chain of symbolic links ends at, what kind of file that is, and how to
 // tell whether two paths name the same file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the tool clusters one dimension on its own, and the memory that
 // takes (ClusteringBytes, clustering.h, is defined beside it): on this process (own_dimension.cc,
 // the heatclust program), or shared out over MPI ranks (distributed/tool, heatclust-mpi). The rest

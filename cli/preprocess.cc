@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/preprocess.h"
 
 #include <algorithm>

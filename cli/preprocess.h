@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What happens to the matrix between reading and clustering: missing cells
 // are refused or imputed, and the values are optionally turned into
 // z-scores.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text from the input made safe to print in a message: a terminal shows it
 // as it is, never acting on it.
 #ifndef HEATCLUST_CLI_PRINTABLE_H_

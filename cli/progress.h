@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Progress on standard error, phase by phase with the elapsed time, for
 // inputs large enough that the user would otherwise wait in silence.
 #ifndef HEATCLUST_CLI_PROGRESS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbers behind the picture: the clustering as JSON and the matrix in
 // leaf order as CSV.
 #ifndef HEATCLUST_CLI_RESULT_WRITERS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A numeric matrix as read from a text table, with its labels.
 #ifndef HEATCLUST_CLI_TABLE_H_
 #define HEATCLUST_CLI_TABLE_H_

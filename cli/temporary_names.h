@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Named temporary files that SIGINT, SIGTERM and SIGHUP must not leave
 // behind. Outputs are written to unnamed files where the system can (they
 // vanish with the process on any signal); a name exists only for the

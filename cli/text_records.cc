@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/text_records.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A side file of the tool (annotations, colours) as records of text
 // fields, read as the matrix is read: the same field splitting, quoting,
 // byte-order mark and line ends, and the same cell rules for numbers and

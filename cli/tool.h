@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole run of the command-line tool: options, input, clustering,
 // outputs. Its programs (heatclust, and heatclust-mpi in a distributed
 // build) differ only in how a dimension is clustered on its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/tree_export.h"
 
 #include <algorithm>

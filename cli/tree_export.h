@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trees in formats other tools read: Newick for each tree, and the
 // CDT/GTR/ATR triple of expression-data tree viewers.
 #ifndef HEATCLUST_CLI_TREE_EXPORT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tree read from a file: Newick with branch lengths, or the merges of the
 // tool's own JSON. Holds its leaves by label, ready to be matched to a
 // matrix's names.

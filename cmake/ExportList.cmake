@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # heatclust_version_script(<export list> <output map>)
 #
 # Turns the export list (one name a line: a plain C name, or a demangled C++

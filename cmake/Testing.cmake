@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Ways of registering tests shared by tests/ and fuzz/ (included before
 # both when the tests are built). GoogleTest binaries have their own helper,
 # heatclust_unit_test, in tests/CMakeLists.txt.

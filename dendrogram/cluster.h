@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dendrogram's record of one cluster (or of a leaf not yet merged).
 #ifndef HEATCLUST_DENDROGRAM_CLUSTER_H_
 #define HEATCLUST_DENDROGRAM_CLUSTER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dendrogram/column_dendrogram.h"
 
 ColumnDendrogram::ColumnDendrogram(R::Matrix2D<double> mergeView, R::Vector<double> heightView,

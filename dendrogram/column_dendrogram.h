@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dendrogram of the columns: leaves along x, heights along y.
 #ifndef HEATCLUST_DENDROGRAM_COLUMN_DENDROGRAM_H_
 #define HEATCLUST_DENDROGRAM_COLUMN_DENDROGRAM_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CutHeight: the one rule, shared by every front-end, for the height at
 // which the dendrogram entries' cut leaves k clusters.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dendrogram/dendrogram.h"
 
 #include <algorithm>

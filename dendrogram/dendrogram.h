@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dendrogram of one dimension of a clustering, laid out in the unit
 // square: one line record per merge, coloured by cluster below a cut
 // height, and a flag at the leaf slot where each such cluster begins. The

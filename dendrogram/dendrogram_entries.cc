@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain-named entries that draw the dendrogram of the columns and of
 // the rows of a clustering.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dendrogram/row_dendrogram.h"
 
 RowDendrogram::RowDendrogram(R::Matrix2D<double> mergeView, R::Vector<double> heightView,

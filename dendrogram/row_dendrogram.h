@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dendrogram of the rows, drawn at the right side of the heat
 // map: leaves along y, heights along x.
 #ifndef HEATCLUST_DENDROGRAM_ROW_DENDROGRAM_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C entry of libheatclust_mpi (heatclust_mpi.h).
 #include <algorithm>
 #include <cstddef>

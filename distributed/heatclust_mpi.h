@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* libheatclust_mpi: the one-dimension clustering of heatclust on the ranks
  * of an MPI communicator, for a dissimilarity triangle larger than one
  * machine. Built only with -DHEATCLUST_MPI=ON (Open MPI); it depends on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Agl on buffers of exactly their documented sizes, filled with arbitrary
 // reals under any method code. The call must return with n + m - 2 merges,
 // every row and column merged once, and leaf orders that are permutations,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An annotation file (and a colour file: the first NUL byte separates
 // them) read as the tool reads them, against a few fixed labels: every
 // input is taken or refused with InputError; a taken file gives each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both row-clustering entries on buffers of exactly their documented sizes,
 // with arbitrary reals and counts (negative column counts included). The
 // tree must be a complete history of the rows with a leaf order that is a

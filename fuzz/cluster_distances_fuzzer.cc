@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ClusterDistances on buffers of exactly their documented sizes, with
 // arbitrary dissimilarities (NaN, infinities, negative values, the largest
 // double, many ties) and method codes. Every output must equal the literal

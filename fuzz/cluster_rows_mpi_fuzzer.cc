@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ClusterRowsMpi in a one-rank job (MPI's singleton start) on buffers of
 // exactly their documented sizes, with arbitrary reals, counts, metric and
 // method codes (unknown ones included) and thread counts: the outputs must

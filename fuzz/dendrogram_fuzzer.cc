@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Both dendrogram entries on buffers of exactly their documented sizes,
 // with merge histories that are either whatever the bytes say (keys out of
 // range, repeated, NaN, unsorted heights) or a real history from Agl. The

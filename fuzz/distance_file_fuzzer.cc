@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A dissimilarity file (--row-distances) on any bytes, for 1 to 6 items
 // (the first byte): the reader takes it as the condensed dissimilarities,
 // each finite and not negative, or refuses it with InputError.

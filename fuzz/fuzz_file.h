@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fuzzer's bytes as a file the tool's readers open by path: an unnamed
 // in-memory file, named through /proc/self/fd.
 #ifndef HEATCLUST_FUZZ_FUZZ_FILE_H_

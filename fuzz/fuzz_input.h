@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns a fuzzer's bytes into counts and reals. Counts stay within a small
 // bound so that each run is quick; reals come out as arbitrary bit patterns
 // (NaN payloads, subnormals) or as values chosen to make trouble: ties,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --label-rows @FILE on any bytes: the names are read as every input file
 // is (line cap, byte-order mark, CR-LF) and matched to fixed labels; the
 // selection is sorted, unique and inside the labels, or InputError.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OptimalLeafOrder on buffers of exactly their documented sizes, with merge
 // matrices that are either whatever the bytes say (leaves out of range,
 // repeated members, forward references) or a real tree from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number formats: any text before the first NUL byte as --number-format
 // (taken or refused with InputError), then the reals after it written with
 // it, as printf writes them, and in the shortest form that reads back.

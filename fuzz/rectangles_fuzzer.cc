@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ProcessClusterOnRect with arbitrary marks, counts and colour counts, and
 // a rectangle buffer of exactly 7 * K reals for the K the marks imply. The
 // call must return, write only inside that buffer, and give every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain program around a fuzz target: feeds every file of the folders
 // named on the command line to LLVMFuzzerTestOneInput, in name order, so
 // that any build (sanitizers, valgrind, the portable kernels) replays the

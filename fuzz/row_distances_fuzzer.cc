@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RowDistances on buffers of exactly their documented sizes, with arbitrary
 // reals (NaN, infinities, huge and subnormal values), counts (negative
 // column counts included), metric codes and thread counts. Every thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's reader of given trees on arbitrary bytes: Newick text (the
 // first byte even), or a tree given as merges as its JSON gives them (odd).
 // Either is refused with an InputError or gives a tree of n >= 2 leaves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Marks the declarations that the shared library exports. The library is
 // compiled with hidden visibility, so anything not marked stays internal.
 // interface/README.md says which namespaces are exported.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The plain-named entries of libheatclust, for C hosts (and any host that
  * loads the library and looks the names up with dlsym, ctypes or .C).
  *

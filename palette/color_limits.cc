@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ColorLimits: the limits of the colour scale every front-end fits to the
 // values it draws, so that the same matrix gets the same colours in each.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rainbow and heat palettes of n opaque colours.
 #ifndef HEATCLUST_PALETTE_PALETTE_H_
 #define HEATCLUST_PALETTE_PALETTE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain-named entries for the palettes, for hosts that cannot take a C++
 // vector: the colours are copied into the caller's buffer as 4 reals each.
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # build_package.sh [OUTPUT_DIR]: makes the R source package
 # heatclust_<version>.tar.gz with R CMD build, the library's sources copied
 # into it from this tree (the tarball then installs anywhere with

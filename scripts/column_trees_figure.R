@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Draws the column trees of two runs of the tool side by side on one height
 # scale, as the README shows them: the default clustering (each dimension
 # on its own) and --two-way. Needs R with jsonlite (Debian r-cran-jsonlite).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # fuzz.sh SECONDS [TARGET...]: runs each fuzz target of build-fuzz/ for
 # SECONDS on its committed corpus, two at a time. New inputs go to a
 # scratch folder; a crash leaves its input in build-fuzz/crashes/ and fails.

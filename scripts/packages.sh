@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # ensure_packages PKG...: installs the missing Debian packages when running as
 # root; otherwise lists them so that the tests that need them skip.
 ensure_packages() {

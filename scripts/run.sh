@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the library and the heatclust command-line tool, then draws the
 # clustered heat map of the bundled data set (US arrests by state, 1973):
 # states and variables clustered under average linkage on column z-scores,

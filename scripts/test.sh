@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything and runs the whole test suite: formatting, clang-tidy on
 # the library's sources, every unit and host test under CTest (the C hosts
 # and the fuzz corpus also under valgrind), the Agl differential test and
@@ -44,6 +45,8 @@ ensure_packages libopenmpi-dev openmpi-bin
 # The Python package's cluster(), heatmap() and wheel; the R package's tests.
 ensure_packages python3-pandas python3-matplotlib python3-build python3-venv python3-wheel \
   r-cran-testthat r-cran-pheatmap
+# The Debian packages made with CPack (dpkg-shlibdeps for their dependencies; file for CPack).
+ensure_packages dpkg-dev file
 
 jobs=${HEATCLUST_JOBS:-$(nproc)}
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A non-owning view of a caller's column-major matrix.
 #ifndef HEATCLUST_VIEWS_MATRIX2D_H_
 #define HEATCLUST_VIEWS_MATRIX2D_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Points, line segments and colours, passed by value between the parts of
 // the library. Their field orders are part of the interface: a run of k
 // segments is 4*k contiguous coordinates, a run of n colours 4*n reals.

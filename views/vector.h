@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A non-owning view of a caller's vector.
 #ifndef HEATCLUST_VIEWS_VECTOR_H_
 #define HEATCLUST_VIEWS_VECTOR_H_

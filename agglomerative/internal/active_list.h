@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The active positions of a clustering (agl_state.h, hclust_state.h) as a
 // doubly linked list in position order, so that an update walks only the
 // positions still there: next[p] is the next active position (count after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agglomerative/internal/agl_fast.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two-way agglomeration with the same results, bit for bit, as
 // AglLiteral, in far less time and memory:
 // - each dimension's distances live in a condensed upper triangle, on huge

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two-way agglomeration exactly as the algorithm states it: full k x k
 // distance matrices, a full scan per pass, and a rebuild of a dimension's
 // distances in every pass until that dimension first merges. It is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The passes of the fast agglomeration over a whole triangle, shared out
 // among the team by rows of about equal pair counts. Every value is
 // computed by the same code in the same order whichever member computes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The working state of the fast two-way agglomeration (agl_fast.h): one
 // Dimension per side and the data matrix with its scratch (the thread team
 // and its members' scratch are in workers.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Upper-triangle storage of one dimension's pairwise values: entry (p, q),
 // p < q, of k positions. Row p (its entries q = p + 1 ... k - 1) is
 // contiguous, so a scan over a position's later partners reads one run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The data update after a merge: the surviving position b takes the
 // size-weighted mean of a and b. Every implementation of the agglomeration
 // calls this one compiled copy, because the bits of a NaN result (its sign

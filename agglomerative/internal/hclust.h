@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Agglomerative clustering of one dimension from a condensed dissimilarity
 // array, by R's hclust methods (codes in hclust_linkage.h).
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_HCLUST_H_

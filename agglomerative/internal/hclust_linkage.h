@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lance-Williams updates of the one-dimension clustering, one per method,
 // written as R's hclust evaluates them: terms left to right, nothing
 // reassociated. Every rule gives the same bits when the two merged clusters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-dimension clustering as literally defined, for tests and fuzzing:
 // a full scan of a square matrix for the closest pair at every merge. The
 // fast Hclust must give the same bits for every input.

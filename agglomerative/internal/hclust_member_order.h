@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // R's order of the two members of a merge: a single item before a cluster,
 // two items by ascending number (-1 before -3), two clusters by ascending
 // merge number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The working state of the one-dimension clustering (hclust.h): its
 // clusters at the positions of the items they grew from. A merge of
 // positions a < b keeps the union at b, as Agl does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-merge update of the one-dimension clustering, in the shape of the
 // two-way agglomeration's (merge_update.h): the linkage rule for every
 // active position against the merged pair, written into the merged pair's

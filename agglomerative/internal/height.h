@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The height rule of the two-way agglomeration. The previous merge height is
 // remembered in single precision, so a merge whose distance lies below that
 // rounded value counts as lower and is lifted to the previous height plus 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agglomerative/internal/leaf_order.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Optimal leaf ordering of a hierarchy (Bar-Joseph, Gifford and Jaakkola):
 // of the 2^(n - 1) orders that flipping merges allows, one with the least
 // sum of dissimilarities between neighbouring leaves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lance-Williams updates of the linkage methods, on Euclidean distances as
 // they stand (not squared). Each rule is written in the order of evaluation
 // that the results depend on: terms left to right, nothing reassociated.

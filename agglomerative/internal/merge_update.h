@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-merge update of a dimension's distances: the linkage rule for
 // every active position against the merged pair, the offers of the new
 // distances to the nearest partners, and the rescan of the survivor's row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agglomerative/internal/nearest_pairs.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The closest pair of a dimension without a full scan per pass: every
 // active position p keeps its nearest later partner (the smallest value
 // D(p, q) over q > p, the smallest q among equal values), and a tournament

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agglomerative/internal/page_memory.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory for the large arrays of a call (the distance triangles). On Linux
 // an array of 4 MiB or more is mapped on a 2 MiB boundary and advised as
 // huge pages: the merge update touches one page per earlier position, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agglomerative/internal/pair_metrics.h"
 
 #include <algorithm>

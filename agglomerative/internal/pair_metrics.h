@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dissimilarity of two rows under each metric of RowDistances, with
 // missing values (NaN) skipped pairwise as R's dist and
 // cor(use = "pairwise.complete.obs") skip them. Rows are contiguous here

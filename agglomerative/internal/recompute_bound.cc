@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agglomerative/internal/recompute_bound.h"
 
 #include <cmath>

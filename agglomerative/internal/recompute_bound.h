@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running sums of squares for a dimension that has not merged yet, with a
 // rigorous bound on how far they may lie from the exact sums, so that a
 // pass can be decided without recomputing the dimension's distances when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dissimilarities between the rows of a column-major matrix, into a
 // condensed array (pair (i, j), i < j, at scipy's pdist position).
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_ROW_DISTANCES_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a merge's update is shared out, for both clusterings (merge_update.cc
 // for the two-way one, hclust_update.cc for one dimension): the positions
 // in blocks that the members claim one at a time, each member queueing the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agglomerative/internal/single_linkage.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Single linkage by a minimum spanning tree, for the inputs where it is
 // provably the same clustering as the closest-pair loop of Hclust: every
 // candidate pair connected, and no dissimilarity of the tree tied with any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A team of threads for one library call: started by the call, joined
 // before it returns, never shared with another call (two host threads that
 // call at once each get their own team). The calling thread is member 0 and

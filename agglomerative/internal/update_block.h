@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block of a merge's update that both clusterings run (merge_update.cc
 // for the two-way one, hclust_update.cc for one dimension): a pass through the
 // active positions of [lo, hi), with the scattered entries prefetched,

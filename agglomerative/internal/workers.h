@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The thread team of an agglomeration call and the scratch its members
 // write: the results of the parts of a full pass, and each member's share
 // of a merge update (its queued offers and its part of the survivor's row

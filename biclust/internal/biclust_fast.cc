@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "biclust/internal/biclust_fast.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The row clustering in quadratic time: the same merges as the map-based
 // loop, bit for bit, over a condensed triangle of distances.
 #ifndef HEATCLUST_BICLUST_INTERNAL_BICLUST_FAST_H_

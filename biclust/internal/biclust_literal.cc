@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "biclust/internal/biclust_literal.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The row clustering run step by step through the class operations on the
 // two ordered maps, exactly as BiClust's operations define it. It is the
 // reference that the fast implementation must match bit for bit; its time

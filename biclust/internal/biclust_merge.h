@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One merge of the row clustering, as both implementations report it.
 #ifndef HEATCLUST_BICLUST_INTERNAL_BICLUST_MERGE_H_
 #define HEATCLUST_BICLUST_INTERNAL_BICLUST_MERGE_H_

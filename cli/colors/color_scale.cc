@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/colors/color_scale.h"
 
 #include <algorithm>

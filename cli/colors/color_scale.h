@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where each value of the heat map falls on its colour map: the limits, the
 // centre, and whether values were clipped at either end.
 #ifndef HEATCLUST_CLI_COLORS_COLOR_SCALE_H_

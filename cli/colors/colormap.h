@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Named colour maps: a value's position on the scale, in [0, 1], to a colour.
 #ifndef HEATCLUST_CLI_COLORS_COLORMAP_H_
 #define HEATCLUST_CLI_COLORS_COLORMAP_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours for categories: Okabe and Ito's palette, told apart with every
 // common colour-vision deficiency (M. Okabe and K. Ito, "Color Universal
 // Design", 2008), then Paul Tol's "muted" scheme (P. Tol, "Colour schemes",

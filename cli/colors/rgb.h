@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours: 8-bit sRGB as the pictures draw them, and components in [0, 1]
 // as colour maps interpolate them.
 #ifndef HEATCLUST_CLI_COLORS_RGB_H_

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DOUTPUT=file.cc -DASSETS="a.html|b.css|c.js" -P embed_assets.cmake
 # Writes each asset as a C++ raw string named after its file: page.html
 # becomes heatclust::cli::kPageHtml, page.css kPageCss, trees.js kTreesJs.

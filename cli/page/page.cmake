@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The interactive page (-o map.html): its writer, and its HTML, CSS and
 # JavaScript sources embedded into the tool at build time.
 find_package(ZLIB REQUIRED)

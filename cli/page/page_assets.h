@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's HTML, CSS and JavaScript sources (cli/page/assets/), compiled
 // into the tool by the build.
 #ifndef HEATCLUST_CLI_PAGE_PAGE_ASSETS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the interactive page shows: the matrix in leaf order, both trees
 // with their cuts, the colour scale, the title and the notes. The page
 // recomputes branch colours, cluster limits and rectangles itself for every

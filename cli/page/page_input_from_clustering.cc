@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/page/page_input_from_clustering.h"
 
 #include <algorithm>

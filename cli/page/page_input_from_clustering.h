@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's input from the tool's clustering of a table.
 #ifndef HEATCLUST_CLI_PAGE_PAGE_INPUT_FROM_CLUSTERING_H_
 #define HEATCLUST_CLI_PAGE_PAGE_INPUT_FROM_CLUSTERING_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/page/page_writer.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clustered heat map as one self-contained HTML page: the page's own
 // style and script, compiled into the tool, with the data embedded. It
 // opens offline in any current browser.

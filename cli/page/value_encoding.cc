@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/page/value_encoding.h"
 
 #include <glib.h>

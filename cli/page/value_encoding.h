@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The matrix's values in the compact form the page reads back: each value
 // to 6 significant digits as a decimal mantissa and exponent, split into
 // byte planes, deflated and written in base64.

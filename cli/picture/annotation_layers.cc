@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/annotation_layers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The annotation tracks as layers of the picture: a side bar per track
 // (rows: between the map and the row dendrogram; columns: between the
 // column dendrogram and the map), its colours in leaf order, and a legend

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/cairo_backend.h"
 
 #include <cairo-pdf.h>

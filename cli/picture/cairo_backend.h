@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws a Picture through cairo (text laid out by pango in the font the
 // layout measured): as a PNG at a chosen resolution, or as a PDF whose
 // page has the picture's size at 96 picture units to the inch. The bytes

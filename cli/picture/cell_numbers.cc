@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/cell_numbers.h"
 
 #include <algorithm>

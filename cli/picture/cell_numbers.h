@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers in cells (--numbers): each cell's value in the --number-format,
 // black or white after the cell's lightness, in leaf order.
 #ifndef HEATCLUST_CLI_PICTURE_CELL_NUMBERS_H_

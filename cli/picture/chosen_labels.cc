@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/chosen_labels.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The labels one side of the heat map shows: every label, or only those
 // chosen with --label-rows / --label-cols, spread apart with leader lines
 // where they would overlap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/colour_legend.h"
 
 #include "cli/picture/internal/colour_scale.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colour scale's legend as every drawing of the heat map shows it: a
 // ramp of evenly spaced colours from the scale's low to its high end, round
 // values ticked under it, and marks where values were clipped at an end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The neutral colours of the figure that every drawing of it shares, the
 // pictures and the interactive page: colour marks the branches and the
 // cells alone.

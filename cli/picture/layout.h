@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lays the clustered heat map out once, as a Picture every backend draws:
 // the cells in leaf order, the column dendrogram above and the row
 // dendrogram at the right (from the library's line matrices), the cuts,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture of a clustered heat map as a list of groups of simple items,
 // in picture units (CSS pixels, 96 to the inch). The layout builds it once;
 // every backend (SVG, PNG, PDF) draws the same items, so the formats never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/picture_options.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the picture is written as, and how big.
 #ifndef HEATCLUST_CLI_PICTURE_PICTURE_OPTIONS_H_
 #define HEATCLUST_CLI_PICTURE_PICTURE_OPTIONS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/svg_backend.h"
 
 #include <glib.h>

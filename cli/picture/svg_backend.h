@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws a Picture as an SVG document of our own: each group a <g> with its
 // id, labels and legend text as <text> elements (searchable, editable in
 // a vector editor), the cell image as an embedded PNG drawn unsmoothed.

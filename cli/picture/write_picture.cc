@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/write_picture.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture in the format asked for: SVG by our own writer, PNG and PDF
 // through cairo.
 #ifndef HEATCLUST_CLI_PICTURE_WRITE_PICTURE_H_

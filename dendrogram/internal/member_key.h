@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cluster keys from the numbers a host writes into a merge history.
 #ifndef HEATCLUST_DENDROGRAM_INTERNAL_MEMBER_KEY_H_
 #define HEATCLUST_DENDROGRAM_INTERNAL_MEMBER_KEY_H_

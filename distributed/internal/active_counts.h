@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts of the active positions before any position, and the k-th active
 // position, in O(log n) each (a Fenwick tree): with them a rank finds where
 // the entries it needs lie in the packed row a that its owner sends,

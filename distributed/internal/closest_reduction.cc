@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "distributed/internal/closest_reduction.h"
 
 #include <cstddef>

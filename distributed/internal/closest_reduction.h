@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The closest pair over all ranks: each rank offers the top of its own
 // rows' tournament, and one MPI_Allreduce keeps the least value, then the
 // least first position (rows are owned by one rank each, so first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "distributed/internal/distributed_hclust.h"
 
 #include <cmath>

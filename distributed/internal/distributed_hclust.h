@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-dimension clustering (agglomerative/internal/hclust.h) of the rows
 // of a data matrix on the ranks of an MPI communicator. Each rank owns a
 // range of rows of the dissimilarity triangle (rank_rows.h), measures them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which rows of a triangle of n positions each MPI rank owns: blocks of
 // kBlockRows rows dealt out in rounds, one block per rank a round, in rank
 // order on even rounds and in reverse order on odd ones. Every rank then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "distributed/tool/jobs.h"
 
 #include <mpi.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What rank 0 of heatclust-mpi asks of the other ranks: a header broadcast
 // on MPI_COMM_WORLD, either the end of the run or a dimension to cluster,
 // after which every rank calls ClusterRowsMpi (heatclust_mpi.h) together.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // heatclust-mpi's clustering of one dimension on its own (own_dimension.h):
 // measured and clustered on every rank together, each holding its share of
 // the triangle. A dimension with a distance file is clustered on rank 0,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // heatclust-mpi: the heatclust tool with each dimension clustered on its own
 // shared out over MPI ranks (mpirun -np R heatclust-mpi [options] INPUT).
 // Rank 0 runs the tool: it reads the input, refuses what heatclust refuses,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The boundary between a plain-named entry and its host. C and R hosts
 // cannot catch a C++ exception, so none may cross it: an allocation failure
 // (std::bad_alloc, or std::length_error for a request no allocator can meet)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Clustered heat maps from libheatclust, with numpy arrays and pandas
 DataFrames.
 
@@ -37,4 +38,4 @@ __all__ = ["METHODS", "DEFAULT_METHODS", "METRICS", "METRIC_ALIASES", "LINKAGES"
 
 # The project's version (CMakeLists.txt), copied; tests/interface/copies_agree_test.py
 # checks it and the other copies (pyproject.toml, r/heatclust/DESCRIPTION).
-__version__ = "0.2.0"
+__version__ = "0.3.0"

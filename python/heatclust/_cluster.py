@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """`cluster`: labelled data in, both trees and their cuts out."""
 import warnings
 from typing import NamedTuple, Optional

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """One function per plain entry of the library: checked numpy arrays in,
 numpy arrays out, and an exception whenever the call did not complete."""
 import ctypes

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """`heatmap`: the clustered heat map of a labelled matrix with matplotlib,
 drawn from the library's dendrogram line matrices and cluster rectangles,
 with the tool's colour limits, annotation tracks and legends."""

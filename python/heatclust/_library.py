@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Finds and loads libheatclust, and declares the argument types of its
 entries so that ctypes passes exactly the pointers they take."""
 import ctypes
@@ -37,8 +38,9 @@ def _build_tree_library():
 
 
 def _packaged_library():
-    # A wheel carries the library beside this file.
-    return pathlib.Path(__file__).resolve().parent / "libheatclust.so"
+    # A wheel carries the library in lib/, under the SONAME its bundled tool
+    # asks for; without it the system's libheatclust.so.0 is loaded.
+    return pathlib.Path(__file__).resolve().parent / "lib" / "libheatclust.so.0"
 
 
 def _load():

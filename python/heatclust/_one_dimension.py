@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Each dimension on its own: distances between rows, clustering of a
 condensed dissimilarity array by R's hclust methods, optimal leaf order.
 

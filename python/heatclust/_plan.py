@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """How a call clusters: the names users bring from scipy, seaborn and R
 turned into the library's codes once, and the rule that keeps reported
 heights from falling where the method cannot fall."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Annotation tracks as the command-line tool makes them from an
 annotation file: categories in the categorical palette, numbers on a
 viridis gradient, colours as given, each with its legend; names that match

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Trees from outside: scipy linkage matrices and Newick text in, Newick
 text out, and a tree of your own put in place of a dimension's clustering."""
 import numpy as np

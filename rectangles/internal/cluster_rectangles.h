@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coloured rectangles that outline the row-by-column clusters of a heat
 // map, between the cluster boundaries that the host marks.
 #ifndef HEATCLUST_RECTANGLES_INTERNAL_CLUSTER_RECTANGLES_H_

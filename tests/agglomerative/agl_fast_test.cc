@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast agglomeration against the literal one, output bit for output bit,
 // over matrices chosen to provoke every tie and every special value.
 #include "agglomerative/internal/agl_fast.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agglomerative/extract.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // NearestPairs against a brute-force scan, over random merge sequences that
 // follow the call order the agglomeration uses (see nearest_pairs.h), with
 // values drawn from a small set so that ties, NaN, +-0, +infinity and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-dimension entries: RowDistances against the distance primitive
 // and its own two paths, for every thread count; ClusterDistances against
 // the literal clustering bit for bit on inputs full of ties and special

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every vector path of the distance kernels against the portable one and
 // against the literal one-pair loop, bit for bit.
 #include "agglomerative/internal/simd/pair_sums.h"

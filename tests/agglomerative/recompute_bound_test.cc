@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running sums' bound never proves what the literal distances deny,
 // in the regimes where floating point is least kind to it.
 #include "agglomerative/internal/recompute_bound.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quadratic merge loop must make exactly the merges of the map-based
 // loop: the same pairs in the same order with the same distance bits.
 #include <gtest/gtest.h>

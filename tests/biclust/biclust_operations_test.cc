@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The map-based operations, called directly on maps that the test builds.
 #include <gtest/gtest.h>
 

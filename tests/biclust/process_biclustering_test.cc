@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain-named entries, called through the shared library as a host
 // calls them.
 #include <dlfcn.h>

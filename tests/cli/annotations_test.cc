@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Annotation tracks from R's iris data: Species as a categorical track,
 // Sepal.Length as a numeric one, against a matrix whose rows are the
 // flowers f1 ... f150 (plus rows the file does not annotate).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The shared table of bad inputs (tests/data/bad_inputs.json) through the
 command-line tool: each case's matrix written as a CSV file, its options as
 flags; a refusal must leave no output and hold the case's words.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers in cells (formats checked, then applied as printf would) and the
 // gaps between clusters.
 #include <gtest/gtest.h>

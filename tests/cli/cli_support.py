@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the command-line tests share: the tool and the library under test,
 and a scratch folder per test.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Drives the heatclust tool as a user does: good tables give a complete,
 well-formed picture and the numbers behind it; every kind of bad input or
 usage gives one clear message, exit status 2 and no output file at all.

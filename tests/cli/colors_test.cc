@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour maps against their published stops, and the colour scale's limits,
 // centre and clipping on data with outliers.
 #include <gtest/gtest.h>

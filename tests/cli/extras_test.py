@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The tool's tree exports and the checks behind its picture options, driven
 as a user drives them: Newick files read back (by a small parser here and by
 R's ape) into the trees the JSON describes, CDT/GTR/ATR files that agree

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Trees given with --row-tree and --col-tree: the tool's own Newick and
 JSON read back into the same trees, R's trees (written by ape) read into
 R's merges and heights, and every malformed or mismatched tree refused with

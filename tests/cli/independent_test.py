@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Each dimension clustered on its own: the tool's trees are R's
 hclust(as.dist(D), method) trees for its metrics (R's dist and 1 - cor) on
 R's data sets, with and without missing values, and cutree's clusters;

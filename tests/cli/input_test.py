@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Tables as R writes them (write.csv, write.csv2, write.table) of R's data
 sets read with the labels and values R gave them; a few reading rules that
 are easy to get wrong; the bounds on what is read.

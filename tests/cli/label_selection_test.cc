@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chosen labels: the names asked for and their placement along an axis
 // with leader lines.
 #include "cli/label_selection.h"

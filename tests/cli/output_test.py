@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Where the tool's outputs go: special files are written in place and keep
 their type, links are kept and their files replaced, an output that is the
 input (or another output) is refused before reading, outputs are written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture's rules that a rendered file hides: legend ticks that never
 // collide, labels that stay apart after shortening, the pixel each leaf
 // slot falls in when the cell image is reduced, and the room the layout

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The heat map in every format, as users open it: the SVG parses and
 rsvg-convert renders it, the PNG decodes at its stated size, the PDF is
 valid for pdfinfo and renders with pdftoppm; the cell image holds each

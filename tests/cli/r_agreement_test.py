@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The tool's default trees against R's hclust(dist(x), method) on R's data
 sets, for the rows and the columns, under R's eight methods: the same
 merges in the same sequence at R's heights; --row-cut H gives as many

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Loaded with LD_PRELOAD by the output tests: the first rename whose
  * destination's own name is HEATCLUST_TEST_FAIL_RENAME_TO fails with the
  * error number HEATCLUST_TEST_FAIL_RENAME_ERRNO, as a rename onto another

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Newick read back by a small parser into the same tree: same leaves in the
 // same order, same clusters, branch lengths equal to the height
 // differences bit for bit; and the viewers' tree files.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The CDT/GTR/ATR export opened in Java TreeView (Debian treeview) on a
 virtual screen (Xvfb): the screenshot must show the heat map with the gene
 tree drawn to its left and the array tree above it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every entry run from many threads at once, each on its own buffers, must
 // give exactly what it gives alone: the library keeps no state. Built and
 // run under ThreadSanitizer by the test command as well.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CutHeight on the table of cut cases shared with the Python and R packages
 // and the page, each cut checked by drawing it: the dendrogram entries must
 // then show the case's number of clusters.

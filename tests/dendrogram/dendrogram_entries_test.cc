@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two plain-named entries, on hand-made histories and on the merge
 // histories of real agglomerations.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Construction, init, the two orientations and the building blocks of the
 // merge walk, each on the dendrogram's own state.
 #include <gtest/gtest.h>

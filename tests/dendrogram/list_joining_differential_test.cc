@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entries against the reference dendrogram (the first-written list
 // joining), bit for bit: chains that grow on the first member and on the
 // second, random trees, and random malformed histories, cut below, inside

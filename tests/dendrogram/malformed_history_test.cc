@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Histories that break the entries' preconditions. The buffers are sized
 // exactly as documented, so under AddressSanitizer any read or write
 // outside them fails the test; without it the tests still check that every

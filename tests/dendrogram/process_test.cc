@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The merge walk: line records, the three states of the cut, and heights
 // that the normalisation cannot divide by.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dendrogram as it was first written, kept as the reference for the
 // faster list joining: its merge moves the first member's line records and
 // copies the second's behind them, which takes quadratic time when a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clustering on MPI ranks against the one on one process, bit for bit,
 // run under mpirun at several rank counts (CMakeLists.txt): every rank
 // checks the outputs it holds against RowDistances and the single-thread

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """heatclust-mpi against heatclust: the same output files, bit for bit, at 1
 to 4 ranks; the same refusals; the triangle really shared out; a rank that
 dies mid-run ends the run with an error and leaves the old outputs as they

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Host tests of the dendrogram and rectangle entries, included from
 # tests/host/CMakeLists.txt.
 heatclust_c_host(dlopen_dendrogram)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A C host that is not linked against the library: it loads it by path
  * and finds Agl by its plain name, as a plug-in host does. */
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A C host that is not linked against the library: it loads it by path and
  * finds the two dendrogram entries and the rectangle entry by their plain
  * names, then checks the worked examples value for value. */

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Loads libheatclust with dyn.load and calls Agl through .C, as an R host
 # does. When the first merge joins rows, the row distances come from the
 # original data, so the row hierarchy must cut into the same partitions as

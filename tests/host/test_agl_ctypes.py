@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Loads libheatclust with ctypes, as a Python host does, and drives Agl
 with numpy buffers: the worked example bit for bit, then a real data set
 whose row hierarchy must agree with scipy's own clustering."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Loads libheatclust with ctypes, as a Python host does, and drives the
 dendrogram and rectangle entries with numpy buffers: the worked examples
 bit for bit, then one drawing of a clustered heat map of a real data set,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Loads libheatclust with dyn.load and calls the one-dimension entries
 # through .C, as an R host does, on R's own data sets: the distances must
 # equal dist() and 1 - cor(use = "pairwise.complete.obs"), with and without

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Loads libheatclust with ctypes, as a Python host does, and checks the
 one-dimension entries against scipy on the same condensed arrays: linkage
 (merges and heights), pdist's cosine and correlation, and the optimal leaf

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # install_test.sh BUILD_DIR SOURCE_DIR
 # Installs the built tree under a temporary prefix, checks that only public
 # headers came along and that each compiles on its own, then builds the
 # tiny C consumer against it twice, with find_package and with pkg-config, and
-# runs both. The Python package is installed and imported as well when pip
-# is at hand.
+# runs both, runs the installed tool, and uses the installed library from
+# the Python package, which has none of its own.
 set -euo pipefail
 build=$1
 source=$2
@@ -65,20 +66,16 @@ if [ -x "$prefix/bin/heatclust" ]; then
   echo "installed heatclust tool works"
 fi
 
-if /usr/bin/python3 -m pip --version >/dev/null 2>&1 &&
-  /usr/bin/python3 -c 'import numpy, setuptools' 2>/dev/null; then
-  echo "== Python package"
-  # setuptools builds in the package folder, so build from a copy and leave
-  # the source tree clean.
-  cp -r "$source/python" "$work/python-src"
-  rm -rf "$work/python-src/build" "$work/python-src"/*.egg-info
-  /usr/bin/python3 -m pip install --quiet --no-build-isolation --no-index --no-deps \
-    --target "$work/site" "$work/python-src" >/dev/null 2>&1 ||
-    /usr/bin/python3 -m pip install --quiet --no-build-isolation --no-index --no-deps \
-      --target "$work/site" "$work/python-src"
-  (cd "$work" && HEATCLUST_LIBRARY=$libdir/libheatclust.so PYTHONPATH=$work/site \
+if /usr/bin/python3 -c 'import numpy' 2>/dev/null; then
+  echo "== Python package on the installed library"
+  # The package with no library of its own and no build tree beside it
+  # falls back to the system's libheatclust.so.0, here the installed one.
+  mkdir "$work/site"
+  cp -r "$source/python/heatclust" "$work/site/"
+  (cd "$work" && env -u HEATCLUST_LIBRARY PYTHONPATH=$work/site LD_LIBRARY_PATH=$libdir \
     /usr/bin/python3 -c 'import heatclust, numpy as np
+assert heatclust._library.library()._name.endswith("libheatclust.so.0")
 r = heatclust.agl(np.array([[0.0, 0], [10, 0], [1, 0]]), method="average")
 assert r.height.tolist() == [1.0, 9.5, 10.5], r.height
-print("installed Python package works")')
+print("the Python package works on the installed library")')
 fi

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # subproject_test.sh SOURCE_DIR
 # Builds a project that adds heatclust with add_subdirectory, runs its
 # consumer, and checks what a subproject must leave alone: no tests, no

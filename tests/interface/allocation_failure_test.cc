@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes the k-th allocation inside an entry fail, for every k that the call
 // reaches, and checks that the entry returns without leaking and leaves its
 // outputs in the documented state. The library's objects are linked into

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The method-code table, the category palette and the version are written
 in several places that different languages read; each copy is parsed here and must agree with the
 library's (the linkage codes), with interface/heatclust.h (the Python and R

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The library's dynamic symbol table, demangled, must be exactly the export
 # list: nothing listed may be missing, nothing of the library's own extra.
 # Instantiations of standard containers and run-time type records may be

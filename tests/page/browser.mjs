@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts Debian's Chromium, headless, through playwright-core: the browser
 // found on PATH, never one that playwright would download.
 import {execFileSync} from 'node:child_process';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // node drive.mjs PLAN.json: opens a heat-map page in headless Chromium,
 // acts on it as a user does (mouse, wheel, keyboard) as the plan says, and
 // prints what the page showed as JSON. The checks are the caller's.

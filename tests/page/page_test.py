@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The interactive page (-o map.html) in a real browser: Debian's Chromium,
 headless, driven by playwright-core (drive.mjs). The tool writes the page
 with the JSON and CSV beside it; what the page shows is checked against

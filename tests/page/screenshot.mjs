@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // node screenshot.mjs PAGE.html OUT.png [WIDTH HEIGHT] [--search TEXT]
 //     [--select rows|cols:MERGE] [--hover ROW,COL]
 // The page as a browser shows it once it is interactive, after an optional

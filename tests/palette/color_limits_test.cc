@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ColorLimits: the percentiles of the values numpy gives by default, the
 // bits of a full sort, and nothing written when there is nothing to read.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The shared table of bad inputs (tests/data/bad_inputs.json) through the
 Python package: each case's matrix as a DataFrame, its options as
 `cluster` arguments; a refusal is an exception whose message holds the

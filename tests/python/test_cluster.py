@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """`cluster` on labelled data: labels travel into the trees and their
 memberships, the trees and cuts equal the plain entries' results, and the
 bad arguments are refused."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Python package's entry wrappers against the library's plain calls
 and against scipy, and a table of bad arguments that must raise ValueError
 before any buffer reaches the library. Runs against the library the

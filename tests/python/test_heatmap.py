@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """`heatmap` under the Agg backend: the figure holds the cells in leaf
 order, both dendrograms with the library's branch colours, the cut lines,
 the cluster rectangles, the annotation tracks with their legends, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Each dimension on its own: `distances`, `hclust`, `optimal_leaf_order`
 and `cluster` (each dimension on its own, the default) against scipy and pandas on R's USArrests
 (with and without missing values), labels kept, and a table of bad

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The default trees are R's and scipy's: `cluster` on R's data sets and an
 expression-like table, under every method, equals R's hclust(dist(x),
 method) for both dimensions (centroid and median: scipy's, which are R's on

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The shared table of bad inputs (tests/data/bad_inputs.json) through the R
 # package: each case's matrix as a labelled matrix, its options as
 # heatclust_cluster arguments (row_k / col_k and row_cut / col_cut go to

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # bad_inputs.sh SOURCE_DIR: installs the R package built from the tree into
 # a scratch library and runs the shared table of bad inputs through it
 # (tests/r/bad_inputs.R). Exits 77 (skipped) without R or jsonlite.

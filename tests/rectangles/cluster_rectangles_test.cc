@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "rectangles/internal/cluster_rectangles.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One drawing of a clustered heat map of R's USArrests data (50 states x 4
 // variables): the agglomeration, both dendrograms cut at a height, and the
 // cluster rectangles from the two cluster-limit vectors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs an implementation of the two-way agglomeration on a copy of a matrix
 // and checks that what it wrote is a complete pair of hierarchies.
 #ifndef HEATCLUST_TESTS_SUPPORT_AGL_RESULT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Matrices that stress the row clustering's tie and NaN rules.
 #ifndef HEATCLUST_TESTS_SUPPORT_BICLUST_TEST_MATRICES_H_
 #define HEATCLUST_TESTS_SUPPORT_BICLUST_TEST_MATRICES_H_

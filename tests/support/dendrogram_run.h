@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a dendrogram entry on a merge history, with output buffers of
 // exactly the documented sizes (so AddressSanitizer sees any overrun), and
 // splits an agglomeration's merges into the histories of its dimensions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Checks shared by the C host tests: exact comparisons that count failures
  * and print what differed. */
 #ifndef HEATCLUST_TESTS_SUPPORT_HOST_CHECKS_H_

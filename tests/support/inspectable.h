@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A dendrogram built over buffers of its own, with its working state open
 // to the tests.
 #ifndef HEATCLUST_TESTS_SUPPORT_INSPECTABLE_H_

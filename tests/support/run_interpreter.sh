@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # run_interpreter.sh python|r [--needs MODULE,...] SCRIPT ARGS...
 # Runs a test script with Debian's interpreter (/usr/bin/python3, or
 # Rscript), or exits 77 (skipped) naming the Debian package that is missing:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether this build has the AVX2 paths: on x86 they are compiled (with a
 // per-function target attribute, the rest of the library staying plain
 // x86-64) and chosen at run time by HasAvx2(); elsewhere every *Avx2

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agglomerative/internal/simd/block_sums.h"
 
 #include <cstddef>

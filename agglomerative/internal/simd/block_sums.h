@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sums of RowDistances' clean pairs, eight at a time: one earlier row
 // against a block of eight later rows stored interleaved (coordinate t of
 // block row k at panel[8t + k]). Each lane adds its own pair's terms in

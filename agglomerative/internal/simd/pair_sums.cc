@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agglomerative/internal/simd/pair_sums.h"
 
 namespace heatclust::simd {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact sums of squared differences for many pairs at once, the kernel of
 // every full distance computation. Each pair's sum is built one coordinate
 // at a time, in the order the coordinates are given, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pair-sum kernel with 256-bit vectors: four pairs (p, q) ... (p, q + 3)
 // side by side, each lane adding its own pair's terms in coordinate order.
 // Only this function is built for AVX2, so the rest of the library runs on

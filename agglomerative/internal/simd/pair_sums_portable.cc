@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pair-sum kernel in plain loops, for any processor.
 #include "agglomerative/internal/simd/pair_sums.h"
 #include "agglomerative/internal/simd/pair_sums_tiling.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The loop nest shared by every path of the pair-sum kernel. Pairs are
 // visited in tiles of partners q, so that the tile's coordinates stay in
 // the core's cache while all earlier positions p stream past them; for

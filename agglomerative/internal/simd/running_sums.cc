@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agglomerative/internal/simd/running_sums.h"
 
 #include "agglomerative/internal/simd/pair_sums.h"

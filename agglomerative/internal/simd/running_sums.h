@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One row of the running-sum update of recompute_bound.h: entries (p, q)
 // for a run of partners q, with the aggregates the error bound needs. The
 // lanes of the vector path are independent pairs; every entry is computed

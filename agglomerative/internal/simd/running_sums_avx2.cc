@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running-sum row update with 256-bit vectors, four pairs per step.
 #include <limits>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "agglomerative/internal/simd/square_roots.h"
 
 #include "agglomerative/internal/simd/pair_sums.h"

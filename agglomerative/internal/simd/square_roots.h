@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Square roots of a run of doubles in place: the step from sums of squares
 // to distances. Every path rounds each root correctly, so all agree.
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_SIMD_SQUARE_ROOTS_H_

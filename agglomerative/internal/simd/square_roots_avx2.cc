@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The square roots with 256-bit vectors, four per step; the rest of a run
 // goes through the portable loop.
 #include "agglomerative/internal/simd/avx2_path.h"

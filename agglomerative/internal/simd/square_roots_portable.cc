@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The square roots in a plain loop, for any processor.
 #include <cmath>
 

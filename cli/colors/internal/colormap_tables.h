@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stops of the named colour maps, generated into colormap_tables.cc.
 #ifndef HEATCLUST_CLI_COLORS_INTERNAL_COLORMAP_TABLES_H_
 #define HEATCLUST_CLI_COLORS_INTERNAL_COLORMAP_TABLES_H_

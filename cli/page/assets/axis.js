@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where slot coordinates go along one axis of the map: the window of slots
 // in view spread over the map's side, with a gap before each cluster that
 // begins inside the window when the dimension has gaps.

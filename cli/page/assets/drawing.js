@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing the figure on its canvas: cells, highlights, cluster rectangles,
 // both trees with their cuts, labels and the legend.
 'use strict';

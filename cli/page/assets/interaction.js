@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's pointer, wheel and controls; the hooks for scripts that
 // drive the page; and the start, once the embedded values are decoded.
 'use strict';

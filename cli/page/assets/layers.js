@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page draws beyond cells and trees, as the pictures draw it: the
 // annotation tracks and their legends, the chosen labels spread apart with
 // leader lines, and the numbers in cells.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's state: the trees' cuts, the view's zoom and pan, search and
 // selection; and what lies under a point.
 'use strict';

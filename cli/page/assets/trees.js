@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trees and their cuts, by the rules and in the double arithmetic of the
 // library's dendrogram, palette and rectangle entries.
 'use strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interactive clustered heat map. The data come embedded in the page:
 // labels and trees as JSON, values as deflated byte planes in base64. Every
 // cut recomputes branch colours, cluster limits and rectangles by the same

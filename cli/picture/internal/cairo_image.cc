@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/internal/cairo_image.h"
 
 #include <cstdint>

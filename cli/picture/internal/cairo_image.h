@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cairo's side of the pixels: the cell image as a cairo surface, PNG
 // bytes encoded by cairo, and the callback through which cairo writes a
 // PNG or PDF into a stream.

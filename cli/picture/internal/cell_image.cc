@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/internal/cell_image.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cell layer as pixels: one pixel per cell when the picture has room
 // for it, else each pixel the mean of the cells it covers (missing cells
 // left out; a pixel of missing cells only is missing), then coloured.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/internal/colour_scale.h"
 
 namespace heatclust::cli {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cell colours: the colour map the options name, across the colour
 // scale fitted to the matrix (see cli/colors/).
 #ifndef HEATCLUST_CLI_PICTURE_INTERNAL_COLOUR_SCALE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/internal/dendrogram_layer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A dendrogram as picture items, from the library's line matrix: one path
 // per merge in its branch colour, and the dashed cut.
 #ifndef HEATCLUST_CLI_PICTURE_INTERNAL_DENDROGRAM_LAYER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/internal/gap_shift.h"
 
 #include <type_traits>

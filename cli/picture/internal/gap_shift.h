@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Gaps between clusters drawn into a laid-out picture: every layer that
 // follows the map's slots (cells, rectangles, trees, labels, tracks) moves
 // by the same two axis maps, so no layer can disagree with another.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where each layer of the picture goes, and how large the cells are.
 #ifndef HEATCLUST_CLI_PICTURE_INTERNAL_GEOMETRY_H_
 #define HEATCLUST_CLI_PICTURE_INTERNAL_GEOMETRY_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/picture/internal/legend_ticks.h"
 
 #include <algorithm>

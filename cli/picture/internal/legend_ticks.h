@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Round values to label the colour legend with, as many as fit its width.
 #ifndef HEATCLUST_CLI_PICTURE_INTERNAL_LEGEND_TICKS_H_
 #define HEATCLUST_CLI_PICTURE_INTERNAL_LEGEND_TICKS_H_

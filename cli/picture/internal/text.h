@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text as the picture shows it: made valid UTF-8, labels cut to a length
 // that still tells them apart, and widths measured with the font every
 // backend draws in.

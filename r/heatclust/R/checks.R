@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Argument checks: each stops with a message naming the argument and what is
 # wrong, before any buffer reaches the library (which checks nothing).
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # heatclust_cluster: the trees of both dimensions as hclust objects, each
 # dimension clustered on its own (as hclust(dist(x, metric), method)) or
 # both in one two-way agglomeration.

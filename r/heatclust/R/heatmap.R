@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # heatclust_heatmap: the clustered heat map with base graphics, drawn from
 # the library's dendrogram line matrices and cluster rectangles, laid out
 # as the command-line tool lays out its pictures: labels left of the cells,

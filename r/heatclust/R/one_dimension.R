@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Each dimension on its own: distances between rows, clustering of a "dist"
 # object by R's hclust methods, optimal leaf order, and the clustering
 # from the data that needs no stored distances.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Registers the package's .Call routines (calls.c): R finds them by these
  * names only, never by a search of the shared object. */
 #include <R_ext/Rdynload.h>

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # copy_sources.sh PROJECT_DIR PACKAGE_DIR: copies the library's C++
 # sources from the project tree into the package's src/lib, replacing any
 # earlier copy, and the shared table of cut cases into its tests (which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A tiny host built against an installed heatclust: clusters a 3 x 2
  * matrix and checks the merges against the known answer. */
 #include <stdio.h>

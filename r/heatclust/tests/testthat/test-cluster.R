@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The default trees against hclust(dist(x, metric), method) on R's data
 # sets, the two-way agglomeration under two_way = TRUE, and the arguments
 # that must stop with a clear error.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The heat map drawn into a PDF device: its trees, cuts, colour scale,
 # annotation tracks with their legends, the title, and trees given.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Each dimension on its own against R's dist, cor and hclust on R's data
 # sets, with and without missing values; the optimal order; R's tools on
 # the results; a failed library call.
