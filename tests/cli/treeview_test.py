@@ -80,6 +80,13 @@ class TreeViewTest(unittest.TestCase):
         os.close(write)
         display = ":" + os.read(read, 16).decode().strip()
         os.close(read)
+        # The screen may still be starting (or may have lost its number to
+        # another one starting at the same moment): wait for its socket.
+        socket = "/tmp/.X11-unix/X" + display[1:]
+        deadline = time.monotonic() + 20
+        while not os.path.exists(socket) and screen.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertIsNone(screen.poll(), "Xvfb ended before the viewer started")
         env = dict(FOREIGN, DISPLAY=display)
         log = open(os.path.join(work, "treeview.log"), "w")
         viewer = subprocess.Popen(["java", "-Duser.home=" + home, "-jar", TREEVIEW, "-r",
