@@ -63,16 +63,9 @@ def trees_beside_the_map(path):
 
 
 class TreeViewTest(unittest.TestCase):
-    def test_treeview_draws_both_trees(self):
-        work = tempfile.mkdtemp(prefix="heatclust-treeview-")
-        home = os.path.join(work, "home")
-        os.mkdir(home)
-        with open(os.path.join(home, ".javaTreeViewXmlrc"), "w") as f:
-            f.write(CONFIG)
-        prefix = os.path.join(work, "usarrests")
-        made = subprocess.run([BINARY, "-q", "-o", prefix + ".svg", "--scale", "column", "--cdt",
-                               prefix, USARRESTS], capture_output=True, timeout=120)
-        self.assertEqual(made.returncode, 0, made.stderr)
+    def show(self, home, prefix, shot, work):
+        """The viewer on a virtual screen of its own, screenshotted until
+        both trees show or it ends: (dark pixels beside the map, its log)."""
         read, write = os.pipe()
         screen = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
                                    "-nolisten", "tcp"], pass_fds=[write],
@@ -80,19 +73,12 @@ class TreeViewTest(unittest.TestCase):
         os.close(write)
         display = ":" + os.read(read, 16).decode().strip()
         os.close(read)
-        # The screen may still be starting (or may have lost its number to
-        # another one starting at the same moment): wait for its socket.
-        socket = "/tmp/.X11-unix/X" + display[1:]
-        deadline = time.monotonic() + 20
-        while not os.path.exists(socket) and screen.poll() is None and time.monotonic() < deadline:
-            time.sleep(0.1)
-        self.assertIsNone(screen.poll(), "Xvfb ended before the viewer started")
         env = dict(FOREIGN, DISPLAY=display)
-        log = open(os.path.join(work, "treeview.log"), "w")
+        log_path = os.path.join(work, "treeview.log")
+        log = open(log_path, "w")
         viewer = subprocess.Popen(["java", "-Duser.home=" + home, "-jar", TREEVIEW, "-r",
                                    prefix + ".cdt"], cwd=os.path.dirname(TREEVIEW), env=env,
                                   stdout=log, stderr=subprocess.STDOUT)
-        shot = os.path.join(os.getcwd(), "treeview_screenshot.png")
         found = (0, 0)
         try:
             deadline = time.monotonic() + 120
@@ -106,11 +92,29 @@ class TreeViewTest(unittest.TestCase):
         finally:
             viewer.kill()
             viewer.wait()
-            screen.kill()
+            screen.terminate()  # lets the server remove its socket and lock
             screen.wait()
             log.close()
-        with open(os.path.join(work, "treeview.log")) as f:
-            output = f.read()
+        with open(log_path) as f:
+            return found, f.read()
+
+    def test_treeview_draws_both_trees(self):
+        work = tempfile.mkdtemp(prefix="heatclust-treeview-")
+        home = os.path.join(work, "home")
+        os.mkdir(home)
+        with open(os.path.join(home, ".javaTreeViewXmlrc"), "w") as f:
+            f.write(CONFIG)
+        prefix = os.path.join(work, "usarrests")
+        made = subprocess.run([BINARY, "-q", "-o", prefix + ".svg", "--scale", "column", "--cdt",
+                               prefix, USARRESTS], capture_output=True, timeout=120)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        shot = os.path.join(os.getcwd(), "treeview_screenshot.png")
+        # A virtual screen now and then refuses the viewer's first connection
+        # under a loaded machine; the viewer is then started on a new one.
+        for _ in range(3):
+            found, output = self.show(home, prefix, shot, work)
+            if "Can't connect to X11 window server" not in output:
+                break
         shutil.rmtree(work)
         self.assertNotIn("Exception", output)
         self.assertGreater(found[0], 60, "no gene tree left of the map (see %s)" % shot)
