@@ -62,6 +62,12 @@ void ClusterDimension(Hierarchy& h, std::vector<double>& distances, const Option
                    h.order.data(), &options.threads);
   // The entry writes nothing when its working memory cannot be had.
   if (!IsPermutation(h.order)) throw std::bad_alloc();
+  TakeTree(h, merge, height, what);
+}
+
+void TakeTree(Hierarchy& h, const std::vector<int>& merge, const std::vector<double>& height,
+              const char* what) {
+  const int n = h.leaves;
   h.first.assign(merge.begin(), merge.begin() + (n - 1));
   h.second.assign(merge.begin() + (n - 1), merge.end());
   h.height = height;

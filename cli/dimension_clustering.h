@@ -28,6 +28,11 @@ std::vector<double> DimensionDistances(const Table& table, bool rows, const Dime
 void ClusterDimension(Hierarchy& h, std::vector<double>& distances, const Options& options,
                       const char* what);
 
+// Takes a dimension's merge ((n - 1) x 2) and heights into `h`, whose order
+// is set; throws ClusterDimension's InputError for merges with no finite height.
+void TakeTree(Hierarchy& h, const std::vector<int>& merge, const std::vector<double>& height,
+              const char* what);
+
 // Replaces the tree's leaf order by the optimal one for `distances`.
 void OrderOptimally(Hierarchy& h, const std::vector<double>& distances);
 

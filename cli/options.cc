@@ -184,6 +184,11 @@ void SettleClustering(Options& options) {
   CheckTreeless(options.col, options.col_cut, "col");
   options.independent_reason = options.independent ? "--independent" : IndependenceNeeded(options);
   if (!options.independent_reason.empty()) options.independent = true;
+  if (!options.independent && options.memory != MemoryPath::kAuto) {
+    throw InputError(Usage(
+        "--memory chooses how a dimension clustered on its own keeps its dissimilarities; the "
+        "two-way clustering stores them (add --independent)"));
+  }
   if (!options.independent) return;
   if (options.linkage_code == 0) {
     throw InputError(Usage("ward is the two-way clustering's Ward rule, and " +
