@@ -79,9 +79,9 @@ class Clusters {
   // The first least value over the live q > p: Hclust's nearest partner.
   Candidate Scan(int p) const {
     Candidate best{kNone, p, -1};
-    for (int slot = 0; slot < live.slots(); ++slot) {
+    for (int slot = live.SlotAfter(p); slot < live.slots(); ++slot) {
       const int q = live.at(slot);
-      if (q <= p || !live.live(q)) continue;
+      if (!live.live(q)) continue;
       const double v = Value(p, q);
       if (v < best.value) best = Candidate{v, p, q};
     }

@@ -1,6 +1,7 @@
 #include "agglomerative/internal/data_single_linkage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -99,18 +100,23 @@ double PivotDistance(const Basis& b, const Pivot& v, int j, Scratch& s) {
 
 // The least (key, item) of a part, an order-free choice.
 struct Nearest {
-  double key = kNoEdge;
+  double key = std::numeric_limits<double>::infinity();
   int item = -1;
 };
 bool Closer(const Nearest& x, const Nearest& y) {
   return x.key < y.key || (x.key == y.key && x.item >= 0 && (y.item < 0 || x.item < y.item));
 }
 
-template <int kMetric>
+// kNone: the least value that is no edge. The Euclidean tree is grown on
+// squared sums, whose square roots are the distances (sqrt is monotone, so
+// the tree is one for the distances too), with every sum up to the largest
+// double an edge, as its root is.
+template <int kMetric, bool kSquared>
 void GrowForest(const Basis& b, std::vector<TreeEdge>& edges, int threads) {
+  constexpr double kNone = kSquared ? std::numeric_limits<double>::infinity() : kNoEdge;
   const int n = b.n;
   LivePositions left(n);
-  std::vector<double> key(static_cast<std::size_t>(n), kNoEdge);  // least edge to the forest
+  std::vector<double> key(static_cast<std::size_t>(n), kNone);  // least edge to the forest
   std::vector<int> from(static_cast<std::size_t>(n), -1);
   ThreadTeam team(threads);
   const int parts = team.size();
@@ -131,12 +137,12 @@ void GrowForest(const Basis& b, std::vector<TreeEdge>& edges, int threads) {
         const int j = left.at(static_cast<int>(slot));
         if (!left.live(j)) continue;
         const double d = PivotDistance<kMetric>(b, v, j, s);
-        if (d < key[j]) {  // NaN, +infinity and the largest double are no edge
+        if (d < key[j]) {  // NaN, +infinity and kNone are no edge
           key[j] = d;
           from[j] = v.item;
         }
         const Nearest here{key[j], j};
-        if (key[j] < kNoEdge && Closer(here, best)) best = here;
+        if (key[j] < kNone && Closer(here, best)) best = here;
       }
       nearest[static_cast<std::size_t>(part)] = best;
     });
@@ -163,28 +169,29 @@ void SingleLinkageFromData(int n, int m, const double* data, int metric, int* me
   edges.reserve(static_cast<std::size_t>(n) - 1);
   switch (metric) {
     case kMetricEuclidean:
-      GrowForest<kMetricEuclidean>(basis, edges, threads);
+      GrowForest<kMetricSqEuclidean, true>(basis, edges, threads);
+      for (TreeEdge& e : edges) e.weight = std::sqrt(e.weight);
       break;
     case kMetricSqEuclidean:
-      GrowForest<kMetricSqEuclidean>(basis, edges, threads);
+      GrowForest<kMetricSqEuclidean, false>(basis, edges, threads);
       break;
     case kMetricManhattan:
-      GrowForest<kMetricManhattan>(basis, edges, threads);
+      GrowForest<kMetricManhattan, false>(basis, edges, threads);
       break;
     case kMetricMaximum:
-      GrowForest<kMetricMaximum>(basis, edges, threads);
+      GrowForest<kMetricMaximum, false>(basis, edges, threads);
       break;
     case kMetricCorrelation:
-      GrowForest<kMetricCorrelation>(basis, edges, threads);
+      GrowForest<kMetricCorrelation, false>(basis, edges, threads);
       break;
     case kMetricAbsCorrelation:
-      GrowForest<kMetricAbsCorrelation>(basis, edges, threads);
+      GrowForest<kMetricAbsCorrelation, false>(basis, edges, threads);
       break;
     case kMetricSpearman:
-      GrowForest<kMetricSpearman>(basis, edges, threads);
+      GrowForest<kMetricSpearman, false>(basis, edges, threads);
       break;
     default:
-      GrowForest<kMetricCosine>(basis, edges, threads);
+      GrowForest<kMetricCosine, false>(basis, edges, threads);
       break;
   }
   // The closest-pair loop merges along the least edge left; equal weights

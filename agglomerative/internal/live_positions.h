@@ -27,6 +27,12 @@ class LivePositions {
   bool live(int position) const { return gone_[static_cast<std::size_t>(position)] == 0; }
   int count() const { return slots() - dead_; }
 
+  // The first slot holding a position above `position`.
+  int SlotAfter(int position) const {
+    return static_cast<int>(std::upper_bound(slots_.begin(), slots_.end(), position) -
+                            slots_.begin());
+  }
+
   // The lowest live position (count() > 0).
   int First() const {
     for (const int p : slots_) {
