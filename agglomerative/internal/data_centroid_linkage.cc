@@ -111,25 +111,67 @@ class Clusters {
   LivePositions live;
 };
 
+// One part's findings in a pass. Rescans are left for after the pass when
+// they fit here: a rescan costs a pass of its own, which the team shares.
+constexpr int kPending = 16;
+struct PartResult {
+  Candidate top;      // the least pair of the part's positions not pending
+  Candidate partner;  // the merged position's least later pair in the part
+  int pending[kPending];
+  int waiting = 0;
+};
+
+// The first least pair (p, q) over the live q > p, on the whole team when
+// the row is long enough to share.
+Candidate SharedScan(const Clusters& c, int p, ThreadTeam& team, std::vector<PartResult>& results,
+                     int share_from) {
+  const int first = c.live.SlotAfter(p);
+  const int count = c.live.slots() - first;
+  const int parts = static_cast<int>(results.size());
+  if (parts == 1 || count < share_from) return c.Scan(p);
+  team.ForEach(parts, [&](int part, int) {
+    const Share share = EvenShare(static_cast<std::size_t>(count), part, parts);
+    Candidate best{kNone, p, -1};
+    for (std::size_t slot = share.begin; slot < share.end; ++slot) {
+      const int q = c.live.at(first + static_cast<int>(slot));
+      if (!c.live.live(q)) continue;
+      const double v = c.Value(p, q);
+      if (v < best.value) best = Candidate{v, p, q};
+    }
+    results[static_cast<std::size_t>(part)].partner = best;
+  });
+  Candidate best{kNone, p, -1};
+  for (const PartResult& r : results) {
+    if (r.partner.value < best.value) best = r.partner;  // parts in position order
+  }
+  return best;
+}
+
 // After a joined b: earlier positions whose partner was a or b are
 // rescanned, the others offered b; b's own partner is found in the same
 // pass. Returns the least pair of all.
-Candidate UpdatePass(Clusters& c, int a, int b, ThreadTeam& team, std::vector<Candidate>& tops,
-                     std::vector<Candidate>& partners) {
-  const int parts = static_cast<int>(tops.size());
+Candidate UpdatePass(Clusters& c, int a, int b, ThreadTeam& team, std::vector<PartResult>& results,
+                     int share_from) {
+  const int parts = static_cast<int>(results.size());
   const int slots = c.live.slots();
   team.ForEach(parts, [&](int part, int) {
     const Share share = EvenShare(static_cast<std::size_t>(slots), part, parts);
-    Candidate top;
-    Candidate partner{kNone, b, -1};
+    PartResult& result = results[static_cast<std::size_t>(part)];
+    result.top = Candidate{};
+    result.partner = Candidate{kNone, b, -1};
+    result.waiting = 0;
     for (std::size_t slot = share.begin; slot < share.end; ++slot) {
       const int p = c.live.at(static_cast<int>(slot));
       if (!c.live.live(p) || p == b) continue;
       Candidate& own = c.nearest[p];
       if (p > b) {
         const double v = c.Value(b, p);
-        if (v < partner.value) partner = Candidate{v, b, p};
+        if (v < result.partner.value) result.partner = Candidate{v, b, p};
       } else if (own.second == a || own.second == b) {
+        if (result.waiting < kPending) {
+          result.pending[result.waiting++] = p;
+          continue;
+        }
         own = c.Scan(p);
       } else {
         const double v = c.Value(p, b);
@@ -137,19 +179,24 @@ Candidate UpdatePass(Clusters& c, int a, int b, ThreadTeam& team, std::vector<Ca
           own = Candidate{v, p, b};
         }
       }
-      if (Earlier(own, top)) top = own;
+      if (Earlier(own, result.top)) result.top = own;
     }
-    tops[static_cast<std::size_t>(part)] = top;
-    partners[static_cast<std::size_t>(part)] = partner;
   });
   Candidate own{kNone, b, -1};
-  for (const Candidate& found : partners) {
-    if (found.value < own.value) own = found;  // parts in position order: the first least
+  Candidate best;
+  for (const PartResult& r : results) {
+    if (r.partner.value < own.value) own = r.partner;  // parts in position order: the first least
+    if (Earlier(r.top, best)) best = r.top;
   }
   c.nearest[b] = own;
-  Candidate best = Earlier(own, Candidate{}) ? own : Candidate{};
-  for (const Candidate& found : tops) {
-    if (Earlier(found, best)) best = found;
+  if (Earlier(own, best)) best = own;
+  for (int part = 0; part < parts; ++part) {
+    const PartResult& r = results[static_cast<std::size_t>(part)];
+    for (int k = 0; k < r.waiting; ++k) {
+      const int p = r.pending[k];
+      c.nearest[p] = SharedScan(c, p, team, results, share_from);
+      if (Earlier(c.nearest[p], best)) best = c.nearest[p];
+    }
   }
   return best;
 }
@@ -157,15 +204,14 @@ Candidate UpdatePass(Clusters& c, int a, int b, ThreadTeam& team, std::vector<Ca
 }  // namespace
 
 void CentroidLinkageFromData(int n, int m, const double* data, int method, int* merge,
-                             double* height, int* order, int threads) {
+                             double* height, int* order, int threads, int share_from) {
   Clusters c(n, m, data, method);
   std::vector<Link> links(static_cast<std::size_t>(n), Link{0, 0});
   std::vector<int> stack;
   stack.reserve(static_cast<std::size_t>(n) + 1);
   ThreadTeam team(threads);
   const int parts = team.size();
-  std::vector<Candidate> tops(static_cast<std::size_t>(parts));
-  std::vector<Candidate> partners(static_cast<std::size_t>(parts));
+  std::vector<PartResult> results(static_cast<std::size_t>(parts));
 
   // Every position's partner: interleaved, as earlier positions scan more.
   team.ForEach(parts, [&](int part, int) {
@@ -199,7 +245,7 @@ void CentroidLinkageFromData(int n, int m, const double* data, int method, int* 
     height[r - 1] = method == kHclustWardD2 ? std::sqrt(value) : value;
     c.member[b] = r;
     c.Join(a, b);
-    if (r < merges) best = UpdatePass(c, a, b, team, tops, partners);
+    if (r < merges) best = UpdatePass(c, a, b, team, results, share_from);
   }
   ExtractWithStack(links.data(), order, n - 1, stack);
 }

@@ -19,9 +19,10 @@ namespace heatclust {
 // 2 s t / (s + t) |c - d|^2, the others' |c - d|^2; heights are their square
 // roots for ward.D2, as Hclust writes them, the values themselves
 // otherwise. Memory: the centroids (n x m) and O(n), all obtained before
-// the first write.
+// the first write. A rescan of a row of `share_from` later positions or
+// more is shared by the team (tests lower it so small inputs take that path).
 void CentroidLinkageFromData(int n, int m, const double* data, int method, int* merge,
-                             double* height, int* order, int threads);
+                             double* height, int* order, int threads, int share_from = 2048);
 
 }  // namespace heatclust
 

@@ -56,8 +56,9 @@ Tree FromData(const std::vector<double>& x, int n, int m, int metric, int linkag
     heatclust::SingleLinkageFromData(n, m, x.data(), metric, t.merge.data(), t.height.data(),
                                      t.order.data(), team);
   } else {
+    // Teams share every rescan, however short.
     heatclust::CentroidLinkageFromData(n, m, x.data(), linkage, t.merge.data(), t.height.data(),
-                                       t.order.data(), team);
+                                       t.order.data(), team, team > 1 ? 0 : 2048);
   }
   return t;
 }
