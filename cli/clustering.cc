@@ -180,15 +180,18 @@ void CheckMemory(const Table& table, const Options& options, bool rows_from_data
   const bool rows_big = rows_stored >= cols_stored;
   const int count = rows_big ? table.rows : table.cols;
   const int coordinates = rows_big ? table.cols : table.rows;
-  char lighter[160];
-  (void)std::snprintf(lighter, sizeof lighter, "%.1f GB",
-                      (MatrixBytes(table) + DataPathBytes(count, coordinates) +
-                       TriangleBytes(rows_big ? table.cols : table.rows, options)) /
-                          1e9);
+  const double lighter = MatrixBytes(table) + DataPathBytes(count, coordinates) +
+                         TriangleBytes(rows_big ? table.cols : table.rows, options);
+  char lighter_text[40];
+  if (lighter >= 1e9) {
+    (void)std::snprintf(lighter_text, sizeof lighter_text, "%.1f GB", lighter / 1e9);
+  } else {
+    (void)std::snprintf(lighter_text, sizeof lighter_text, "%.0f MB", std::ceil(lighter / 1e6));
+  }
   throw std::runtime_error(
       std::string(message) + "; from the data (--memory data, each dimension on its own) single " +
       "linkage with any metric, ward.D2 with euclidean and centroid and median with sqeuclidean " +
-      "run in about " + lighter + "; " + options.method_name +
+      "run in about " + lighter_text + "; " + options.method_name +
       (ClusterDataRuns(options.row.metric_code, options.linkage_code) && options.independent
            ? " from the data needs no --optimal-order, --row-distances or missing values"
            : " needs the distances") +

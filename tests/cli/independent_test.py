@@ -412,6 +412,20 @@ class MemoryPathTest(Workspace):
         _, note = self.trees(["-m", "single", data])
         self.assertNotIn("clustered from the data", note)
 
+    def test_a_triangle_beyond_memory_is_refused_with_what_would_run(self):
+        # 1,000,000 rows: the triangle needs 4,000 GB, beyond any machine.
+        lines = ["name,a,b"] + [f"r{i},{i % 977},{i % 631}" for i in range(1000000)]
+        data = self.write("huge.csv", "\n".join(lines) + "\n")
+        result = run(["-o", os.path.join(self.out, "x.svg"), "--independent", "-m", "average",
+                      data])
+        stderr = result.stderr.decode()
+        self.assertEqual(result.returncode, 1, stderr)
+        for part in ("needs 4000.0 GB for its distances", "from the data (--memory data",
+                     "single linkage with any metric", "average needs the distances",
+                     "heatclust-mpi"):
+            self.assertIn(part, stderr)
+        self.assertEqual(os.listdir(self.out), [])
+
     def test_what_the_data_path_cannot_run_is_refused(self):
         data = self.write("r.csv", random_table(20, 4, 6))
         holes = self.write("na.csv", "x,a,b,c\nr1,1,,3\nr2,4,5,6\nr3,7,8,10\n")
