@@ -168,8 +168,11 @@ void CheckMemory(const Table& table, const Options& options, bool rows_from_data
                  bool cols_from_data) {
   const double available = MachineBytes();
   if (available <= 0) return;
-  const double rows_stored = rows_from_data ? 0.0 : TriangleBytes(table.rows, options);
-  const double cols_stored = cols_from_data ? 0.0 : TriangleBytes(table.cols, options);
+  // A dimension kept in input order, or clustered from the data, stores none.
+  const bool rows_none = rows_from_data || (options.independent && !options.row.tree);
+  const bool cols_none = cols_from_data || (options.independent && !options.col.tree);
+  const double rows_stored = rows_none ? 0.0 : TriangleBytes(table.rows, options);
+  const double cols_stored = cols_none ? 0.0 : TriangleBytes(table.cols, options);
   const double needed = rows_stored + cols_stored + MatrixBytes(table);
   if (needed <= available) return;
   char message[200];
@@ -289,8 +292,9 @@ void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, bool
   const DimensionOptions& d = rows ? options.row : options.col;
   if (!d.tree) return KeepInputOrder(h);
   if (from_data) {
-    return ClusterDimensionFromData(h, DimensionValues(table, rows), rows ? table.cols : table.rows,
-                                    d, options, rows ? "rows" : "columns");
+    if (rows) return ClusterDimensionFromData(h, table.values, table.cols, d, options, "rows");
+    return ClusterDimensionFromData(h, DimensionValues(table, false), table.rows, d, options,
+                                    "columns");
   }
   std::vector<double> distances = DimensionDistances(table, rows, d, options.threads);
   // The clustering consumes its array; the ordering needs it as it was.
