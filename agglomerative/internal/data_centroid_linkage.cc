@@ -17,6 +17,13 @@ namespace {
 // Never a candidate, as in Hclust: this value, NaN and +infinity.
 constexpr double kNone = std::numeric_limits<double>::max();
 
+// The partner of a key that is only a lower bound of its position's least
+// value. A position whose partner merged keeps its value as that bound:
+// the values it was least among are still there (but for the merged pair,
+// now the union's one, computed at once), so none is lower. It is
+// rescanned only when the bound comes first, as NearestPairs does.
+constexpr int kStale = -2;
+
 // A position's nearest later partner, or a pass's least pair.
 struct Candidate {
   double value = kNone;
@@ -60,33 +67,63 @@ class Clusters {
     return centroid.data() + static_cast<std::size_t>(p) * static_cast<std::size_t>(m);
   }
 
-  // Hclust's value for the pair: with no coordinate, RowDistances' NaN.
-  double Value(int p, int q) const {
-    if (m == 0) return std::numeric_limits<double>::quiet_NaN();
-    const double* x = Row(p);
-    const double* y = Row(q);
-    double sum = 0.0;
-    for (int t = 0; t < m; ++t) {
-      const double dev = x[t] - y[t];
-      sum = sum + dev * dev;
+  // Hclust's value for the pairs (p, q[k]), k < count <= kBatch, from
+  // their squared distance (with no coordinate, RowDistances' NaN). The
+  // sums run side by side, each in ascending coordinate order: one pair's
+  // sum is a chain of dependent additions, several overlap. (p - q)^2 is
+  // (q - p)^2 and 2 s t = 2 t s exactly, so either position may lead.
+  static constexpr int kBatch = 4;
+  void Values(int p, const int* q, int count, double* out) const {
+    if (m == 0) {
+      for (int k = 0; k < count; ++k) out[k] = std::numeric_limits<double>::quiet_NaN();
+      return;
     }
-    if (method != kHclustWardD2) return sum;
-    const double s = size[p];
-    const double t = size[q];
-    return 2.0 * s * t / (s + t) * sum;
+    const double* x = Row(p);
+    const double* y[kBatch];
+    for (int k = 0; k < kBatch; ++k) y[k] = k < count ? Row(q[k]) : x;
+    double sum[kBatch] = {0.0, 0.0, 0.0, 0.0};
+    for (int t = 0; t < m; ++t) {
+      const double xt = x[t];
+      for (int k = 0; k < kBatch; ++k) {
+        const double dev = xt - y[k][t];
+        sum[k] = sum[k] + dev * dev;
+      }
+    }
+    for (int k = 0; k < count; ++k) {
+      if (method != kHclustWardD2) {
+        out[k] = sum[k];
+        continue;
+      }
+      const double s = size[p];
+      const double t = size[q[k]];
+      out[k] = 2.0 * s * t / (s + t) * sum[k];
+    }
   }
 
-  // The first least value over the live q > p: Hclust's nearest partner.
-  Candidate Scan(int p) const {
+  // The first least value over the live q > p from slot `first` to `last`,
+  // in slot order: Hclust's nearest partner when the range is all of them.
+  Candidate ScanSlots(int p, int first, int last) const {
     Candidate best{kNone, p, -1};
-    for (int slot = live.SlotAfter(p); slot < live.slots(); ++slot) {
+    int batch[kBatch];
+    double values[kBatch];
+    int count = 0;
+    const auto flush = [&] {
+      Values(p, batch, count, values);
+      for (int k = 0; k < count; ++k) {
+        if (values[k] < best.value) best = Candidate{values[k], p, batch[k]};
+      }
+      count = 0;
+    };
+    for (int slot = first; slot < last; ++slot) {
       const int q = live.at(slot);
       if (!live.live(q)) continue;
-      const double v = Value(p, q);
-      if (v < best.value) best = Candidate{v, p, q};
+      batch[count++] = q;
+      if (count == kBatch) flush();
     }
+    flush();
     return best;
   }
+  Candidate Scan(int p) const { return ScanSlots(p, live.SlotAfter(p), live.slots()); }
 
   // Cluster a joins b (a < b) at b.
   void Join(int a, int b) {
@@ -111,14 +148,10 @@ class Clusters {
   LivePositions live;
 };
 
-// One part's findings in a pass. Rescans are left for after the pass when
-// they fit here: a rescan costs a pass of its own, which the team shares.
-constexpr int kPending = 16;
+// One part's findings in a pass.
 struct PartResult {
-  Candidate top;      // the least pair of the part's positions not pending
+  Candidate top;      // the least pair (or bound) of the part's positions
   Candidate partner;  // the merged position's least later pair in the part
-  int pending[kPending];
-  int waiting = 0;
 };
 
 // The first least pair (p, q) over the live q > p, on the whole team when
@@ -131,14 +164,8 @@ Candidate SharedScan(const Clusters& c, int p, ThreadTeam& team, std::vector<Par
   if (parts == 1 || count < share_from) return c.Scan(p);
   team.ForEach(parts, [&](int part, int) {
     const Share share = EvenShare(static_cast<std::size_t>(count), part, parts);
-    Candidate best{kNone, p, -1};
-    for (std::size_t slot = share.begin; slot < share.end; ++slot) {
-      const int q = c.live.at(first + static_cast<int>(slot));
-      if (!c.live.live(q)) continue;
-      const double v = c.Value(p, q);
-      if (v < best.value) best = Candidate{v, p, q};
-    }
-    results[static_cast<std::size_t>(part)].partner = best;
+    results[static_cast<std::size_t>(part)].partner =
+        c.ScanSlots(p, first + static_cast<int>(share.begin), first + static_cast<int>(share.end));
   });
   Candidate best{kNone, p, -1};
   for (const PartResult& r : results) {
@@ -147,11 +174,11 @@ Candidate SharedScan(const Clusters& c, int p, ThreadTeam& team, std::vector<Par
   return best;
 }
 
-// After a joined b: earlier positions whose partner was a or b are
-// rescanned, the others offered b; b's own partner is found in the same
-// pass. Returns the least pair of all.
-Candidate UpdatePass(Clusters& c, int a, int b, ThreadTeam& team, std::vector<PartResult>& results,
-                     int share_from) {
+// After a joined b: earlier positions are offered b, those whose partner was
+// a or b keeping their value as a bound unless b comes lower; b's own
+// partner is found in the same pass. Returns the least pair or bound of all.
+Candidate UpdatePass(Clusters& c, int a, int b, ThreadTeam& team,
+                     std::vector<PartResult>& results) {
   const int parts = static_cast<int>(results.size());
   const int slots = c.live.slots();
   team.ForEach(parts, [&](int part, int) {
@@ -159,28 +186,34 @@ Candidate UpdatePass(Clusters& c, int a, int b, ThreadTeam& team, std::vector<Pa
     PartResult& result = results[static_cast<std::size_t>(part)];
     result.top = Candidate{};
     result.partner = Candidate{kNone, b, -1};
-    result.waiting = 0;
+    int batch[Clusters::kBatch];
+    double values[Clusters::kBatch];
+    int count = 0;
+    // Offers of b to earlier positions, b's partner among the later ones.
+    const auto flush = [&] {
+      c.Values(b, batch, count, values);
+      for (int k = 0; k < count; ++k) {
+        const int p = batch[k];
+        const double v = values[k];
+        Candidate& own = c.nearest[p];
+        if (p > b) {
+          if (v < result.partner.value) result.partner = Candidate{v, b, p};
+        } else if (own.second == a || own.second == b) {
+          own = v < own.value ? Candidate{v, p, b} : Candidate{own.value, p, kStale};
+        } else if (v < kNone && (v < own.value || (v == own.value && b < own.second))) {
+          own = Candidate{v, p, b};
+        }
+        if (Earlier(own, result.top)) result.top = own;
+      }
+      count = 0;
+    };
     for (std::size_t slot = share.begin; slot < share.end; ++slot) {
       const int p = c.live.at(static_cast<int>(slot));
       if (!c.live.live(p) || p == b) continue;
-      Candidate& own = c.nearest[p];
-      if (p > b) {
-        const double v = c.Value(b, p);
-        if (v < result.partner.value) result.partner = Candidate{v, b, p};
-      } else if (own.second == a || own.second == b) {
-        if (result.waiting < kPending) {
-          result.pending[result.waiting++] = p;
-          continue;
-        }
-        own = c.Scan(p);
-      } else {
-        const double v = c.Value(p, b);
-        if (v < kNone && (v < own.value || (v == own.value && b < own.second))) {
-          own = Candidate{v, p, b};
-        }
-      }
-      if (Earlier(own, result.top)) result.top = own;
+      batch[count++] = p;
+      if (count == Clusters::kBatch) flush();
     }
+    flush();
   });
   Candidate own{kNone, b, -1};
   Candidate best;
@@ -190,14 +223,6 @@ Candidate UpdatePass(Clusters& c, int a, int b, ThreadTeam& team, std::vector<Pa
   }
   c.nearest[b] = own;
   if (Earlier(own, best)) best = own;
-  for (int part = 0; part < parts; ++part) {
-    const PartResult& r = results[static_cast<std::size_t>(part)];
-    for (int k = 0; k < r.waiting; ++k) {
-      const int p = r.pending[k];
-      c.nearest[p] = SharedScan(c, p, team, results, share_from);
-      if (Earlier(c.nearest[p], best)) best = c.nearest[p];
-    }
-  }
   return best;
 }
 
@@ -245,7 +270,16 @@ void CentroidLinkageFromData(int n, int m, const double* data, int method, int* 
     height[r - 1] = method == kHclustWardD2 ? std::sqrt(value) : value;
     c.member[b] = r;
     c.Join(a, b);
-    if (r < merges) best = UpdatePass(c, a, b, team, results, share_from);
+    if (r == merges) break;
+    best = UpdatePass(c, a, b, team, results);
+    while (best.second == kStale) {
+      c.nearest[best.first] = SharedScan(c, best.first, team, results, share_from);
+      best = Candidate{};
+      for (int slot = 0; slot < c.live.slots(); ++slot) {
+        const int p = c.live.at(slot);
+        if (c.live.live(p) && Earlier(c.nearest[p], best)) best = c.nearest[p];
+      }
+    }
   }
   ExtractWithStack(links.data(), order, n - 1, stack);
 }
