@@ -151,16 +151,6 @@ std::string DataPathRefusal(const std::vector<double>& values, const DimensionOp
   return "";
 }
 
-// The items' coordinates of one dimension, column-major.
-std::vector<double> DimensionValues(const Table& table, bool rows) {
-  if (rows) return table.values;
-  std::vector<double> t(table.values.size());
-  for (int j = 0; j < table.cols; ++j) {
-    for (int i = 0; i < table.rows; ++i) t[Size(j) + Size(i) * Size(table.cols)] = table.at(i, j);
-  }
-  return t;
-}
-
 // Asking for more memory than the machine has would not fail cleanly: the
 // allocation succeeds on credit and the process is killed once the pages
 // are touched. The refusal says what would run in what the machine has.
@@ -293,8 +283,7 @@ void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, bool
   if (!d.tree) return KeepInputOrder(h);
   if (from_data) {
     if (rows) return ClusterDimensionFromData(h, table.values, table.cols, d, options, "rows");
-    return ClusterDimensionFromData(h, DimensionValues(table, false), table.rows, d, options,
-                                    "columns");
+    return ClusterDimensionFromData(h, Transposed(table), table.rows, d, options, "columns");
   }
   std::vector<double> distances = DimensionDistances(table, rows, d, options.threads);
   // The clustering consumes its array; the ordering needs it as it was.
@@ -315,9 +304,8 @@ Clustering ClusterTable(const Table& table, const Options& options) {
     };
     rows_from_data =
         ClusterFromData(table.rows, table.values, options.row, options, fits(table.rows), "rows");
-    cols_from_data =
-        table.cols > 1 && ClusterFromData(table.cols, DimensionValues(table, false), options.col,
-                                          options, fits(table.cols), "columns");
+    cols_from_data = table.cols > 1 && ClusterFromData(table.cols, table.values, options.col,
+                                                       options, fits(table.cols), "columns");
   }
   CheckMemory(table, options, rows_from_data, cols_from_data);
   Clustering result;

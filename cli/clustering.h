@@ -70,7 +70,7 @@ inline constexpr double kLargestDistance = 3.4028234663852886e38;
 double ClusteringBytes(int rows, int cols, const Options& options);
 
 // Whether a dimension of `count` items clustered on its own, over `values`
-// (its items' coordinates, column-major), takes ClusterData: --memory
+// (the matrix, checked for missing values), takes ClusterData: --memory
 // data, or auto when the triangle does not fit in `available` bytes (or
 // single linkage from kDataSingleFrom items on). Throws InputError when
 // --memory data asks for what ClusterData cannot run.

@@ -16,6 +16,8 @@ namespace {
 
 std::size_t Size(int count) { return static_cast<std::size_t>(count); }
 
+}  // namespace
+
 std::vector<double> Transposed(const Table& table) {
   std::vector<double> t(table.values.size());
   for (int j = 0; j < table.cols; ++j) {
@@ -23,8 +25,6 @@ std::vector<double> Transposed(const Table& table) {
   }
   return t;
 }
-
-}  // namespace
 
 bool IsPermutation(const std::vector<int>& order) {
   std::vector<char> seen(order.size(), 0);

@@ -15,6 +15,9 @@ namespace heatclust::cli {
 // outputs as they were when their working memory cannot be had.
 bool IsPermutation(const std::vector<int>& order);
 
+// The table's columns as the rows of a column-major matrix.
+std::vector<double> Transposed(const Table& table);
+
 // The condensed dissimilarities between the rows of `table` (`rows`) or its
 // columns: read from the dimension's file, or measured by its metric with
 // missing values skipped pair by pair.
