@@ -341,15 +341,15 @@ class ShapesTest(Workspace):
 
 
 class LargeTreeTest(Workspace):
-    """A tree of 40,000 rows (single linkage, from the data) drawn at the
+    """A tree of 100,000 rows (single linkage, from the data) drawn at the
     picture's resolution: segments snapped to pixels and merged per colour,
     so the files stay small, and every format opens: rsvg-convert,
-    pdftoppm and Chromium. (200,000 rows take over a minute to cluster on
+    pdftoppm and Chromium. (200,000 rows take about 90 s to cluster on
     two cores; docs/measurements.md has that size.)"""
 
     @unittest.skipIf(LIGHT, "large shapes run in the plain build")
-    def test_a_tree_of_40000_rows_opens_everywhere_and_stays_small(self):
-        paths, _ = self.draw_all(self.table("tree.csv", 40000, 10),
+    def test_a_tree_of_100000_rows_opens_everywhere_and_stays_small(self):
+        paths, _ = self.draw_all(self.table("tree.csv", 100000, 10),
                                  ["--independent", "-m", "single"])
         png, svg_render, _, root = self.check_renders(paths)
         self.assertLess(os.path.getsize(paths["svg"]), 3_000_000)
