@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "agglomerative/cluster_data.h"
 #include "cli/dimension_clustering.h"
 #include "cli/given_tree.h"
 #include "cli/input_error.h"
@@ -100,23 +101,90 @@ void CheckDistances(const std::vector<double>& distance) {
       "or --scale row)");
 }
 
-// Asking for more memory than the machine has would not fail cleanly: the
-// allocation succeeds on credit and the process is killed once the pages
-// are touched.
-void CheckMemory(const Table& table, const Options& options) {
-  const double needed = ClusteringBytes(table.rows, table.cols, options);
+// The machine's memory in bytes, or 0 when the system does not say.
+double MachineBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long page_size = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || page_size <= 0) return;
-  const double available = static_cast<double>(pages) * static_cast<double>(page_size);
-  if (needed > available) {
-    char message[160];
-    (void)std::snprintf(message, sizeof message,
-                        "clustering %d x %d needs %.1f GB for its distances, more than "
-                        "the %.1f GB of this machine",
-                        table.rows, table.cols, needed / 1e9, available / 1e9);
-    throw std::runtime_error(message);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return static_cast<double>(pages) * static_cast<double>(page_size);
+}
+
+// One dimension's stored triangle, and with --optimal-order its kept copy
+// and the ordering's 2.25 n^2 reals.
+double TriangleBytes(int count, const Options& options) {
+  const double square = static_cast<double>(count) * count;
+  return 8.0 * (0.5 * square + (options.optimal_order ? (0.5 + 2.25) * square : 0.0));
+}
+
+// The matrix as read, the copy the library overwrites (or transposes), and
+// the scaled values.
+double MatrixBytes(const Table& table) {
+  return 8.0 * 3 * table.rows * static_cast<double>(table.cols);
+}
+
+// What ClusterData itself holds beside the matrix: the centroids, and a
+// few reals per item.
+double DataPathBytes(int count, int coordinates) {
+  return 8.0 * count * static_cast<double>(coordinates) + 200.0 * count;
+}
+
+// Why ClusterData cannot take the dimension, or "" when it can.
+std::string DataPathRefusal(const std::vector<double>& values, const DimensionOptions& d,
+                            const Options& options) {
+  if (!d.distances_path.empty()) return "its dissimilarities are read from a file";
+  if (options.optimal_order) return "--optimal-order needs the stored dissimilarities";
+  if (!ClusterDataRuns(d.metric_code, options.linkage_code)) {
+    return options.method_name + " linkage with the " + d.metric_name +
+           " metric needs the stored dissimilarities (from the data: single with any metric, "
+           "ward.D2 with euclidean, centroid and median with sqeuclidean)";
   }
+  const bool single = options.linkage_code == 2;
+  if (!single &&
+      !std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); })) {
+    return options.method_name + " from the data needs every value present (try --impute row-mean)";
+  }
+  return "";
+}
+
+// Asking for more memory than the machine has would not fail cleanly: the
+// allocation succeeds on credit and the process is killed once the pages
+// are touched. The refusal says what would run in what the machine has.
+void CheckMemory(const Table& table, const Options& options, bool rows_from_data,
+                 bool cols_from_data) {
+  const double available = MachineBytes();
+  if (available <= 0) return;
+  // A dimension kept in input order, or clustered from the data, stores none.
+  const bool rows_none = rows_from_data || (options.independent && !options.row.tree);
+  const bool cols_none = cols_from_data || (options.independent && !options.col.tree);
+  const double share = StoredShare(options);
+  const double rows_stored = rows_none ? 0.0 : share * TriangleBytes(table.rows, options);
+  const double cols_stored = cols_none ? 0.0 : share * TriangleBytes(table.cols, options);
+  const double needed = rows_stored + cols_stored + MatrixBytes(table);
+  if (needed <= available) return;
+  char message[200];
+  (void)std::snprintf(message, sizeof message,
+                      "clustering %d x %d needs %.1f GB for its distances, more than "
+                      "the %.1f GB of this machine",
+                      table.rows, table.cols, needed / 1e9, available / 1e9);
+  const bool rows_big = rows_stored >= cols_stored;
+  const int count = rows_big ? table.rows : table.cols;
+  const int coordinates = rows_big ? table.cols : table.rows;
+  const double lighter = MatrixBytes(table) + DataPathBytes(count, coordinates) +
+                         TriangleBytes(rows_big ? table.cols : table.rows, options);
+  char lighter_text[40];
+  if (lighter >= 1e9) {
+    (void)std::snprintf(lighter_text, sizeof lighter_text, "%.1f GB", lighter / 1e9);
+  } else {
+    (void)std::snprintf(lighter_text, sizeof lighter_text, "%.0f MB", std::ceil(lighter / 1e6));
+  }
+  throw std::runtime_error(
+      std::string(message) + "; from the data (--memory data, each dimension on its own) single " +
+      "linkage with any metric, ward.D2 with euclidean and centroid and median with sqeuclidean " +
+      "run in about " + lighter_text + "; " + options.method_name +
+      (ClusterDataRuns(options.row.metric_code, options.linkage_code) && options.independent
+           ? " from the data needs no --optimal-order, --row-distances or missing values"
+           : " needs the distances") +
+      ": heatclust-mpi, the distributed build, runs it across machines");
 }
 
 }  // namespace
@@ -126,6 +194,21 @@ int Hierarchy::FirstInversion() const {
     if (height[t] < height[t - 1]) return static_cast<int>(t);
   }
   return -1;
+}
+
+bool ClusterFromData(int count, const std::vector<double>& values, const DimensionOptions& d,
+                     const Options& options, bool triangle_fits, const char* what) {
+  if (options.memory == MemoryPath::kStored || !d.tree) return false;
+  const std::string refusal = DataPathRefusal(values, d, options);
+  if (options.memory == MemoryPath::kData) {
+    if (!refusal.empty()) {
+      throw InputError("cannot cluster the " + std::string(what) +
+                       " from the data (--memory data): " + refusal);
+    }
+    return true;
+  }
+  if (!refusal.empty()) return false;
+  return !triangle_fits || (options.linkage_code == 2 && count >= kDataSingleFrom);
 }
 
 namespace {
@@ -190,26 +273,63 @@ void ClusterTwoWay(const Table& table, const Options& options, Clustering& resul
   OrderOptimally(result.cols, DimensionDistances(table, false, euclidean, options.threads));
 }
 
-// One dimension's tree: the one given in a file, or clustered on its own
+// ClusterData's tree of one dimension, from its items' coordinates.
+void ClusterDimensionFromData(Hierarchy& h, const std::vector<double>& values, int coordinates,
+                              const DimensionOptions& d, const Options& options, const char* what) {
+  const int n = h.leaves;
+  std::vector<int> merge(2 * Size(n - 1));
+  std::vector<double> height(Size(n - 1));
+  h.order.assign(Size(n), 0);
+  const int dims[2] = {n, coordinates};
+  ClusterData(dims, values.data(), &d.metric_code, &options.linkage_code, merge.data(),
+              height.data(), h.order.data(), &options.threads);
+  TakeTree(h, merge, height, what);
+  h.from_data = true;
+}
+
+// One dimension's tree: the one given in a file, from the data
+// (ClusterData), or clustered on its own from its dissimilarities
 // (own_dimension.h: in this process, or over MPI ranks in heatclust-mpi).
-void TreeOfDimension(const Table& table, const Options& options, bool rows, Hierarchy& h) {
+void TreeOfDimension(const Table& table, const Options& options, bool rows, bool from_data,
+                     Hierarchy& h) {
   const DimensionOptions& d = rows ? options.row : options.col;
   const std::string& given = rows ? options.row_tree_path : options.col_tree_path;
-  if (!d.tree || given.empty()) return ClusterOnItsOwn(table, options, rows, h);
-  ReadGivenTree(h, given, rows ? table.row_names : table.col_names, rows);
-  if (options.optimal_order) OrderOptimally(h, DimensionDistances(table, rows, d, options.threads));
+  if (d.tree && !given.empty()) {
+    ReadGivenTree(h, given, rows ? table.row_names : table.col_names, rows);
+    if (options.optimal_order) {
+      OrderOptimally(h, DimensionDistances(table, rows, d, options.threads));
+    }
+    return;
+  }
+  if (d.tree && from_data) {
+    if (rows) return ClusterDimensionFromData(h, table.values, table.cols, d, options, "rows");
+    return ClusterDimensionFromData(h, Transposed(table), table.rows, d, options, "columns");
+  }
+  ClusterOnItsOwn(table, options, rows, h);
 }
 
 }  // namespace
 
 Clustering ClusterTable(const Table& table, const Options& options) {
-  CheckMemory(table, options);
+  bool rows_from_data = false;
+  bool cols_from_data = false;
+  if (options.independent) {
+    const double available = MachineBytes();
+    const auto fits = [&](int count) {
+      return available <= 0 || TriangleBytes(count, options) + MatrixBytes(table) <= available;
+    };
+    rows_from_data =
+        ClusterFromData(table.rows, table.values, options.row, options, fits(table.rows), "rows");
+    cols_from_data = table.cols > 1 && ClusterFromData(table.cols, table.values, options.col,
+                                                       options, fits(table.cols), "columns");
+  }
+  CheckMemory(table, options, rows_from_data, cols_from_data);
   Clustering result;
   result.rows.leaves = table.rows;
   result.cols.leaves = table.cols;
   if (options.independent) {
-    TreeOfDimension(table, options, true, result.rows);
-    TreeOfDimension(table, options, false, result.cols);
+    TreeOfDimension(table, options, true, rows_from_data, result.rows);
+    TreeOfDimension(table, options, false, cols_from_data, result.cols);
   } else {
     ClusterTwoWay(table, options, result);
   }

@@ -31,6 +31,7 @@ struct Hierarchy {
   std::vector<double> limits;   // one per leaf slot: 1.0 where a cluster begins
   std::vector<int> membership;  // per leaf (by leaf number - 1): its cluster, 1-based
   int clusters = 0;             // clusters at the cut, numbered along the leaf order
+  bool from_data = false;       // clustered by ClusterData, no triangle stored
 
   // Also 0 for a dimension kept in input order (--no-row-tree).
   int merges() const { return static_cast<int>(first.size()); }
@@ -69,11 +70,13 @@ Clustering ClusterTable(const Table& table, const Options& options);
 // distance above the largest float would make them infinite.
 inline constexpr double kLargestDistance = 3.4028234663852886e38;
 
-// The memory a clustering of `rows` x `cols` needs, in bytes: the library's
-// two condensed distance triangles plus the tool's copies of the matrix, and
-// with --optimal-order a kept copy of each triangle and the ordering's
-// 2.25 n^2 reals.
-double ClusteringBytes(int rows, int cols, const Options& options);
+// Whether a dimension of `count` items clustered on its own, over `values`
+// (the matrix, checked for missing values), takes ClusterData: --memory
+// data, or auto when the triangle does not fit in `available` bytes (or
+// single linkage from kDataSingleFrom items on). Throws InputError when
+// --memory data asks for what ClusterData cannot run.
+bool ClusterFromData(int count, const std::vector<double>& values, const DimensionOptions& d,
+                     const Options& options, bool triangle_fits, const char* what);
 
 struct Rectangle {
   double x0, y0, x1, y1;

@@ -44,6 +44,9 @@ using Distances = std::vector<double, UnwrittenAllocator<double>>;
 // outputs as they were when their working memory cannot be had.
 bool IsPermutation(const std::vector<int>& order);
 
+// The table's columns as the rows of a column-major matrix.
+std::vector<double> Transposed(const Table& table);
+
 // The condensed dissimilarities between the rows of `table` (`rows`) or its
 // columns: read from the dimension's file, or measured by its metric with
 // missing values skipped pair by pair.
@@ -56,13 +59,11 @@ Distances DimensionDistances(const Table& table, bool rows, const DimensionOptio
 void ClusterDimension(Hierarchy& h, Distances& distances, const Options& options, const char* what);
 
 // The tree of a clustering entry's merge ((leaves - 1) x 2) and height,
-// with `h.order` as the entry left it; the same checks as ClusterDimension.
+// with `h.order` as the entry left it: std::bad_alloc when the entry wrote
+// no order (its memory could not be had), and ClusterDimension's
+// InputError for merges with no finite height.
 void TakeTree(Hierarchy& h, const std::vector<int>& merge, const std::vector<double>& height,
               const char* what);
-
-// The table's columns as the rows of a column-major matrix, as the
-// distance entries take the items.
-std::vector<double> Transposed(const Table& table);
 
 // Replaces the tree's leaf order by the optimal one for `distances`.
 void OrderOptimally(Hierarchy& h, const Distances& distances);

@@ -266,6 +266,19 @@ void DeclareAll(OptionTable& table) {
               [](Options& o, const std::string&, const std::string& v) { o.row_tree_path = v; });
   table.Value("--col-tree", "FILE", "the columns' tree, given, likewise", "",
               [](Options& o, const std::string&, const std::string& v) { o.col_tree_path = v; });
+  static_assert(kDataSingleFrom == 5000, "--memory's help gives the size");
+  table.Value("--memory", "PATH",
+              "where a dimension clustered on its own keeps its dissimilarities: stored (the "
+              "n(n-1)/2 triangle), data (computed as needed from the matrix, for single, "
+              "ward.D2 with euclidean, centroid and median with sqeuclidean) or auto: data when "
+              "the triangle would not fit in memory, and for single linkage from 5,000 items "
+              "on, where it is faster",
+              "auto", [](Options& o, const std::string& name, const std::string& v) {
+                o.memory = ParseChoice<MemoryPath>(name, v,
+                                                   {{"auto", MemoryPath::kAuto},
+                                                    {"stored", MemoryPath::kStored},
+                                                    {"data", MemoryPath::kData}});
+              });
   table.Value("--metric", "NAME",
               "the dissimilarity of both dimensions: euclidean, sqeuclidean, manhattan, "
               "maximum, correlation, abscorrelation, spearman, cosine (default: euclidean)",

@@ -207,6 +207,11 @@ void SettleClustering(Options& options) {
                 options.independent_reason +
                 " needs each dimension clustered on its own: drop --two-way"));
     }
+    if (options.memory != MemoryPath::kAuto) {
+      throw InputError(
+          Usage("--memory chooses how a dimension clustered on its own keeps its "
+                "dissimilarities; the two-way clustering stores them: drop --two-way"));
+    }
     options.independent = false;
     return;
   }

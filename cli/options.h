@@ -19,6 +19,16 @@ enum class Scaling { kNone, kRow, kColumn };
 // merge below it lifted to previous + 1).
 enum class Heights { kDistance, kLiteral };
 
+// Where a dimension clustered on its own keeps its dissimilarities: stored
+// as the condensed triangle, computed from the data as they are needed
+// (ClusterData: single, ward.D2, centroid and median), or chosen by size.
+enum class MemoryPath { kAuto, kStored, kData };
+
+// From this many items on, auto takes single linkage from the data even when
+// the triangle fits: the spanning tree over computed distances is then the
+// faster path (docs/measurements.md).
+inline constexpr int kDataSingleFrom = 5000;
+
 // Where one dimension's tree is cut: at a height, or into k clusters.
 struct Cut {
   std::optional<double> height;
@@ -56,6 +66,7 @@ struct Options {
   std::string row_tree_path;
   std::string col_tree_path;
   bool optimal_order = false;
+  MemoryPath memory = MemoryPath::kAuto;
   DimensionOptions both;  // --metric, before it is settled per dimension
   DimensionOptions row;
   DimensionOptions col;

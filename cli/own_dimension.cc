@@ -7,16 +7,7 @@
 
 namespace heatclust::cli {
 
-double ClusteringBytes(int rows, int cols, const Options& options) {
-  const double n = rows;
-  const double m = cols;
-  const double squares = n * n + m * m;
-  // Half of each square distance matrix, plus the matrix as read, the copy
-  // the library overwrites (or transposes), and the scaled values.
-  double bytes = 8.0 * (0.5 * squares + 3 * n * m);
-  if (options.optimal_order) bytes += 8.0 * (0.5 + 2.25) * squares;
-  return bytes;
-}
+double StoredShare(const Options&) { return 1.0; }
 
 void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hierarchy& h) {
   const DimensionOptions& d = rows ? options.row : options.col;

@@ -141,6 +141,11 @@ int Run(int argc, const char* const* argv) {
              : std::string(" missing values, skipped pair by pair, drawn ") + kMissingColourName));
   }
   drawing.notes.push_back(ClusteringNote(options));
+  for (const Hierarchy* h : {&clustering.rows, &clustering.cols}) {
+    if (!h->from_data) continue;
+    drawing.notes.push_back(std::string(h == &clustering.rows ? "rows" : "columns") +
+                            " clustered from the data, no distances stored (--memory)");
+  }
   if (clustering.rows.has_tree()) drawing.notes.push_back(CutNote("rows", clustering.rows));
   if (clustering.cols.has_tree()) drawing.notes.push_back(CutNote("columns", clustering.cols));
   drawing.notes.insert(drawing.notes.end(), extras.notes.begin(), extras.notes.end());

@@ -8,7 +8,7 @@
  * size; no entry returns a value, validates its arguments or reports an
  * error.
  *
- * Thread counts: AglDistances, RowDistances and ClusterDistances take a
+ * Thread counts: AglDistances, RowDistances, ClusterDistances and ClusterData take a
  * `threads` argument, the most threads the call may use, the caller's
  * included. Every one of them sizes its team by one rule: at most `threads`,
  * at most the cores the process may run on (its affinity mask; a count above
@@ -225,6 +225,41 @@ HEATCLUST_API void RowDistances(const int* dims, const double* data, const int* 
  * nothing and leaves distances as they were. */
 HEATCLUST_API void ClusterDistances(const int* n, const int* linkage, double* distances, int* merge,
                                     double* height, int* order, const int* threads);
+
+/* ClusterDistances' clustering of the rows of an n x m matrix, computed from
+ * the data with no stored dissimilarities: O(n*m + n) memory, where the
+ * stored triangle needs n(n-1)/2 reals.
+ *   dims        in, 2           n rows, m columns (a negative m counts as 0)
+ *   data        in, n*m         the matrix, column-major, only read
+ *   metric      in, 1           RowDistances' metric codes
+ *   linkage     in, 1           ClusterDistances' codes; the ones run here:
+ *                               2 single (any metric), 8 ward.D2 (metric 0,
+ *                               euclidean), 6 median and 7 centroid (metric
+ *                               1, sqeuclidean: R's hclust(dist(x)^2, ...))
+ *   merge       out, 2*(n-1)    as ClusterDistances writes them
+ *   height      out, n-1        as ClusterDistances writes them
+ *   order       out, n          as ClusterDistances writes them
+ *   threads     in, 1           the most threads the call may use (see
+ *                               "Thread counts" above); the work keeps one
+ *                               busy per 4,096 rows
+ * The result is ClusterDistances(n, linkage, RowDistances(data, metric)):
+ * single linkage grows a minimum spanning tree over distances computed by
+ * RowDistances' own code (the same bits, missing values by its pairwise
+ * rule); ward.D2, centroid and median measure clusters by their centroids
+ * and sizes and choose pairs by ClusterDistances' rule (least value, then
+ * least first position, then least second; the union at the higher
+ * position). The merges are ClusterDistances' wherever no two candidate
+ * values tie (single linkage: no two tree edges tie; the others: no two
+ * within rounding), and the heights equal (single) or agree to rounding
+ * (the others, whose values come from centroids, not from updates). Every
+ * output is bit-identical whatever the thread count. Linkage 1, 3, 4 and 5
+ * (ward.D, complete, average, mcquitty) need the dissimilarities, and a
+ * linkage with a metric it does not take, or ward.D2, centroid or median
+ * on data holding NaN or an infinity, write nothing; so do n < 1 and out
+ * of memory; n = 1 writes order {1}. */
+HEATCLUST_API void ClusterData(const int* dims, const double* data, const int* metric,
+                               const int* linkage, int* merge, double* height, int* order,
+                               const int* threads);
 
 /* The leaf order of a tree that minimises the sum of the dissimilarities
  * between neighbouring leaves, among the 2^(n-1) orders its merges allow

@@ -20,7 +20,7 @@ source scripts/packages.sh
 mode=${1:-full}
 
 ensure_packages cmake g++ make libgtest-dev libbenchmark-dev clang clang-tidy clang-format \
-  libclang-rt-14-dev valgrind python3-numpy python3-scipy r-base-core
+  libclang-rt-14-dev valgrind python3-numpy python3-scipy python3-fastcluster r-base-core
 # The command-line tool, its picture test, and the installation test.
 ensure_packages nlohmann-json3-dev libcli11-dev librsvg2-bin pkg-config python3-setuptools python3-pip
 # The tool's PNG and PDF backends, and the picture tests that open them.

@@ -14,8 +14,6 @@
 namespace heatclust {
 namespace {
 
-bool IsCoefficient(int metric) { return metric >= kMetricCorrelation; }
-
 // Later rows are taken eight at a time where they and the earlier row are
 // clean: eight sums side by side, each in its own lane and in ascending
 // coordinate order, exactly as one pair alone is summed.
@@ -41,10 +39,7 @@ struct Rows {
     if (IsCoefficient(metric)) {
       Prepare();
     } else {
-      for (int i = 0; i < r; ++i) {
-        const double* x = row(i);
-        clean[i] = c > 0 && std::all_of(x, x + c, [](double v) { return std::isfinite(v); });
-      }
+      for (int i = 0; i < r; ++i) clean[i] = IsFiniteRow(row(i), c);
     }
     Interleave();
   }
@@ -62,18 +57,9 @@ struct Rows {
 
   void Prepare() {
     prepared.resize(values.size());
-    std::vector<double> ranks(static_cast<std::size_t>(c));
-    std::vector<int> index(static_cast<std::size_t>(c));
-    const bool centre = metric != kMetricCosine;
+    PairScratch s(c);
     for (int i = 0; i < r; ++i) {
-      const double* x = row(i);
-      clean[i] = std::none_of(x, x + c, [](double v) { return std::isnan(v); });
-      if (!clean[i]) continue;
-      if (metric == kMetricSpearman) {
-        AverageRanks(x, c, ranks.data(), index.data());
-        x = ranks.data();
-      }
-      PrepareRow(x, c, centre, prepared.data() + Offset(i), &root[i]);
+      clean[i] = PrepareCoefficientRow(metric, row(i), c, prepared.data() + Offset(i), &root[i], s);
     }
   }
 
@@ -107,57 +93,9 @@ struct Rows {
   std::vector<char> block_clean;
 };
 
-// Per-thread scratch of the Spearman pairs with missing values.
-struct Scratch {
-  explicit Scratch(int c)
-      : x(static_cast<std::size_t>(c)),
-        y(static_cast<std::size_t>(c)),
-        rx(static_cast<std::size_t>(c)),
-        ry(static_cast<std::size_t>(c)),
-        index(static_cast<std::size_t>(c)) {}
-  std::vector<double> x, y, rx, ry;
-  std::vector<int> index;
-};
-
-// Spearman over the coordinates both rows hold: ranks of those values
-// alone, as R ranks each pair's complete cases.
-double PairwiseSpearman(const double* x, const double* y, int c, Scratch& s) {
-  int used = 0;
-  for (int t = 0; t < c; ++t) {
-    if (std::isnan(x[t]) || std::isnan(y[t])) continue;
-    s.x[used] = x[t];
-    s.y[used] = y[t];
-    ++used;
-  }
-  AverageRanks(s.x.data(), used, s.rx.data(), s.index.data());
-  AverageRanks(s.y.data(), used, s.ry.data(), s.index.data());
-  return PairwiseCorrelation(s.rx.data(), s.ry.data(), used, true);
-}
-
-// A pair in which a row misses values (or, for the Minkowski family, holds
-// an infinity).
-double PairwiseDistance(const Rows& rows, int i, int j, Scratch& s) {
-  const int metric = rows.metric;
-  if (!IsCoefficient(metric)) return MinkowskiDistance(metric, rows.row(i), rows.row(j), rows.c);
-  const double r = metric == kMetricSpearman ? PairwiseSpearman(rows.row(i), rows.row(j), rows.c, s)
-                                             : PairwiseCorrelation(rows.row(i), rows.row(j), rows.c,
-                                                                   metric != kMetricCosine);
-  return FromCoefficient(metric, r);
-}
-
-// The distance of a clean pair from its sum. For clean rows these are the
-// operations MinkowskiDistance and PreparedCorrelation perform.
 template <int kMetric>
 double Finish(const Rows& rows, int i, int j, double sum) {
-  if (kMetric >= kMetricCorrelation) {
-    return FromCoefficient(kMetric, FinishCorrelation(sum, rows.root[i], rows.root[j]));
-  }
-  return kMetric == kMetricEuclidean ? std::sqrt(sum) : sum;
-}
-
-template <int kMetric>
-double StartSum() {
-  return kMetric == kMetricMaximum ? -std::numeric_limits<double>::max() : 0.0;
+  return FinishSum<kMetric>(sum, rows.root[i], rows.root[j]);
 }
 
 template <int kMetric>
@@ -188,12 +126,14 @@ std::size_t RowStart(int r, int i) {
 // a block is read once for all the rows of the group while it is in cache.
 // `out` holds the pairs from position `base` of the condensed array on.
 template <int kMetric>
-void GroupPairs(const Rows& rows, int first, int last, double* out, std::size_t base, Scratch& s) {
+void GroupPairs(const Rows& rows, int first, int last, double* out, std::size_t base,
+                PairScratch& s) {
   const int r = rows.r;
   const auto one = [&](int i, int j) {
     out[RowStart(r, i) - base + static_cast<std::size_t>(j - i - 1)] =
-        rows.clean[i] && rows.clean[j] ? CleanDistance<kMetric>(rows, i, j)
-                                       : PairwiseDistance(rows, i, j, s);
+        rows.clean[i] && rows.clean[j]
+            ? CleanDistance<kMetric>(rows, i, j)
+            : MissingPairDistance(rows.metric, rows.row(i), rows.row(j), rows.c, s);
   };
   // Rows i < j before the first whole block after i, one by one.
   const auto block_start = [](int i) { return (i + kBlock) / kBlock * kBlock; };
@@ -216,7 +156,8 @@ void GroupPairs(const Rows& rows, int first, int last, double* out, std::size_t 
   }
 }
 
-void GroupPairs(const Rows& rows, int first, int last, double* out, std::size_t base, Scratch& s) {
+void GroupPairs(const Rows& rows, int first, int last, double* out, std::size_t base,
+                PairScratch& s) {
   switch (rows.metric) {
     case kMetricEuclidean:
       return GroupPairs<kMetricEuclidean>(rows, first, last, out, base, s);
@@ -237,7 +178,41 @@ void GroupPairs(const Rows& rows, int first, int last, double* out, std::size_t 
   }
 }
 
+// Spearman over the coordinates both rows hold: ranks of those values
+// alone, as R ranks each pair's complete cases.
+double PairwiseSpearman(const double* x, const double* y, int c, PairScratch& s) {
+  int used = 0;
+  for (int t = 0; t < c; ++t) {
+    if (std::isnan(x[t]) || std::isnan(y[t])) continue;
+    s.x[used] = x[t];
+    s.y[used] = y[t];
+    ++used;
+  }
+  AverageRanks(s.x.data(), used, s.rx.data(), s.index.data());
+  AverageRanks(s.y.data(), used, s.ry.data(), s.index.data());
+  return PairwiseCorrelation(s.rx.data(), s.ry.data(), used, true);
+}
+
 }  // namespace
+
+double MissingPairDistance(int metric, const double* x, const double* y, int c, PairScratch& s) {
+  if (!IsCoefficient(metric)) return MinkowskiDistance(metric, x, y, c);
+  const double r = metric == kMetricSpearman
+                       ? PairwiseSpearman(x, y, c, s)
+                       : PairwiseCorrelation(x, y, c, metric != kMetricCosine);
+  return FromCoefficient(metric, r);
+}
+
+bool PrepareCoefficientRow(int metric, const double* x, int c, double* prepared, double* root,
+                           PairScratch& s) {
+  if (std::any_of(x, x + c, [](double v) { return std::isnan(v); })) return false;
+  if (metric == kMetricSpearman) {
+    AverageRanks(x, c, s.rx.data(), s.index.data());
+    x = s.rx.data();
+  }
+  PrepareRow(x, c, metric != kMetricCosine, prepared, root);
+  return true;
+}
 
 void RowDistances(int r, int c, const double* data, int metric, double* out, int threads) {
   RowDistancesOfRows(r, c, data, metric, {RowRun{0, r}}, out, threads);
@@ -264,7 +239,7 @@ void RowDistancesOfRows(int r, int c, const double* data, int metric,
   }
   const Rows rows(r, c, data, metric);
   ThreadTeam team(threads);
-  std::vector<Scratch> scratch(static_cast<std::size_t>(team.size()), Scratch(c));
+  std::vector<PairScratch> scratch(static_cast<std::size_t>(team.size()), PairScratch(c));
   team.ForEach(static_cast<int>(groups.size()), [&](int g, int member) {
     const Group& group = groups[static_cast<std::size_t>(g)];
     GroupPairs(rows, group.first, group.last, out + group.offset, RowStart(r, group.first),

@@ -18,11 +18,7 @@ namespace {
 // Exactly the values the closest-pair loop may choose.
 bool IsCandidate(double v) { return v < std::numeric_limits<double>::max(); }
 
-struct Edge {
-  double weight;
-  int a;
-  int b;
-};
+using Edge = TreeEdge;
 
 int Find(std::vector<int>& parent, int x) {
   while (parent[x] != x) {
@@ -151,15 +147,24 @@ bool SingleLinkageBySpanningTree(int n, const double* dist, int* merge, double* 
     if (edges[e].weight == edges[e - 1].weight) return false;  // two tree edges tie
   }
   if (!WeightsAreUnique(n, dist, edges)) return false;
-  std::vector<int> parent(static_cast<std::size_t>(n));
+  MergesFromForest(n, edges, merge, height, order);
+  return true;
+}
+
+void MergesFromForest(int n, const std::vector<TreeEdge>& edges, int* merge, double* height,
+                      int* order) {
+  const std::size_t nn = static_cast<std::size_t>(n);
+  std::vector<int> parent(nn);
   std::iota(parent.begin(), parent.end(), 0);
-  std::vector<int> member(static_cast<std::size_t>(n));  // R's number of each root's cluster
+  std::vector<int> member(nn);  // R's number of each root's cluster
   for (int p = 0; p < n; ++p) member[p] = -(p + 1);
-  std::vector<Link> links(static_cast<std::size_t>(n), Link{0, 0});
+  std::vector<Link> links(nn, Link{0, 0});
   std::vector<int> stack;
-  stack.reserve(static_cast<std::size_t>(n) + 1);
+  stack.reserve(nn + 1);
+  std::vector<int> highest;  // each tree's highest item, for the forced merges
   const std::ptrdiff_t merges = n - 1;
-  for (int r = 1; r <= merges; ++r) {
+  const int joined = static_cast<int>(edges.size());
+  for (int r = 1; r <= joined; ++r) {
     const Edge& e = edges[static_cast<std::size_t>(r - 1)];
     const int x = Find(parent, e.a);
     const int y = Find(parent, e.b);
@@ -167,14 +172,35 @@ bool SingleLinkageBySpanningTree(int n, const double* dist, int* merge, double* 
     parent[x] = y;
     member[y] = r;
   }
+  if (joined < merges) {
+    // A tree's highest item is the first, scanning down, of its root.
+    std::vector<char> seen(nn, 0);
+    for (int p = n - 1; p >= 0; --p) {
+      const int root = Find(parent, p);
+      if (seen[root] != 0) continue;
+      seen[root] = 1;
+      highest.push_back(p);
+    }
+    std::reverse(highest.begin(), highest.end());
+    int r = joined;
+    int united = Find(parent, highest[0]);
+    for (std::size_t t = 1; t < highest.size(); ++t) {
+      const int y = Find(parent, highest[t]);
+      ++r;
+      links[r] = InROrder(member[united], member[y]);
+      parent[united] = y;
+      member[y] = r;
+      united = y;
+    }
+  }
   // Everything is decided; only now are the outputs written.
   for (int r = 1; r <= merges; ++r) {
     merge[r - 1] = links[r].first;
     merge[merges + r - 1] = links[r].second;
-    height[r - 1] = edges[static_cast<std::size_t>(r - 1)].weight;
+    height[r - 1] = r <= joined ? edges[static_cast<std::size_t>(r - 1)].weight
+                                : std::numeric_limits<double>::infinity();
   }
   ExtractWithStack(links.data(), order, n - 1, stack);
-  return true;
 }
 
 }  // namespace heatclust

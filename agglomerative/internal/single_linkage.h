@@ -9,7 +9,25 @@
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_SINGLE_LINKAGE_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_SINGLE_LINKAGE_H_
 
+#include <vector>
+
 namespace heatclust {
+
+// An edge of a minimum spanning forest: items a < b at `weight`.
+struct TreeEdge {
+  double weight;
+  int a;
+  int b;
+};
+
+// Hclust's single-linkage merge, height and order for n >= 2 items from a
+// spanning forest whose edges are in the order the merges take: each edge
+// joins two clusters at its weight. When the forest has fewer than n - 1
+// edges, its trees are then joined as the closest-pair loop forces them
+// when no candidate is left: the two lowest positions (a cluster's position
+// being its highest item) at +infinity, the union keeping the higher one.
+void MergesFromForest(int n, const std::vector<TreeEdge>& edges, int* merge, double* height,
+                      int* order);
 
 // Writes Hclust's single-linkage merge, height and order for n >= 2 items
 // and returns true, or returns false without writing anything when ties or

@@ -27,16 +27,9 @@ int Ranks() {
 
 }  // namespace
 
-double ClusteringBytes(int rows, int cols, const Options& options) {
-  const double n = rows;
-  const double m = cols;
-  const double squares = n * n + m * m;
-  // Rank 0's share of each triangle (all of it in the two-way clustering,
-  // which runs on rank 0), the tool's copies of the matrix and the copy
-  // every rank holds.
-  const double share = options.independent ? 0.5 * squares / Ranks() : 0.5 * squares;
-  return 8.0 * (share + 4 * n * m);
-}
+// Each rank holds its share of a dimension clustered on its own; the
+// two-way clustering runs on rank 0 with all of its triangles.
+double StoredShare(const Options& options) { return options.independent ? 1.0 / Ranks() : 1.0; }
 
 void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hierarchy& h) {
   const DimensionOptions& d = rows ? options.row : options.col;

@@ -18,7 +18,7 @@ import shutil
 import subprocess
 import xml.etree.ElementTree as ET
 
-from cli_support import USARRESTS, Workspace, group, main, run
+from cli_support import USARRESTS, Workspace, group, main, random_table, run
 
 # (data set, tool metric, R dissimilarity of the rows of x, method). No
 # merge here meets tied dissimilarities, so R's choice among ties never
@@ -385,6 +385,74 @@ class RefusalTest(Workspace):
         for args, message in cases:
             with self.subTest(args=args):
                 self.expect_refusal(["-o", "x.svg"] + args, message)
+
+
+class MemoryPathTest(Workspace):
+    """--memory data clusters from the matrix (ClusterData): the trees of
+    the stored path, said in a note; what it cannot run is refused."""
+
+    def trees(self, args):
+        tree_json = os.path.join(self.out, "t.json")
+        result = run(["-o", os.path.join(self.out, "t.svg"), "--json", tree_json,
+                      "--independent"] + args)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        with open(tree_json) as f:
+            doc = json.load(f)
+        return doc, result.stderr.decode()
+
+    def test_data_path_gives_the_stored_trees(self):
+        data = self.write("r.csv", random_table(300, 6, 5))
+        for method, metric in [("single", "euclidean"), ("single", "correlation"),
+                               ("single", "maximum"), ("ward.D2", "euclidean"),
+                               ("centroid", "sqeuclidean"), ("median", "sqeuclidean")]:
+            with self.subTest(method=method, metric=metric):
+                base = ["-m", method, "--metric", metric, data]
+                stored, quiet = self.trees(base + ["--memory", "stored"])
+                computed, note = self.trees(base + ["--memory", "data"])
+                self.assertNotIn("clustered from the data", quiet)
+                self.assertIn("rows clustered from the data", note)
+                self.assertIn("columns clustered from the data", note)
+                for side in ("row_tree", "column_tree"):
+                    ours, theirs = computed[side], stored[side]
+                    self.assertEqual(ours["merge"], theirs["merge"], side)
+                    self.assertEqual(ours["order"], theirs["order"], side)
+                    for a, b in zip(ours["height"], theirs["height"]):
+                        self.assertAlmostEqual(a, b, delta=1e-12 * max(1.0, abs(b)))
+        # auto takes single linkage from the data only from 5,000 rows on.
+        _, note = self.trees(["-m", "single", data])
+        self.assertNotIn("clustered from the data", note)
+
+    def test_a_triangle_beyond_memory_is_refused_with_what_would_run(self):
+        # 1,000,000 rows: the triangle needs 4,000 GB, beyond any machine.
+        lines = ["name,a,b"] + [f"r{i},{i % 977},{i % 631}" for i in range(1000000)]
+        data = self.write("huge.csv", "\n".join(lines) + "\n")
+        result = run(["-o", os.path.join(self.out, "x.svg"), "--independent", "-m", "average",
+                      data])
+        stderr = result.stderr.decode()
+        self.assertEqual(result.returncode, 1, stderr)
+        for part in ("needs 4000.0 GB for its distances", "from the data (--memory data",
+                     "single linkage with any metric", "average needs the distances",
+                     "heatclust-mpi"):
+            self.assertIn(part, stderr)
+        self.assertEqual(os.listdir(self.out), [])
+
+    def test_what_the_data_path_cannot_run_is_refused(self):
+        data = self.write("r.csv", random_table(20, 4, 6))
+        holes = self.write("na.csv", "x,a,b,c\nr1,1,,3\nr2,4,5,6\nr3,7,8,10\n")
+        cases = [
+            (["-m", "average", data], "average linkage with the euclidean metric needs the "
+                                      "stored dissimilarities"),
+            (["-m", "ward.D2", "--metric", "manhattan", data], "needs the stored"),
+            (["-m", "single", "--optimal-order", data], "--optimal-order needs the stored"),
+            (["-m", "ward.D2", holes], "needs every value present (try --impute row-mean)"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                self.expect_refusal(["-o", "x.svg", "--independent", "--memory", "data"] + args,
+                                    message)
+        self.expect_refusal(["-o", "x.svg", "--memory", "data", data],
+                            "the two-way clustering stores them")
+        self.expect_refusal(["-o", "x.svg", "--memory", "disk", data], "--memory")
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ matrices, whose clustering alone takes seconds in the plain build.
 """
 import base64
 import io
+import json
 import math
 import os
 import random
@@ -338,6 +339,48 @@ class ShapesTest(Workspace):
     def test_twenty_thousand_by_twenty(self):
         root = self.check_shape(self.table("tall.csv", 20000, 20), 20000, 20)
         self.assertEqual(len(group(root, "column-labels").findall(SVG + "text")), 20)
+
+
+class LargeTreeTest(Workspace):
+    """A tree of 100,000 rows (single linkage, from the data) drawn at the
+    picture's resolution: segments snapped to pixels and merged per colour,
+    so the files stay small, and every format opens: rsvg-convert,
+    pdftoppm and Chromium. (200,000 rows take about 90 s to cluster on
+    two cores; docs/measurements.md has that size.)"""
+
+    @unittest.skipIf(LIGHT, "large shapes run in the plain build")
+    def test_a_tree_of_100000_rows_opens_everywhere_and_stays_small(self):
+        paths, _ = self.draw_all(self.table("tree.csv", 100000, 10),
+                                 ["--independent", "-m", "single"])
+        png, svg_render, _, root = self.check_renders(paths)
+        self.assertLess(os.path.getsize(paths["svg"]), 3_000_000)
+        self.assertLess(os.path.getsize(paths["pdf"]), 3_000_000)
+        tree = group(root, "row-dendrogram")
+        marks = [p for p in tree.findall(SVG + "path") if p.get("class") == "merges"]
+        segments = sum(p.get("d").count("M") for p in marks)
+        self.assertGreater(segments, 100)
+        self.assertLess(segments, 20000)
+        # The tree is drawn: its box is not blank in the PNG or the SVG's rendering.
+        points = [float(v) for p in marks for v in re.findall(r"[-\d.]+", p.get("d"))]
+        xs, ys = points[0::2], points[1::2]
+        box = (int(min(xs)), int(min(ys)), int(max(xs)) + 1, int(max(ys)) + 1)
+        for image in (png, svg_render):
+            inked = [c for c in image.crop(box).getdata() if c[:3] != (255, 255, 255)]
+            self.assertGreater(len(inked), (box[3] - box[1]) // 2)
+        node = shutil.which("node")
+        page_dir = os.path.join(PROJECT, "tests", "page")
+        if node is None or shutil.which("chromium") is None or not os.path.isdir(
+                os.path.join(page_dir, "node_modules", "playwright-core")):
+            self.skipTest("node, chromium or playwright-core missing: Chromium not checked")
+        shot = os.path.join(self.out, "chromium.png")
+        result = subprocess.run([node, "open_file.mjs", paths["svg"], shot, str(png.size[0]),
+                                 str(png.size[1])], cwd=page_dir, capture_output=True,
+                                text=True, timeout=180)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        loaded = json.loads(result.stdout)
+        self.assertEqual(loaded["errors"], [])
+        self.assertAlmostEqual(loaded["width"], png.size[0], delta=1)
+        self.assertGreater(len(load(shot).getcolors(1 << 24)), 50)
 
 
 class CellImageTest(Workspace):

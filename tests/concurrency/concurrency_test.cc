@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "agglomerative/internal/agl_fast.h"
+#include "agglomerative/internal/data_centroid_linkage.h"
+#include "agglomerative/internal/data_single_linkage.h"
 #include "agglomerative/internal/hclust.h"
 #include "interface/heatclust.h"
 
@@ -194,6 +196,30 @@ Job OneDimensionJob(int metric, int method, int threads, unsigned seed) {
           }};
 }
 
+// ClusterData, with a team below the entry (which would keep one thread
+// at this size), every rescan shared.
+Job ClusterDataJob(int linkage, int metric, int threads, unsigned seed) {
+  return {"ClusterData", [=] {
+            const int n = 60, c = 5;
+            std::vector<double> data = RandomMatrix(n, c, seed);
+            if (linkage == 2) data[7] = std::nan("");
+            std::vector<double> height(n - 1);
+            std::vector<int> merge(2 * (n - 1)), order(n);
+            if (linkage == 2) {
+              heatclust::SingleLinkageFromData(n, c, data.data(), metric, merge.data(),
+                                               height.data(), order.data(), threads);
+            } else {
+              heatclust::CentroidLinkageFromData(n, c, data.data(), linkage, merge.data(),
+                                                 height.data(), order.data(), threads, 0);
+            }
+            std::vector<unsigned char> bytes;
+            Append(bytes, merge);
+            Append(bytes, height);
+            Append(bytes, order);
+            return bytes;
+          }};
+}
+
 std::vector<Job> AllJobs() {
   std::vector<Job> jobs;
   for (int method = 0; method <= 5; ++method) jobs.push_back(AglJob(method, 30, 12, 100 + method));
@@ -206,6 +232,9 @@ std::vector<Job> AllJobs() {
   for (int metric = 0; metric <= 7; ++metric) {
     jobs.push_back(OneDimensionJob(metric, 1 + metric, metric % 2 == 0 ? 1 : 3, 40 + metric));
   }
+  jobs.push_back(ClusterDataJob(2, 6, 3, 51));
+  jobs.push_back(ClusterDataJob(8, 0, 4, 52));
+  jobs.push_back(ClusterDataJob(7, 1, 2, 53));
   jobs.push_back(TeamJob(1, 30, 12, 3, false, 31));
   jobs.push_back(TeamJob(5, 40, 9, 4, true, 32));
   jobs.push_back(TeamJob(2, 9, 40, 3, true, 33));
@@ -216,7 +245,9 @@ TEST(ConcurrencyTest, TeamsGiveTheBitsOfOneThread) {
   // Each team job against the same call on one thread.
   for (const auto& [one, team] :
        {std::pair{TeamJob(5, 40, 9, 1, true, 32), TeamJob(5, 40, 9, 4, true, 32)},
-        std::pair{TeamJob(2, 9, 40, 1, true, 33), TeamJob(2, 9, 40, 3, true, 33)}}) {
+        std::pair{TeamJob(2, 9, 40, 1, true, 33), TeamJob(2, 9, 40, 3, true, 33)},
+        std::pair{ClusterDataJob(2, 6, 1, 51), ClusterDataJob(2, 6, 3, 51)},
+        std::pair{ClusterDataJob(8, 0, 1, 52), ClusterDataJob(8, 0, 4, 52)}}) {
     EXPECT_EQ(team.run(), one.run()) << team.name;
   }
 }

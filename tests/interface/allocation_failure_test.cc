@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "agglomerative/internal/agl_fast.h"
+#include "agglomerative/internal/data_centroid_linkage.h"
+#include "agglomerative/internal/data_single_linkage.h"
 #include "agglomerative/internal/hclust.h"
 #include "agglomerative/internal/page_memory.h"
 #include "interface/heatclust.h"
@@ -414,6 +416,62 @@ TEST(AllocationFailureTest, ClusterDistancesIsWholeOrUntouchedWithAnyTeam) {
     EXPECT_GT(points, 0);
     std::printf("ClusterDistances, %d threads: %ld allocation points failed in turn\n", threads,
                 points);
+  }
+}
+
+// Single linkage under Spearman with missing values (every kind of
+// scratch) and ward.D2; the entry with one thread, a team of 3 below it.
+TEST(AllocationFailureTest, ClusterDataIsWholeOrUntouchedWithAnyTeam) {
+  const int n = 9, m = 3;
+  std::vector<double> data(n * m);
+  for (int i = 0; i < n * m; ++i) data[i] = (i * 7919) % 17 + 0.25 * (i % 5);
+  std::vector<double> holed = data;
+  holed[4] = holed[13] = std::nan("");
+  for (const auto& [linkage, metric] : {std::pair{2, 6}, std::pair{8, 0}}) {
+    const std::vector<double>& x = linkage == 2 ? holed : data;
+    std::vector<int> expected_merge(16), expected_order(9), merge, order;
+    std::vector<double> expected_height(8), height;
+    const int dims[2] = {n, m}, one = 1;
+    ClusterData(dims, x.data(), &metric, &linkage, expected_merge.data(), expected_height.data(),
+                expected_order.data(), &one);
+    for (int threads : {1, 3}) {
+      const long points = ForEachAllocationPoint(
+          [&] {
+            merge.assign(16, -9);
+            height.assign(8, -9.0);
+            order.assign(9, -9);
+          },
+          [&] {
+            if (threads == 1) {
+              ClusterData(dims, x.data(), &metric, &linkage, merge.data(), height.data(),
+                          order.data(), &threads);
+              return;
+            }
+            heatclust::RunEntry([&] {
+              if (linkage == 2) {
+                heatclust::SingleLinkageFromData(n, m, x.data(), metric, merge.data(),
+                                                 height.data(), order.data(), threads);
+              } else {
+                heatclust::CentroidLinkageFromData(n, m, x.data(), linkage, merge.data(),
+                                                   height.data(), order.data(), threads);
+              }
+            });
+          },
+          [&](bool failed) {
+            if (!failed || (threads > 1 && order[0] != -9)) {
+              EXPECT_EQ(merge, expected_merge) << linkage << ", " << threads << " threads";
+              EXPECT_EQ(height, expected_height) << linkage << ", " << threads << " threads";
+              EXPECT_EQ(order, expected_order) << linkage << ", " << threads << " threads";
+              return;
+            }
+            EXPECT_EQ(merge, std::vector<int>(16, -9)) << linkage << ", " << threads;
+            EXPECT_EQ(height, std::vector<double>(8, -9.0)) << linkage << ", " << threads;
+            EXPECT_EQ(order, std::vector<int>(9, -9)) << linkage << ", " << threads;
+          });
+      EXPECT_GT(points, 0);
+      std::printf("ClusterData %d, %d threads: %ld allocation points failed in turn\n", linkage,
+                  threads, points);
+    }
   }
 }
 

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "cli/picture/figure_colours.h"
 #include "cli/picture/internal/colour_scale.h"
@@ -25,6 +28,14 @@ class TreeFrame {
   }
   // The line matrix's point (x, y): heights are x for rows, y for columns.
   Point FromLine(double x, double y) const { return row_side_ ? At(x, y) : At(y, x); }
+  // A point's coordinates across and along the leaf axis.
+  double Across(const Point& p) const { return row_side_ ? p.x : p.y; }
+  double Along(const Point& p) const { return row_side_ ? p.y : p.x; }
+  Point Place(double across, double along) const {
+    return row_side_ ? Point{across, along} : Point{along, across};
+  }
+  // Pixels (picture units) along the leaf axis.
+  double Length() const { return row_side_ ? area_.height : area_.width; }
 
  private:
   Region area_;
@@ -45,13 +56,81 @@ double Reach(const Hierarchy& tree, bool row_side) {
   return reach;
 }
 
+// One segment of a merge snapped to the pixel grid: `level` the pixel line
+// it runs on, [low, high] its extent along that line.
+struct Stretch {
+  Rgb colour;
+  bool along_leaves;  // a bar across a merge's members, else a leg
+  long level;
+  double low;
+  double high;
+};
+
+bool Before(const Stretch& x, const Stretch& y) {
+  return std::make_tuple(x.colour.red, x.colour.green, x.colour.blue, x.along_leaves, x.level,
+                         x.low) < std::make_tuple(y.colour.red, y.colour.green, y.colour.blue,
+                                                  y.along_leaves, y.level, y.low);
+}
+
+// A tree with more leaves than pixels along its axis: every segment is
+// snapped to the pixel grid and the segments that then overlap on one
+// pixel line, in one colour, are drawn as one mark. The merges below a
+// pixel thus become a few strokes, and the upper tree, whose segments
+// span many pixels, is drawn as it is (moved by half a pixel at most).
+void AddPixelMarks(const Hierarchy& tree, const TreeFrame& frame, Group& group) {
+  std::vector<Stretch> stretches;
+  stretches.reserve(3 * static_cast<std::size_t>(tree.merges()));
+  for (int t = 0; t < tree.merges(); ++t) {
+    const Rgb colour = FromUnit(tree.line(t, 12), tree.line(t, 13), tree.line(t, 14));
+    for (int segment = 0; segment < 3; ++segment) {
+      const Point a = frame.FromLine(tree.line(t, segment * 4), tree.line(t, segment * 4 + 1));
+      const Point b = frame.FromLine(tree.line(t, segment * 4 + 2), tree.line(t, segment * 4 + 3));
+      const bool bar =
+          std::fabs(frame.Across(a) - frame.Across(b)) < std::fabs(frame.Along(a) - frame.Along(b));
+      const double level = bar ? frame.Across(a) : frame.Along(a);
+      const double from = bar ? frame.Along(a) : frame.Across(a);
+      const double to = bar ? frame.Along(b) : frame.Across(b);
+      if (!std::isfinite(level) || !std::isfinite(from) || !std::isfinite(to)) continue;
+      stretches.push_back(
+          Stretch{colour, bar, std::lround(level), std::min(from, to), std::max(from, to)});
+    }
+  }
+  std::sort(stretches.begin(), stretches.end(), Before);
+  Path* marks = nullptr;
+  for (std::size_t k = 0; k < stretches.size();) {
+    Stretch run = stretches[k];
+    for (++k; k < stretches.size(); ++k) {
+      const Stretch& next = stretches[k];
+      const bool same_line = next.colour == run.colour && next.along_leaves == run.along_leaves &&
+                             next.level == run.level;
+      if (!same_line || next.low > run.high + 1.0) break;  // a gap of a pixel or more
+      run.high = std::max(run.high, next.high);
+    }
+    if (marks == nullptr || !(marks->stroke == run.colour)) {
+      Path path;
+      path.kind = "merges";
+      path.stroke_width = 1.2;
+      path.square_caps = true;
+      path.stroke = run.colour;
+      group.items.emplace_back(std::move(path));
+      marks = &std::get<Path>(group.items.back());
+    }
+    const double level = static_cast<double>(run.level);
+    marks->from.push_back(run.along_leaves ? frame.Place(level, run.low)
+                                           : frame.Place(run.low, level));
+    marks->to.push_back(run.along_leaves ? frame.Place(level, run.high)
+                                         : frame.Place(run.high, level));
+  }
+}
+
 }  // namespace
 
 Group DendrogramLayer(const Hierarchy& tree, std::string id, bool row_side, const Region& area) {
   Group group{std::move(id), {}, false};
   const double reach = Reach(tree, row_side);
   const TreeFrame frame(area, row_side, reach);
-  for (int t = 0; t < tree.merges(); ++t) {
+  if (tree.leaves > frame.Length()) AddPixelMarks(tree, frame, group);
+  for (int t = 0; t < tree.merges() && tree.leaves <= frame.Length(); ++t) {
     Path merge;
     merge.kind = "merge";
     merge.stroke_width = 1.2;
