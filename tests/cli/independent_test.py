@@ -450,7 +450,7 @@ class MemoryPathTest(Workspace):
             with self.subTest(args=args):
                 self.expect_refusal(["-o", "x.svg", "--independent", "--memory", "data"] + args,
                                     message)
-        self.expect_refusal(["-o", "x.svg", "--memory", "data", data],
+        self.expect_refusal(["-o", "x.svg", "--two-way", "--memory", "data", data],
                             "the two-way clustering stores them")
         self.expect_refusal(["-o", "x.svg", "--memory", "disk", data], "--memory")
 
