@@ -16,6 +16,16 @@ def ptr(array, ctype):
     return array.ctypes.data_as(ctypes.POINTER(ctype))
 
 
+def fits(needed):
+    """Whether `needed` bytes fit in this machine's memory (True when it
+    cannot be told)."""
+    try:
+        available = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE")
+    except (ValueError, OSError):
+        return True
+    return available <= 0 or needed <= available
+
+
 def fits_memory(needed, what):
     """Refuses work needing more bytes than the machine has: the allocation
     would succeed on credit and the process be killed once the pages are

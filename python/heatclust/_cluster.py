@@ -199,7 +199,8 @@ def _check_something_present(values, labels):
 
 def cluster(data, method="average", metric="euclidean", two_way=False, optimal_order=False,
             scale=None, row_k=None, col_k=None, row_cut=None, col_cut=None, heights="distance",
-            row_linkage=None, col_linkage=None, threads=None, independent=None):
+            row_linkage=None, col_linkage=None, threads=None, independent=None,
+            memory="auto"):
     """Clusters the rows and columns of a labelled matrix.
 
     data: a numpy array or pandas DataFrame of reals (labels come from the
@@ -232,6 +233,14 @@ def cluster(data, method="average", metric="euclidean", two_way=False, optimal_o
     threads: the most threads the clustering may use (default all cores).
     independent: the older name for two_way=False (True names the default,
     False asks for the two-way clustering), as the tool's --independent.
+    memory: where a dimension clustered on its own keeps its
+    dissimilarities, as the tool's --memory: "stored" (the n(n-1)/2
+    triangle), "data" (computed as needed from the matrix, by the library's
+    ClusterData: single with any metric, ward with euclidean, centroid and
+    median) or "auto" (default): from the data when the triangle would not
+    fit in memory, and for single linkage from 5,000 items on. Trees from
+    the data have ClusterDistances' merges and heights (ward, centroid and
+    median to within rounding).
 
     Each dimension on its own has R's heights. In the two-way clustering,
     under single, complete, average and Ward, each tree reports the running
@@ -244,7 +253,7 @@ def cluster(data, method="average", metric="euclidean", two_way=False, optimal_o
     >>> cluster([[1, 2, 3], [3, 1, 2], [1, 2, 4]], metric="correlation").rows.order.tolist()
     [2, 1, 3]
     """
-    how = _plan.make_plan(method, metric, two_way, optimal_order, threads, independent)
+    how = _plan.make_plan(method, metric, two_way, optimal_order, threads, independent, memory)
     _checks.choice(heights, "heights", ("distance", "literal"))
     if not how.two_way and heights == "literal":
         raise ValueError("heights='literal' belongs to the two-way clustering (two_way=True); "
@@ -289,12 +298,17 @@ def _alone(values, labels, how, side):
     if values.shape[0] < 2:
         return Hierarchy(np.zeros((0, 2), np.int32), np.zeros(0), np.ones(1, np.int32),
                          None if labels is None else list(labels))
-    d = _one_dimension.distances(values, "sqeuclidean" if how.squared else how.metric,
-                                 how.threads)
-    work = d.copy() if how.optimal_order else d  # the clustering overwrites its array
-    tree = _one_dimension.cluster_condensed(work, how.linkage,
-                                            None if labels is None else list(labels),
-                                            _one_dimension.threads_of(how.threads))
+    metric = "sqeuclidean" if how.squared else how.metric
+    threads = _one_dimension.threads_of(how.threads)
+    names = None if labels is None else list(labels)
+    if _plan.from_data(how, values, side):
+        d = None
+        tree = _one_dimension.cluster_data(values, _one_dimension.METRICS[metric], how.linkage,
+                                           names, threads)
+    else:
+        d = _one_dimension.distances(values, metric, how.threads)
+        work = d.copy() if how.optimal_order else d  # the clustering overwrites its array
+        tree = _one_dimension.cluster_condensed(work, how.linkage, names, threads)
     undefined = int((~np.isfinite(tree.height)).sum())
     if undefined:
         raise ValueError(f"cannot cluster the {side}s: {undefined} of their merges join groups "

@@ -79,7 +79,7 @@ def heatmap(data, method="average", metric="euclidean", two_way=False, optimal_o
             col_colors=None, row_linkage=None, col_linkage=None, cmap=None, vmin=None,
             vmax=None, center=None, robust=True, figsize=(10, 10), xticklabels="auto",
             yticklabels="auto", cbar_kws=None, dendrogram_ratio=0.2, title=None,
-            missing_color=MISSING_COLOR, threads=None, independent=None):
+            missing_color=MISSING_COLOR, threads=None, independent=None, memory="auto"):
     """Draws the clustered heat map of `data`; returns a `ClusterMap` (the
     figure, its axes and the clustering, as seaborn's clustermap does).
 
@@ -88,6 +88,7 @@ def heatmap(data, method="average", metric="euclidean", two_way=False, optimal_o
     value, allowed unless two_way=True, and drawn in missing_color (default
     mid grey, #808080, as the tool).
     method, metric, two_way, optimal_order, row_linkage, col_linkage,
+    memory: as for `cluster`.
     independent: as for `cluster` (by default each dimension is clustered
     on its own).
     z_score: None, 0 (z-scores of each row) or 1 (of each column);
@@ -114,7 +115,7 @@ def heatmap(data, method="average", metric="euclidean", two_way=False, optimal_o
     (passed to the colour bar), dendrogram_ratio (share of the figure the
     trees take), title (drawn above the column tree).
     """
-    how = _plan.make_plan(method, metric, two_way, optimal_order, threads, independent)
+    how = _plan.make_plan(method, metric, two_way, optimal_order, threads, independent, memory)
     if how.two_way and (row_linkage is not None or col_linkage is not None):
         raise ValueError("row_linkage and col_linkage replace one dimension's clustering, which "
                          "the two-way clustering cannot do: leave two_way=False")

@@ -26,6 +26,7 @@ _ENTRIES = {
     "OptimalLeafOrder": [_INT_P, _INT_P, _REAL_P, _INT_P],
     "CutHeight": [_INT_P, _REAL_P, _INT_P, _REAL_P],
     "ColorLimits": [_INT_P, _REAL_P, _INT_P, _REAL_P],
+    "ClusterData": [_INT_P, _REAL_P, _INT_P, _INT_P, _INT_P, _REAL_P, _INT_P, _INT_P],
 }
 
 _lock = threading.Lock()

@@ -146,6 +146,24 @@ def cluster_condensed(work, code, labels, threads):
     return Hierarchy(merge.reshape(2, n - 1).T.copy(), height, order, labels)
 
 
+def cluster_data(x, metric_code, code, labels, threads):
+    """ClusterData on the rows of x: the tree ClusterDistances gives from
+    the rows' dissimilarities, computed as needed instead of stored."""
+    data = np.asfortranarray(x, dtype=np.float64)
+    n, m = data.shape
+    merge = np.zeros(2 * (n - 1), np.int32)
+    height = np.zeros(n - 1)
+    order = np.zeros(n, np.int32)
+    _library.entry("ClusterData")(
+        ptr(_ints(n, m), ctypes.c_int), ptr(data, ctypes.c_double),
+        ptr(_ints(metric_code), ctypes.c_int), ptr(_ints(code), ctypes.c_int),
+        ptr(merge, ctypes.c_int), ptr(height, ctypes.c_double), ptr(order, ctypes.c_int),
+        ptr(_ints(threads), ctypes.c_int))
+    if sorted(order.tolist()) != list(range(1, n + 1)):
+        raise MemoryError("ClusterData could not obtain its working memory")
+    return Hierarchy(merge.reshape(2, n - 1).T.copy(), height, order, labels)
+
+
 def optimal_leaf_order(tree, d):
     """`tree` (a `Hierarchy`) with the leaf order, among those its merges
     allow, that minimises the sum of d between neighbouring leaves (d as

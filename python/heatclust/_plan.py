@@ -45,6 +45,7 @@ class Plan(NamedTuple):
     squared: bool = False
     optimal_order: bool = False
     threads: Optional[int] = None
+    memory: str = "auto"
 
     @property
     def clustering(self):
@@ -80,10 +81,14 @@ def metric_name(metric):
     return _checks.choice(metric, "metric", {**METRICS, **METRIC_ALIASES})
 
 
-def make_plan(method, metric, two_way, optimal_order, threads=None, independent=None):
+def make_plan(method, metric, two_way, optimal_order, threads=None, independent=None,
+              memory="auto"):
     """The checked `Plan` of a call; raises ValueError naming what is wrong.
     independent, the older name, is the opposite of two_way (None: not
-    given), as the tool's --independent names the default."""
+    given), as the tool's --independent names the default. memory: where
+    a dimension clustered on its own keeps its dissimilarities (see
+    `from_data`)."""
+    _checks.choice(memory, "memory", ("auto", "stored", "data"))
     for name, flag in (("two_way", two_way), ("optimal_order", optimal_order),
                        ("independent", False if independent is None else independent)):
         if not isinstance(flag, (bool, np.bool_)):
@@ -103,6 +108,10 @@ def make_plan(method, metric, two_way, optimal_order, threads=None, independent=
         if metric != "euclidean":
             raise ValueError(f"two_way=True clusters by Euclidean distances alone, not {metric!r};"
                              " leave two_way=False to cluster each dimension by that metric")
+        if memory != "auto":
+            raise ValueError("memory chooses how a dimension clustered on its own keeps its "
+                             "dissimilarities; the two-way clustering stores them: leave "
+                             "two_way=False")
         return Plan(method, metric, True, None, False, bool(optimal_order), threads)
     squared = method in _SQUARED
     if squared and metric != "euclidean":
@@ -112,7 +121,57 @@ def make_plan(method, metric, two_way, optimal_order, threads=None, independent=
                          f"hclust(d, {method!r}) on other dissimilarities is "
                          f"heatclust.hclust(heatclust.distances(x, {metric!r}), {method!r})")
     return Plan(method, metric, False, DEFAULT_METHODS[method], squared, bool(optimal_order),
-                threads)
+                threads, memory)
+
+
+#: From this many items on, memory="auto" clusters single linkage from the
+#: data, where that is faster than storing the dissimilarities (the tool's
+#: and the R package's threshold, checked against them).
+DATA_SINGLE_FROM = 5000
+
+# The ClusterData codes: RowDistances' metric codes and ClusterDistances'
+# linkage codes (interface/heatclust.h).
+_SINGLE, _MEDIAN, _CENTROID, _WARD_D2 = 2, 6, 7, 8
+_EUCLIDEAN, _SQEUCLIDEAN = 0, 1
+
+
+def _data_path_refusal(plan, values):
+    """Why ClusterData cannot take this clustering, or "" when it can (the
+    tool's rule)."""
+    if plan.optimal_order:
+        return "optimal_order needs the stored dissimilarities"
+    metric = _SQEUCLIDEAN if plan.squared else METRICS[plan.metric]
+    runs = plan.linkage == _SINGLE or (plan.linkage == _WARD_D2 and metric == _EUCLIDEAN) or (
+        plan.linkage in (_MEDIAN, _CENTROID) and metric == _SQEUCLIDEAN)
+    if not runs:
+        return (f"{plan.method} linkage with the {plan.metric} metric needs the stored "
+                "dissimilarities (from the data: single with any metric, ward (ward.D2) with "
+                "euclidean, centroid and median with euclidean)")
+    if plan.linkage != _SINGLE and not np.isfinite(values).all():
+        return f"{plan.method} from the data needs every value present"
+    return ""
+
+
+def from_data(plan, values, side):
+    """Whether the rows of `values` are clustered from the data (ClusterData,
+    no n(n-1)/2 dissimilarities stored) rather than from their stored
+    dissimilarities: memory="data" asks for it (ValueError when it cannot
+    run), "stored" never, and "auto" when the stored triangle would not fit
+    in this machine's memory, or for single linkage from DATA_SINGLE_FROM
+    items on, where it is faster."""
+    if plan.memory == "stored":
+        return False
+    refusal = _data_path_refusal(plan, values)
+    if plan.memory == "data":
+        if refusal:
+            raise ValueError(f"cannot cluster the {side}s from the data (memory='data'): "
+                             + refusal)
+        return True
+    if refusal:
+        return False
+    n = values.shape[0]
+    return not _checks.fits(8.0 * (n * (n - 1) / 2 + values.size)) or (
+        plan.linkage == _SINGLE and n >= DATA_SINGLE_FROM)
 
 
 def rising_heights(height, method):

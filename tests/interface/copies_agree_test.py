@@ -229,6 +229,17 @@ class ColourCopies(unittest.TestCase):
                          [int(c) / 255 for c in annotation.split(",")])
 
 
+class DataPathThreshold(unittest.TestCase):
+    """From how many items on memory "auto" clusters single linkage from the
+    data: the tool's, the Python package's and the R package's."""
+
+    def test_every_front_end_switches_at_the_tools_size(self):
+        tool = int(one_in("cli", (".h",), r"kDataSingleFrom = (\d+);"))
+        python = int(one_in("python", (".py",), r"\nDATA_SINGLE_FROM = (\d+)\n"))
+        r = int(one_in("r", (".R",), r"\n\.data_single_from <- (\d+)L"))
+        self.assertEqual((python, r), (tool, tool))
+
+
 class Version(unittest.TestCase):
     def test_every_package_has_the_project_version(self):
         copies = (found_in("python", ("pyproject.toml",), r'\nversion = "([^"]+)"')

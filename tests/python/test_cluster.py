@@ -119,6 +119,43 @@ BAD = [
 ]
 
 
+class FromTheData(unittest.TestCase):
+    """memory="data": the trees ClusterData gives from the matrix are the
+    stored path's trees; what it cannot run is refused, as the tool
+    refuses it."""
+
+    def test_the_data_path_gives_the_stored_trees(self):
+        x = np.random.default_rng(5).normal(size=(400, 6))
+        x[3, 2] = np.nan  # single linkage skips it pair by pair
+        for method, metric in (("single", "euclidean"), ("single", "correlation"),
+                               ("ward", "euclidean"), ("centroid", "euclidean"),
+                               ("median", "euclidean")):
+            with self.subTest(method=method, metric=metric):
+                y = x if method == "single" else np.nan_to_num(x)
+                data = heatclust.cluster(y, method=method, metric=metric, memory="data")
+                stored = heatclust.cluster(y, method=method, metric=metric, memory="stored")
+                for a, b in ((data.rows, stored.rows), (data.columns, stored.columns)):
+                    np.testing.assert_array_equal(a.merge, b.merge)
+                    np.testing.assert_array_equal(a.order, b.order)
+                    np.testing.assert_allclose(a.height, b.height, rtol=1e-12)
+
+    def test_what_the_data_path_cannot_run_is_refused(self):
+        x = np.random.default_rng(6).normal(size=(30, 4))
+        holes = x.copy()
+        holes[1, 1] = np.nan
+        for kwargs, data, message in [
+                (dict(method="average"), x, "needs the stored dissimilarities"),
+                (dict(method="ward", metric="cityblock"), x, "needs the stored"),
+                (dict(method="single", optimal_order=True), x, "optimal_order needs the stored"),
+                (dict(method="ward"), holes, "needs every value present"),
+                (dict(two_way=True), x, "the two-way clustering stores them"),
+                (dict(memory="disk"), x, "memory")]:
+            with self.subTest(kwargs=kwargs):
+                with self.assertRaises(ValueError) as caught:
+                    heatclust.cluster(data, **{"memory": "data", **kwargs})
+                self.assertIn(message, str(caught.exception))
+
+
 class BadArguments(unittest.TestCase):
     def test_a_line_with_no_value_is_refused_as_the_tool_refuses_it(self):
         no_column, no_row = usarrests(), usarrests()
