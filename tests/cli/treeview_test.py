@@ -73,6 +73,13 @@ class TreeViewTest(unittest.TestCase):
         os.close(write)
         display = ":" + os.read(read, 16).decode().strip()
         os.close(read)
+        # The viewer starts once a client can connect: a screenshot of the
+        # empty screen succeeds.
+        deadline = time.monotonic() + 30
+        while screen.poll() is None and time.monotonic() < deadline and subprocess.run(
+                ["import", "-display", display, "-window", "root", shot], capture_output=True,
+                timeout=60, env=FOREIGN).returncode != 0:
+            time.sleep(0.5)
         env = dict(FOREIGN, DISPLAY=display)
         log_path = os.path.join(work, "treeview.log")
         log = open(log_path, "w")
