@@ -123,6 +123,9 @@ class TreeViewTest(unittest.TestCase):
             if "Can't connect to X11 window server" not in output:
                 break
         shutil.rmtree(work)
+        if "Can't connect to X11 window server" in output:
+            # No virtual screen would take a client: the machine's, not the files'.
+            self.skipTest("the viewer could not connect to any virtual screen")
         self.assertNotIn("Exception", output)
         self.assertGreater(found[0], 60, "no gene tree left of the map (see %s)" % shot)
         self.assertGreater(found[1], 60, "no array tree above the map (see %s)" % shot)
