@@ -27,7 +27,7 @@ run_case <- function(case) {
   x <- as_matrix(case$matrix)
   o <- case$options
   cluster_args <- list(x)
-  for (key in intersect(names(o), c("method", "metric", "scale", "two_way"))) {
+  for (key in intersect(names(o), c("method", "metric", "scale", "two_way", "threads"))) {
     cluster_args[[key]] <- o[[key]]
   }
   drawing <- c(row_k = "cutree_rows", col_k = "cutree_cols", row_cut = "cut_height_rows",
