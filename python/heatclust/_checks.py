@@ -119,6 +119,18 @@ def integer(value, name, minimum, maximum=INT_MAX):
     return number
 
 
+def cluster_count(value, name, leaves, what):
+    """The k that cuts a tree of `leaves` leaves into k clusters, refused in
+    the tool's words (`what`: "rows" or "columns"), naming the argument."""
+    if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Integral) \
+            or value < 1:
+        raise ValueError(f"{name} needs a whole number of clusters, 1 or more, not {value!r}")
+    if value > leaves:
+        raise ValueError(f"{name}={int(value)}: cannot cut the {what} into {int(value)} "
+                         f"clusters: there are only {leaves} {what}")
+    return int(value)
+
+
 def real(value, name):
     """A finite real number; strings are refused even when they read as one."""
     if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):

@@ -124,7 +124,7 @@ def cut_tree(tree, side, k=None, height=None, frame=False):
         cut = _checks.real(height, f"{side}_cut")
         _check_cut_by_height(tree.height, side)
     else:
-        k = _checks.integer(k, f"{side}_k", 1, leaves)
+        k = _checks.cluster_count(k, f"{side}_k", leaves, "rows" if side == "row" else "columns")
         cut = _entries.cut_height(tree.height, k)
     _, limits = _entries.dendrogram(tree.merge, tree.height, tree.order, cut,
                                     "row" if side == "row" else "column")
@@ -167,10 +167,10 @@ def prepare(data, scale, missing=False):
     _checks.choice("none" if scale is None else scale, "scale", SCALES)
     labels = labels_of(data)
     if missing:
-        values = _one_dimension.missing_copy(data, "data", _entries.check_size)
+        values = _one_dimension.missing_copy(data, "data", _check_shape)
         _check_something_present(values, labels)
     else:
-        values = _checks.as_array(data, "data", 2, _entries.check_size)
+        values = _checks.as_array(data, "data", 2, _check_shape)
         if np.isnan(values).any() if values.dtype.kind == "f" else False:
             bad = tuple(int(i) for i in np.argwhere(np.isnan(values))[0])
             raise ValueError(f"data entry {bad} is missing (NaN): the two-way clustering needs "
@@ -182,6 +182,15 @@ def prepare(data, scale, missing=False):
     elif scale == "column":
         values = z_scores(values, 0, labels[1])
     return values, labels
+
+
+def _check_shape(shape):
+    """Refuses, as the tool does, a matrix with one row or one column: its
+    tree would have a single leaf, nothing to cluster; then the size."""
+    if shape[0] < 2 or shape[1] < 2:
+        raise ValueError(f"data: a matrix of at least 2 rows and 2 columns of numbers is "
+                         f"needed, found {shape[0]} x {shape[1]}")
+    _entries.check_size(shape)
 
 
 def _check_something_present(values, labels):

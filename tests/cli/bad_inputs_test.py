@@ -11,7 +11,9 @@ import os
 from cli_support import PROJECT, Workspace, main, run
 
 FLAGS = {"method": "-m", "metric": "--metric", "scale": "--scale", "row_k": "--row-k",
-         "col_k": "--col-k", "row_cut": "--row-cut", "col_cut": "--col-cut"}
+         "col_k": "--col-k", "row_cut": "--row-cut", "col_cut": "--col-cut", "vmin": "--vmin",
+         "vmax": "--vmax", "center": "--center", "colormap": "--colormap",
+         "threads": "--threads"}
 
 
 def load_cases():

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: MIT
 """The shared table of bad inputs (tests/data/bad_inputs.json) through the
 Python package: each case's matrix as a DataFrame, its options as
-`cluster` arguments; a refusal is an exception whose message holds the
-case's words, unless the table records a difference for Python."""
+`cluster` arguments (or `heatmap` ones, drawn off screen, when the case
+sets the colour scale: vmin, vmax, center, colormap as cmap, scale as
+z_score); a refusal is an exception whose message holds the case's words,
+unless the table records a difference for Python."""
 import json
 import math
 import os
@@ -11,7 +13,15 @@ import unittest
 import numpy as np
 import pandas as pd
 
-import heatclust
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+
+import heatclust  # noqa: E402
+
+NUMBERS = ("row_cut", "col_cut", "vmin", "vmax", "center")
+DRAWING = ("vmin", "vmax", "center", "colormap")
 
 TABLE = os.path.join(os.path.dirname(__file__), "..", "data", "bad_inputs.json")
 
@@ -39,9 +49,7 @@ class BadInputs(unittest.TestCase):
                 difference = case.get("differences", {}).get("python")
                 verdict = difference["verdict"] if difference else case["verdict"]
                 words = (difference or case).get("reason", [])
-                options = {k: float(v) if k.endswith("_cut") else v
-                           for k, v in case["options"].items()}
-                call = lambda: heatclust.cluster(frame(case["matrix"]), **options)
+                call = self.call(case)
                 if verdict == "accepted":
                     call()
                     continue
@@ -49,6 +57,21 @@ class BadInputs(unittest.TestCase):
                     call()
                 for word in words:
                     self.assertIn(word.lower(), str(raised.exception).lower())
+
+    @staticmethod
+    def call(case):
+        options = {k: float(v) if k in NUMBERS else v for k, v in case["options"].items()}
+        data = frame(case["matrix"])
+        if not any(k in DRAWING for k in options):
+            return lambda: heatclust.cluster(data, **options)
+        if "colormap" in options:
+            options["cmap"] = options.pop("colormap")
+        if "scale" in options:
+            options["z_score"] = {"row": 0, "column": 1}.get(options.pop("scale"), "bad")
+
+        def draw():
+            plt.close(heatclust.heatmap(data, **options).figure)
+        return draw
 
 
 if __name__ == "__main__":

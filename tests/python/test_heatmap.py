@@ -110,10 +110,9 @@ class Figure(unittest.TestCase):
         if keep:
             figure.savefig(os.path.join(keep, "heatmap_missing.png"))
 
-    def test_a_single_row_draws_only_the_column_tree(self):
-        parts = axes_by_label(heatclust.heatmap(np.array([[1.0, 5, 2]]), optimal_order=True))
-        self.assertNotIn("row_dendrogram", parts)
-        self.assertIn("column_dendrogram", parts)
+    def test_a_single_row_is_refused_as_the_tool_refuses_it(self):
+        with self.assertRaisesRegex(ValueError, "at least 2 rows and 2 columns .* found 1 x 3"):
+            heatclust.heatmap(np.array([[1.0, 5, 2]]), optimal_order=True)
 
     def test_bad_options_raise(self):
         cases = [

@@ -371,12 +371,12 @@ class NearTheDoubleRange(unittest.TestCase):
                 if np.log2(factor) % 1 == 0:  # the same bits: powers of two scale exactly
                     np.testing.assert_array_equal(r.data, ordinary)
                 np.testing.assert_allclose(r.data, ordinary, rtol=1e-15, atol=1e-15)
-        mixed = heatclust.cluster([[1e308], [3.0], [1.0]], scale="column").data[:, 0]
+        mixed = heatclust.cluster([[1e308, 0.0], [3.0, 1.0], [1.0, 2.0]], scale="column").data[:, 0]
         np.testing.assert_allclose(mixed, [2 / np.sqrt(3), -1 / np.sqrt(3), -1 / np.sqrt(3)])
         wide = heatclust.cluster([[-1.7e308, 1.7e308, 0.0], [1, 2, 3]], scale="row").data
         np.testing.assert_allclose(wide, [[-1, 1, 0], [-1, 0, 1]])
-        span = heatclust.heatmap(np.array([[-1.7e308, 1.7e308, 0.0]]), standard_scale=0)
-        np.testing.assert_allclose(span.data2d, [[0, 1, 0.5]])
+        span = heatclust.heatmap(np.array([[-1.7e308, 1.7e308, 0.0], [1, 2, 3]]), standard_scale=0)
+        np.testing.assert_allclose(span.data2d, [[0, 1, 0.5], [0, 0.5, 1]])
 
     def test_the_row_clustering_of_huge_values_has_finite_heights(self):
         tree = heatclust.biclust_tree([[-1e200, 0.0], [1e200, 0.0], [0.0, 3e200]])

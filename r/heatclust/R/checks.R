@@ -74,9 +74,19 @@
   }
 }
 
+# What the user gave, as a message repeats it: a name in quotes, anything
+# else as R prints it (its first line).
+.given_text <- function(value) {
+  if (is.character(value) && length(value) == 1L && !is.na(value)) {
+    return(paste0("'", value, "'"))
+  }
+  deparse(value, nlines = 1L)
+}
+
 .check_choice <- function(value, name, allowed) {
   if (!is.character(value) || length(value) != 1L || is.na(value) || !(value %in% allowed)) {
-    stop(name, " must be one of ", paste(allowed, collapse = ", "), call. = FALSE)
+    stop(name, " must be one of ", paste(allowed, collapse = ", "), ", not ", .given_text(value),
+         call. = FALSE)
   }
   value
 }

@@ -132,6 +132,13 @@
 
 .check_colours <- function(value, name, one = FALSE) {
   if (is.null(value)) return(NULL)
+  # One name where the colours belong: a map named as the tool or seaborn
+  # names them ("viridis"), which R takes as its colours instead.
+  if (!one && is.character(value) && length(value) == 1L) {
+    stop(name, " must be at least two colours, not the one name ", .given_text(value),
+         ": heatclust_heatmap knows no colour map by name; give the map's colours, e.g. ",
+         "hcl.colors(256, \"Blue-Red 3\")", call. = FALSE)
+  }
   if (!is.character(value) || length(value) < (if (one) 1L else 2L) ||
       (one && length(value) != 1L) ||
       inherits(tryCatch(col2rgb(value), error = identity), "error")) {

@@ -70,11 +70,29 @@
   cut
 }
 
+# The k that cuts a tree of `leaves` leaves into k clusters, refused in the
+# command-line tool's words, naming the argument.
+.check_clusters <- function(k, name, leaves, what) {
+  if (!is.numeric(k) || length(k) != 1L || is.na(k) || k != round(k) || k < 1) {
+    stop(name, " needs a whole number of clusters, 1 or more, not ", .given_text(k),
+         call. = FALSE)
+  }
+  if (k > leaves) {
+    stop(sprintf("%s = %s: cannot cut the %s into %s clusters: there are only %d %s", name,
+                 format(k, digits = 15L), what, format(k, digits = 15L), leaves, what),
+         call. = FALSE)
+  }
+  as.integer(k)
+}
+
 # The cut height of one tree: at `height` when given, else where it leaves
 # k clusters.
 .cut_height <- function(tree, k, height, k_name, height_name) {
-  if (is.null(height)) return(.height_for_clusters(tree$height, .check_count(
-    k, k_name, 1L, length(tree$order))))
+  if (is.null(height)) {
+    what <- if (k_name == "cutree_rows") "rows" else "columns"
+    return(.height_for_clusters(tree$height, .check_clusters(k, k_name, length(tree$order),
+                                                             what)))
+  }
   if (!is.numeric(height) || length(height) != 1L || !is.finite(height)) {
     stop(height_name, " must be a finite number", call. = FALSE)
   }

@@ -121,7 +121,8 @@ test_that("trees are cut by height as cutree(h = ) cuts them, or into k clusters
   # The default k shrinks to the leaves there are; a k given does not.
   two <- matrix(c(1, 4, 2, 3), 2)
   expect_identical(unname(draw(two)$result$row_clusters), 1:2)
-  expect_error(draw(two, cutree_rows = 3), "cutree_rows must be a whole number between 1 and 2")
+  expect_error(draw(two, cutree_rows = 3),
+               "cannot cut the rows into 3 clusters: there are only 2 rows")
 })
 
 test_that("trees given as hclust or dendrogram are drawn instead of clustering", {
@@ -174,7 +175,7 @@ test_that("pheatmap draws the trees given as cluster_rows and cluster_cols", {
 
 test_that("bad drawing arguments stop with a clear error", {
   cases <- list(
-    list(list(cutree_rows = 51), "cutree_rows must be a whole number"),
+    list(list(cutree_rows = 51), "cannot cut the rows into 51 clusters: there are only 50 rows"),
     list(list(col = c("red", "blue"), breaks = 1:2), "breaks must be increasing"),
     list(list(cutree_rows = 2, cut_height_rows = 1), "not both"),
     list(list(cut_height_cols = "1"), "cut_height_cols must be a finite"),
