@@ -111,7 +111,7 @@ def agl(x, method="average", threads=None, labels=(None, None)):
     [1.0, 9.5, 3.6666666666666665]
     """
     _checks.choice(method, "method", METHODS)
-    threads = _checks.integer(default_threads() if threads is None else threads, "threads", 1)
+    threads = _checks.integer(default_threads() if threads is None else threads, "threads", 0)
     data = _checks.finite_copy(_checks.as_array(x, "x", 2, check_size), "x")
     n, m = data.shape
     total = n + m - 2

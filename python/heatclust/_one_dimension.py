@@ -36,7 +36,7 @@ def _ints(*values):
 
 
 def threads_of(threads):
-    return _checks.integer(default_threads() if threads is None else threads, "threads", 1)
+    return _checks.integer(default_threads() if threads is None else threads, "threads", 0)
 
 
 def _leaves(count, name):

@@ -217,7 +217,7 @@ BAD_ARGUMENTS = [
     ("agl unknown method", lambda: heatclust.agl(M, "median"), "method must be one of"),
     ("agl method code", lambda: heatclust.agl(M, 1), "method must be one of"),
     ("agl masked", lambda: heatclust.agl(np.ma.masked_array(M, M > 3)), "masked array"),
-    ("agl no threads", lambda: heatclust.agl(M, threads=0), "threads must be between 1"),
+    ("agl negative threads", lambda: heatclust.agl(M, threads=-1), "threads must be between 0"),
     ("agl text threads", lambda: heatclust.agl(M, threads="2"), "threads must be an integer"),
     *[(f"agl overflow {v:g}", lambda v=v: heatclust.agl([[v, 0], [0, 1], [1, -v]]),
        "distances overflow") for v in (1e39, 1e153, 1e300, np.finfo(float).max)],

@@ -172,7 +172,7 @@ class BadArguments(unittest.TestCase):
             "strings": lambda: heatclust.distances([["a", "b"], ["c", "d"]]),
             "infinite": lambda: heatclust.distances([[1, np.inf], [3, 4]]),
             "masked": lambda: heatclust.distances(np.ma.masked_equal([[1, 2], [3, 4]], 2)),
-            "threads 0": lambda: heatclust.distances([[1], [2]], threads=0),
+            "threads -1": lambda: heatclust.distances([[1], [2]], threads=-1),
             "threads bool": lambda: heatclust.distances([[1], [2]], threads=True),
             "method": lambda: heatclust.hclust(d, "ward"),
             "not n(n-1)/2": lambda: heatclust.hclust([1.0, 2.0]),

@@ -214,7 +214,7 @@ heatclust_cluster <- function(x, method = "average", metric = "euclidean", two_w
   call <- match.call()
   plan <- .plan(method, metric, two_way, optimal_order, independent, memory)
   .check_two_way(plan)
-  threads <- .check_count(threads, "threads", 1L)
+  threads <- .check_count(threads, "threads", 0L)
   x <- .prepare(x, scale)
   trees <- .trees(x, plan, threads, call)
   c(trees, list(data = x, clustering = .clustering_note(plan, trees)))

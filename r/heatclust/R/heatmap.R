@@ -185,7 +185,7 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
     stop("breaks must be increasing numbers, one more than the colours in col", call. = FALSE)
   }
   plan <- .plan(method, metric, two_way, optimal_order, independent, memory)
-  threads <- .check_count(threads, "threads", 1L)
+  threads <- .check_count(threads, "threads", 0L)
   values <- .prepare(x, scale)
   z_scores <- scale[1L] != "none"
   n <- nrow(values)

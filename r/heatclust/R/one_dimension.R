@@ -21,7 +21,7 @@
 
 heatclust_dist <- function(x, metric = "euclidean", threads = getOption("heatclust.threads", 1L)) {
   metric <- .check_choice(metric, "metric", names(.heatclust_metrics))
-  threads <- .check_count(threads, "threads", 1L)
+  threads <- .check_count(threads, "threads", 0L)
   x <- .check_matrix(x, missing = TRUE, min_columns = 1L)
   n <- nrow(x)
   .check_memory(8 * (.pairs(n) + length(x)), sprintf("distances of %d rows", n))
@@ -56,7 +56,7 @@ heatclust_dist <- function(x, metric = "euclidean", threads = getOption("heatclu
 
 heatclust_hclust <- function(d, method = "average", threads = getOption("heatclust.threads", 1L)) {
   method <- .check_choice(method, "method", names(.heatclust_linkages))
-  threads <- .check_count(threads, "threads", 1L)
+  threads <- .check_count(threads, "threads", 0L)
   d <- .check_dist(d)
   .cluster_dist(d, method, match.call(), threads)
 }

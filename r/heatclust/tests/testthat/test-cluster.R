@@ -114,7 +114,7 @@ test_that("threads come from the argument or the option", {
   expect_identical(heatclust_cluster(x, two_way = TRUE)$rows, one$rows)
   parts <- c("merge", "height", "order")
   expect_identical(heatclust_cluster(x)$rows[parts], heatclust_cluster(x, threads = 1L)$rows[parts])
-  expect_error(heatclust_cluster(x, threads = 0), "threads must be a whole number")
+  expect_error(heatclust_cluster(x, threads = -1), "threads must be a whole number")
 })
 
 test_that("bad input stops with a clear error", {

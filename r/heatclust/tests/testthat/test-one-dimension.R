@@ -108,7 +108,7 @@ test_that("bad arguments of the one-dimension functions stop with a clear error"
   expect_error(heatclust_dist(USArrests, "mahalanobis"), "metric must be one of")
   expect_error(heatclust_dist(USArrests[1, ]), "at least 2 rows")
   expect_error(heatclust_dist(matrix(c(1, Inf), 2)), "x[2, 1] is Inf", fixed = TRUE)
-  expect_error(heatclust_dist(USArrests, threads = 0), "threads must be a whole number")
+  expect_error(heatclust_dist(USArrests, threads = -1), "threads must be a whole number")
   expect_error(heatclust_hclust(dist(1:4), "ward"), "method must be one of")
   expect_error(heatclust_hclust(matrix(1:6, 2)), "dist object or a square matrix")
 })
