@@ -88,8 +88,9 @@ void SetMethod(Options& options, const std::string& name) {
   static const std::map<std::string, int> kMethods = {
       {"ward", 0}, {"average", 1}, {"centroid", 2}, {"single", 4}, {"complete", 5}};
   // ClusterDistances' codes, as interface/heatclust.h lists them (copies:
-  // LINKAGES in python/heatclust/_options.py, .heatclust_linkages in
-  // r/heatclust/R/options.R; the first checked by copies_agree_test.py).
+  // LINKAGES in the Python package, python/heatclust/, and
+  // .heatclust_linkages in the R package, r/heatclust/R/; all three checked
+  // by tests/interface/copies_agree_test.py).
   static const std::map<std::string, int> kLinkages = {
       {"ward.D", 1},   {"single", 2}, {"complete", 3}, {"average", 4},
       {"mcquitty", 5}, {"median", 6}, {"centroid", 7}, {"ward.D2", 8}};
@@ -109,8 +110,9 @@ void SetMethod(Options& options, const std::string& name) {
   options.linkage_code = ward ? kLinkages.at("ward.D2") : one_way->second;
 }
 
-// RowDistances' codes, as interface/heatclust.h lists them (copy: METRICS
-// in python/heatclust/_options.py, checked by copies_agree_test.py).
+// RowDistances' codes, as interface/heatclust.h lists them (copies: METRICS
+// in python/heatclust/, .heatclust_metrics in r/heatclust/R/; all three
+// checked by tests/interface/copies_agree_test.py).
 const std::vector<std::pair<const char*, int>>& Metrics() {
   static const std::vector<std::pair<const char*, int>> kMetrics = {
       {"euclidean", 0},   {"sqeuclidean", 1},    {"manhattan", 2}, {"maximum", 3},

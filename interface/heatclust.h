@@ -269,7 +269,7 @@ HEATCLUST_API void ClusterData(const int* dims, const double* data, const int* m
  *                               writes them
  *   distances   in, n(n-1)/2    condensed dissimilarities, only read
  *   order       out, n          1-based leaves in the optimal order
- * Among equal sums the tree's own order stands where it can (the README
+ * Among equal sums the tree's own order stands where it can (docs/library.md
  * gives the rule); a NaN sum counts as +infinity. A merge that is not a tree over
  * n leaves fills order with 0; n < 1 writes nothing, n = 1 order {1}; out
  * of memory (about 2.25 n^2 reals) writes nothing. */

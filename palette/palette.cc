@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "palette/internal/rainbow_prefix.h"
+
 namespace {
 
 // The hue boundaries of the six segments, taken as written: kT5 is one unit

@@ -20,13 +20,4 @@ HEATCLUST_API std::vector<Color_T<double>> GetHeatColors(int const& n);
 
 }  // namespace R
 
-namespace heatclust {
-
-// The first min(n, limit) colours of the rainbow palette of n colours, so a
-// caller that cycles through a few colours of a large palette does not
-// build all of it. The colours are those of R::GetRainbowColors(n).
-std::vector<R::Color_T<double>> RainbowPrefix(int n, int limit);
-
-}  // namespace heatclust
-
 #endif  // HEATCLUST_PALETTE_PALETTE_H_

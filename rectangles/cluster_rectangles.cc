@@ -6,7 +6,7 @@
 
 #include "interface/heatclust.h"
 #include "interface/internal/entry_guard.h"
-#include "palette/palette.h"
+#include "palette/internal/rainbow_prefix.h"
 #include "views/matrix2d.h"
 #include "views/records.h"
 
@@ -38,36 +38,36 @@ std::vector<int> MarkedBoundaries(const double* marks, int count) {
 void ClusterRectangles(const int* dims, const double* extent, const double* origin,
                        const double* rowMarks, const double* colMarks, double* rects,
                        const int* colorCount) {
-  const int rowCount = dims[0];
-  const int colCount = dims[1];
-  const std::vector<int> rowBounds = MarkedBoundaries(rowMarks, rowCount);
-  const std::vector<int> colBounds = MarkedBoundaries(colMarks, colCount);
-  const std::int64_t rowBands = static_cast<std::int64_t>(rowBounds.size()) - 1;
-  const std::int64_t colBands = static_cast<std::int64_t>(colBounds.size()) - 1;
-  const std::int64_t total = rowBands * colBands;
+  const int row_count = dims[0];
+  const int col_count = dims[1];
+  const std::vector<int> row_bounds = MarkedBoundaries(rowMarks, row_count);
+  const std::vector<int> col_bounds = MarkedBoundaries(colMarks, col_count);
+  const std::int64_t row_bands = static_cast<std::int64_t>(row_bounds.size()) - 1;
+  const std::int64_t col_bands = static_cast<std::int64_t>(col_bounds.size()) - 1;
+  const std::int64_t total = row_bands * col_bands;
   // A count beyond 32 bits could not have been sized by the host through
   // this interface, so it writes nothing, like a count of zero.
   if (total == 0 || total > std::numeric_limits<int>::max()) return;
-  const int rectCount = static_cast<int>(total);
+  const int rect_count = static_cast<int>(total);
 
   // A negative colour count is read as 0, one colour per rectangle, so that
   // every rectangle has a colour. Rectangles use palette colours r mod m
   // for r < K only, so no more than K colours of the palette are built.
   const int requested = *colorCount;
-  const int cycle = requested > 0 ? requested : rectCount;
-  const std::vector<R::Color_T<double>> palette = RainbowPrefix(cycle, rectCount);
+  const int cycle = requested > 0 ? requested : rect_count;
+  const std::vector<R::Color_T<double>> palette = RainbowPrefix(cycle, rect_count);
 
-  const R::Matrix2D<double> out{rects, rectCount, kRectColumns};
-  const int rowBandCount = static_cast<int>(rowBands);
-  const int colBandCount = static_cast<int>(colBands);
+  const R::Matrix2D<double> out{rects, rect_count, kRectColumns};
+  const int row_band_count = static_cast<int>(row_bands);
+  const int col_band_count = static_cast<int>(col_bands);
   // Column band first: the row band changes fastest.
-  for (int q = 0; q < colBandCount; ++q) {
-    for (int p = 0; p < rowBandCount; ++p) {
-      const int r = q * rowBandCount + p;
-      out(r, 0) = Coordinate(colBounds[q], colCount, extent[1], origin[1]);
-      out(r, 1) = Coordinate(rowBounds[p], rowCount, extent[0], origin[0]);
-      out(r, 2) = Coordinate(colBounds[q + 1], colCount, extent[1], origin[1]);
-      out(r, 3) = Coordinate(rowBounds[p + 1], rowCount, extent[0], origin[0]);
+  for (int q = 0; q < col_band_count; ++q) {
+    for (int p = 0; p < row_band_count; ++p) {
+      const int r = q * row_band_count + p;
+      out(r, 0) = Coordinate(col_bounds[q], col_count, extent[1], origin[1]);
+      out(r, 1) = Coordinate(row_bounds[p], row_count, extent[0], origin[0]);
+      out(r, 2) = Coordinate(col_bounds[q + 1], col_count, extent[1], origin[1]);
+      out(r, 3) = Coordinate(row_bounds[p + 1], row_count, extent[0], origin[0]);
       const R::Color_T<double>& color = palette[static_cast<std::size_t>(r % cycle)];
       out(r, 4) = color.red;
       out(r, 5) = color.green;

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # Draws the column trees of two runs of the tool side by side on one height
-# scale, as the README shows them: the default clustering (each dimension
+# scale, as docs/cli.md shows them: the default clustering (each dimension
 # on its own) and --two-way. Needs R with jsonlite (Debian r-cran-jsonlite).
 #   Rscript scripts/column_trees_figure.R OUT.png DEFAULT.json TWO_WAY.json
 args <- commandArgs(trailingOnly = TRUE)

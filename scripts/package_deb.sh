@@ -3,7 +3,7 @@
 # package_deb.sh [BUILD_DIR]: builds the library and the tool for /usr and
 # makes the Debian packages libheatclust0, libheatclust-dev and heatclust
 # with CPack (Debian packages dpkg-dev and fakeroot; the tool needs what
-# README's table lists). They land in BUILD_DIR/packages (default
+# docs/install.md's table lists). They land in BUILD_DIR/packages (default
 # build-deb/packages); install them with
 #   sudo apt install ./build-deb/packages/*.deb
 set -euo pipefail

@@ -17,19 +17,11 @@
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_AGL_FAST_H_
 
 #include "agglomerative/internal/page_memory.h"
+#include "agglomerative/internal/team_options.h"
 
 namespace heatclust {
 
-struct AglOptions {
-  // At most this many threads, the caller's included (fewer if the system
-  // refuses some); below 2 the call runs on the calling thread alone.
-  int threads = 1;
-  // A merge's update is shared out from this many active positions on;
-  // below it a hand-off costs more than the update. Tests lower it so that
-  // small inputs take every parallel path.
-  int parallel_from = 2048;
-  // Positions per block of a shared update.
-  int block_positions = 256;
+struct AglOptions : TeamOptions {
   // Where the triangles' mappings come from; null for the system's.
   const PageSource* pages = nullptr;
 };

@@ -264,32 +264,14 @@ void SingleLinkageFromData(int n, int m, const double* data, int metric, int* me
   Basis basis(n, m, data, metric);
   std::vector<TreeEdge> edges;
   edges.reserve(static_cast<std::size_t>(n) - 1);
-  switch (metric) {
-    case kMetricEuclidean:
-      GrowForest<kMetricSqEuclidean, true>(basis, edges, threads);
-      for (TreeEdge& e : edges) e.weight = std::sqrt(e.weight);
-      break;
-    case kMetricSqEuclidean:
-      GrowForest<kMetricSqEuclidean, false>(basis, edges, threads);
-      break;
-    case kMetricManhattan:
-      GrowForest<kMetricManhattan, false>(basis, edges, threads);
-      break;
-    case kMetricMaximum:
-      GrowForest<kMetricMaximum, false>(basis, edges, threads);
-      break;
-    case kMetricCorrelation:
-      GrowForest<kMetricCorrelation, false>(basis, edges, threads);
-      break;
-    case kMetricAbsCorrelation:
-      GrowForest<kMetricAbsCorrelation, false>(basis, edges, threads);
-      break;
-    case kMetricSpearman:
-      GrowForest<kMetricSpearman, false>(basis, edges, threads);
-      break;
-    default:
-      GrowForest<kMetricCosine, false>(basis, edges, threads);
-      break;
+  if (metric == kMetricEuclidean) {
+    // Grown on the squared sums (sqrt is monotone), rooted at the end: the
+    // bits RowDistances stores.
+    GrowForest<kMetricSqEuclidean, true>(basis, edges, threads);
+    for (TreeEdge& e : edges) e.weight = std::sqrt(e.weight);
+  } else {
+    WithMetric(metric,
+               [&](auto code) { GrowForest<decltype(code)::value, false>(basis, edges, threads); });
   }
   // The closest-pair loop merges along the least edge left; equal weights
   // go by their items, the earlier pair first.

@@ -4,19 +4,12 @@
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_HCLUST_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_HCLUST_H_
 
+#include "agglomerative/internal/team_options.h"
+
 namespace heatclust {
 
-struct HclustOptions {
-  // At most this many threads, the caller's included (fewer if the system
-  // refuses some); below 2 the call runs on the calling thread alone.
-  int threads = 1;
-  // A merge's update and a rescan are shared out from this many active
-  // positions on, as in the two-way agglomeration (AglOptions); tests lower
-  // it so that small inputs take every parallel path.
-  int parallel_from = 2048;
-  // Positions per block of a shared update.
-  int block_positions = 256;
-};
+// The one-dimension loop needs nothing beyond the team's sharing.
+using HclustOptions = TeamOptions;
 
 // The members a clustering of n items can keep busy (TeamSize's `useful`):
 // one per block of a merge's update.

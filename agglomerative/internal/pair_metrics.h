@@ -7,6 +7,7 @@
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_PAIR_METRICS_H_
 
 #include <cmath>
+#include <type_traits>
 
 namespace heatclust {
 
@@ -24,6 +25,32 @@ enum RowMetric : int {
 
 inline bool IsRowMetric(int metric) {
   return metric >= kMetricEuclidean && metric <= kMetricCosine;
+}
+
+// Calls visit(std::integral_constant<int, metric>{}), so that a metric code
+// read at run time picks a loop compiled for that metric; the one switch
+// from codes to templates. Codes past the listed ones go to the cosine:
+// callers have checked the code with IsRowMetric.
+template <typename Visit>
+decltype(auto) WithMetric(int metric, Visit&& visit) {
+  switch (metric) {
+    case kMetricEuclidean:
+      return visit(std::integral_constant<int, kMetricEuclidean>{});
+    case kMetricSqEuclidean:
+      return visit(std::integral_constant<int, kMetricSqEuclidean>{});
+    case kMetricManhattan:
+      return visit(std::integral_constant<int, kMetricManhattan>{});
+    case kMetricMaximum:
+      return visit(std::integral_constant<int, kMetricMaximum>{});
+    case kMetricCorrelation:
+      return visit(std::integral_constant<int, kMetricCorrelation>{});
+    case kMetricAbsCorrelation:
+      return visit(std::integral_constant<int, kMetricAbsCorrelation>{});
+    case kMetricSpearman:
+      return visit(std::integral_constant<int, kMetricSpearman>{});
+    default:
+      return visit(std::integral_constant<int, kMetricCosine>{});
+  }
 }
 
 // Euclidean, squared Euclidean, Manhattan or maximum distance over the

@@ -158,24 +158,9 @@ void GroupPairs(const Rows& rows, int first, int last, double* out, std::size_t 
 
 void GroupPairs(const Rows& rows, int first, int last, double* out, std::size_t base,
                 PairScratch& s) {
-  switch (rows.metric) {
-    case kMetricEuclidean:
-      return GroupPairs<kMetricEuclidean>(rows, first, last, out, base, s);
-    case kMetricSqEuclidean:
-      return GroupPairs<kMetricSqEuclidean>(rows, first, last, out, base, s);
-    case kMetricManhattan:
-      return GroupPairs<kMetricManhattan>(rows, first, last, out, base, s);
-    case kMetricMaximum:
-      return GroupPairs<kMetricMaximum>(rows, first, last, out, base, s);
-    case kMetricCorrelation:
-      return GroupPairs<kMetricCorrelation>(rows, first, last, out, base, s);
-    case kMetricAbsCorrelation:
-      return GroupPairs<kMetricAbsCorrelation>(rows, first, last, out, base, s);
-    case kMetricSpearman:
-      return GroupPairs<kMetricSpearman>(rows, first, last, out, base, s);
-    default:
-      return GroupPairs<kMetricCosine>(rows, first, last, out, base, s);
-  }
+  WithMetric(rows.metric, [&](auto metric) {
+    GroupPairs<decltype(metric)::value>(rows, first, last, out, base, s);
+  });
 }
 
 // Spearman over the coordinates both rows hold: ranks of those values

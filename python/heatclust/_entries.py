@@ -26,7 +26,7 @@ class Hierarchy(NamedTuple):
     merge:  (k - 1, 2) int32, the members of each merge: -j the leaf j
             (1-based), r the cluster made by merge r (1-based).
     height: (k - 1,) float64, the height of each merge: the merge distances
-            from `agl` and `cluster` (see README, "Heights and distances").
+            from `agl` and `cluster` (see docs/python.md, "Heights and distances").
     order:  (k,) int32, the 1-based leaf numbers in leaf order.
     labels: the k leaf labels (leaf j is labels[j - 1]), or None.
     literal_height: (k - 1,) the literal heights of the height rule, or None.

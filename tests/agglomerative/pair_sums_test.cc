@@ -15,6 +15,7 @@
 
 #include "agglomerative/distance.h"
 #include "agglomerative/internal/condensed_triangle.h"
+#include "agglomerative/internal/simd/cpu_features.h"
 #include "agglomerative/internal/simd/running_sums.h"
 #include "agglomerative/internal/simd/square_roots.h"
 

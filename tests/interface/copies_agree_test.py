@@ -5,12 +5,14 @@ library's (the linkage codes), with interface/heatclust.h (the Python and R
 packages' metric and linkage codes of the one-dimension entries) and with
 CMake's project version. Copies are
 looked for in their folder, not at a fixed path, so that moving one within
-its package does not hide it.
+its package does not hide it. The comments that point at a copy, or at any
+other file, must name one that exists (PathsInComments).
 
 Usage: copies_agree_test.py SOURCE_DIR PROJECT_VERSION"""
 import ast
 import os
 import re
+import subprocess
 import sys
 import unittest
 
@@ -249,6 +251,109 @@ class Version(unittest.TestCase):
         for path, version in copies:
             with self.subTest(path):
                 self.assertEqual(version, VERSION)
+
+
+# Paths in comments. A comment that names a file (`cli/option_table.cc`,
+# `thread_team.h`, `docs/cli.md`) sends a reader there, so the file must
+# exist: a path with a folder, relative to the top of the tree or to the
+# commenting file's folder; a bare name, anywhere in the tree.
+SLASH_COMMENTS = (".cc", ".h", ".c", ".js", ".mjs", ".css")
+HASH_COMMENTS = (".py", ".R", ".sh", ".cmake", "CMakeLists.txt", ".cmake.in", ".pc.in",
+                 "Makevars.in", "/configure", ".ci/run")
+FILE_KINDS = r"(?:cc|h|c|py|R|sh|md|js|mjs|css|cmake|txt|toml|json|csv|in|html)"
+NAMED_PATH = re.compile(r"(?<![\w./@:-])((?:[\w.-]+/)*[\w-][\w.-]*\." + FILE_KINDS + r")(?![\w/(-])")
+# Names in comments that are no file of the tree, each with its reason.
+NOT_TREE_FILES = {
+    "mpi.h": "the MPI implementation's header, from the system",
+    "write.csv": "R's function",
+    "Node.js": "the JavaScript runtime",
+    "file.cc": "a placeholder in embed_assets.cmake's usage line",
+    "a.html": "a placeholder in embed_assets.cmake's usage line",
+    "b.css": "a placeholder in embed_assets.cmake's usage line",
+    "c.js": "a placeholder in embed_assets.cmake's usage line",
+    "map.html": "an example of the tool's output file",
+}
+
+
+def is_placeholder(name):
+    """PAGE.html, DEFAULT.json: an argument in a usage line."""
+    stem = os.path.basename(name).split(".")[0]
+    return stem.isupper()
+
+
+def comments(path, text):
+    """(line, text) of each comment of a source file; string literals
+    and URLs (`https://...`) are no comments."""
+    if path.endswith(SLASH_COMMENTS):
+        for m in re.finditer(r'/\*.*?\*/|(?<![:\w"])//[^\n]*|"(?:\\.|[^"\\\n])*"', text, re.S):
+            if not m.group().startswith('"'):
+                yield text.count("\n", 0, m.start()) + 1, m.group()
+    elif ("/" + path).endswith(HASH_COMMENTS):
+        for number, line in enumerate(text.split("\n"), 1):
+            m = re.search(r"(?:^|\s)#(?![!{'\"])(.*)$", line)
+            if m:
+                yield number, m.group(1)
+
+
+def paths_named(path, text):
+    """(line, path) of each file a comment names."""
+    return [(number, found) for number, comment in comments(path, text)
+            for found in NAMED_PATH.findall(comment)]
+
+
+def tracked_files():
+    """The files Git tracks; outside a checkout, every file but build
+    folders and installed node modules."""
+    listed = subprocess.run(["git", "-C", ROOT, "ls-files", "-z"], capture_output=True)
+    if listed.returncode == 0 and listed.stdout:
+        return [p for p in listed.stdout.decode().split("\0") if p]
+    found = []
+    for top, dirs, files in os.walk(ROOT):
+        dirs[:] = [d for d in dirs if not d.startswith((".", "build")) and d != "node_modules"]
+        found += [os.path.relpath(os.path.join(top, name), ROOT) for name in files]
+    return found
+
+
+def missing_paths():
+    """(file:line, path) of each path a comment names that does not exist."""
+    files = tracked_files()
+    names = {os.path.basename(p) for p in files}
+    missing = []
+    for path in files:
+        if "node_modules/" in path or not ("/" + path).endswith(SLASH_COMMENTS + HASH_COMMENTS):
+            continue
+        full = os.path.join(ROOT, path)
+        if not os.path.isfile(full):
+            continue
+        with open(full, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for number, named in paths_named(path, text):
+            if named in NOT_TREE_FILES or is_placeholder(named) or named.startswith("build"):
+                continue  # build/..., build-deb/...: made by a build, not in the tree
+            if "/" in named:
+                here = os.path.normpath(os.path.join(os.path.dirname(path), named))
+                if os.path.exists(os.path.join(ROOT, named)) or os.path.exists(os.path.join(ROOT, here)):
+                    continue
+            elif named in names:
+                continue
+            missing.append((f"{path}:{number}", named))
+    return missing
+
+
+class PathsInComments(unittest.TestCase):
+    def test_comments_name_only_files_that_exist(self):
+        self.assertEqual(missing_paths(), [])
+
+    def test_the_finder_reads_comments_only(self):
+        for path, text, named in [
+                ("a.cc", "// copies: python/heatclust/_options.py and\n// options.R", [
+                    (1, "python/heatclust/_options.py"), (2, "options.R")]),
+                ("a.h", "/* see\n * docs/cli.md. */ int x;", [(1, "docs/cli.md")]),
+                ("a.cc", 'const char* p = "docs/cli.md";  // https://x.org/a.md', []),
+                ("CMakeLists.txt", "add(a.cc)  # made by scripts/spdx.py", [(1, "scripts/spdx.py")]),
+                ("a.py", 'x = "#a.py"\n# see README.md', [(2, "README.md")])]:
+            with self.subTest(text):
+                self.assertEqual(paths_named(path, text), named)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "palette/internal/rainbow_prefix.h"
+
 namespace {
 
 using Rgb = std::array<double, 3>;

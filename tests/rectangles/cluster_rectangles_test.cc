@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interface/heatclust.h"
+#include "palette/internal/rainbow_prefix.h"
 #include "palette/palette.h"
 
 namespace {

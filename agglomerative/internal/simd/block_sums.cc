@@ -6,7 +6,7 @@
 
 #include "agglomerative/internal/pair_metrics.h"
 #include "agglomerative/internal/simd/avx2_path.h"
-#include "agglomerative/internal/simd/pair_sums.h"
+#include "agglomerative/internal/simd/cpu_features.h"
 
 namespace heatclust::simd {
 namespace {
@@ -15,6 +15,12 @@ namespace {
 // instruction each, or two SSE2 ones.
 using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
 using LaneBits = long long __attribute__((vector_size(4 * sizeof(double))));
+
+// Every coefficient sums products, so the correlation family shares the
+// correlation's kernel.
+constexpr int SumsMetric(int metric) {
+  return metric < kMetricCorrelation ? metric : kMetricCorrelation;
+}
 
 template <int kMetric>
 __attribute__((always_inline)) inline void Step(Lanes& sum, double x, const Lanes& y) {
@@ -74,11 +80,11 @@ Kernel Choose() {
 }
 
 Kernel KernelFor(int metric) {
-  // Chosen once per metric; every coefficient sums products.
+  // Chosen once per metric (kernels[m] is Choose<m>()).
   static const Kernel kernels[] = {Choose<kMetricEuclidean>(), Choose<kMetricSqEuclidean>(),
                                    Choose<kMetricManhattan>(), Choose<kMetricMaximum>(),
                                    Choose<kMetricCorrelation>()};
-  return kernels[metric < kMetricCorrelation ? metric : kMetricCorrelation];
+  return kernels[SumsMetric(metric)];
 }
 
 }  // namespace
@@ -90,18 +96,9 @@ void BlockSums(int metric, const double* x, const double* panel, int len, double
 
 void PortableBlockSums(int metric, const double* x, const double* panel, int len, double start,
                        double* sums) {
-  switch (metric < kMetricCorrelation ? metric : kMetricCorrelation) {
-    case kMetricEuclidean:
-      return PortableSums<kMetricEuclidean>(x, panel, len, start, sums);
-    case kMetricSqEuclidean:
-      return PortableSums<kMetricSqEuclidean>(x, panel, len, start, sums);
-    case kMetricManhattan:
-      return PortableSums<kMetricManhattan>(x, panel, len, start, sums);
-    case kMetricMaximum:
-      return PortableSums<kMetricMaximum>(x, panel, len, start, sums);
-    default:
-      return PortableSums<kMetricCorrelation>(x, panel, len, start, sums);
-  }
+  WithMetric(SumsMetric(metric), [&](auto code) {
+    PortableSums<SumsMetric(decltype(code)::value)>(x, panel, len, start, sums);
+  });
 }
 
 }  // namespace heatclust::simd

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "agglomerative/internal/simd/pair_sums.h"
 
+#include "agglomerative/internal/simd/cpu_features.h"
+
 namespace heatclust::simd {
 
 void AccumulatePairSums(const double* const* coord, int count, int k, PairRows rows, double* sums) {

@@ -39,7 +39,6 @@ void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, PairRo
 void StorePairSumsPortable(const double* const* coord, int count, int k, PairRows rows,
                            double* sums);
 void StorePairSumsAvx2(const double* const* coord, int count, int k, PairRows rows, double* sums);
-bool HasAvx2();
 
 }  // namespace heatclust::simd
 

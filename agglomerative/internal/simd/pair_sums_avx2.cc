@@ -101,14 +101,6 @@ __attribute__((target("avx2"))) void Avx2RowPair(const double* xp, const double*
 
 }  // namespace
 
-bool HasAvx2() {
-#if defined(HEATCLUST_PORTABLE_KERNELS)
-  return false;  // a build that tests the portable kernels end to end
-#else
-  return __builtin_cpu_supports("avx2") != 0;
-#endif
-}
-
 void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, PairRows rows,
                             double* sums) {
   ForEachPairTileByTwoRows(coord, count, k, rows, sums, Avx2Row, Avx2RowPair, false);
@@ -119,8 +111,6 @@ void StorePairSumsAvx2(const double* const* coord, int count, int k, PairRows ro
 }
 
 #else
-
-bool HasAvx2() { return false; }
 
 // Never selected without the instruction set; kept so that callers link.
 void AccumulatePairSumsAvx2(const double* const* coord, int count, int k, PairRows rows,

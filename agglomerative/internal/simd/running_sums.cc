@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "agglomerative/internal/simd/running_sums.h"
 
-#include "agglomerative/internal/simd/pair_sums.h"
+#include "agglomerative/internal/simd/cpu_features.h"
 
 namespace heatclust::simd {
 
