@@ -15,7 +15,8 @@ struct TeamOptions {
   // this many active positions on; below it a hand-off costs more than the
   // update. Tests lower it so that small inputs take every parallel path.
   int parallel_from = 2048;
-  // Positions per block of a shared update.
+  // Positions per block of a shared update (rounded down to a power of
+  // two: Workers).
   int block_positions = 256;
 };
 
