@@ -9,13 +9,18 @@
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_SINGLE_LINKAGE_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_SINGLE_LINKAGE_H_
 
+#include "agglomerative/internal/workers.h"
+
 namespace heatclust {
 
 // Writes Hclust's single-linkage merge, height and order for n >= 2 items
 // and returns true, or returns false without writing anything when ties or
 // pairs that can never be chosen make the closest-pair loop necessary.
-// `dist` is only read.
-bool SingleLinkageBySpanningTree(int n, const double* dist, int* merge, double* height, int* order);
+// `dist` is only read. The passes over `dist` are shared out among the
+// workers' team from their pass threshold on; the outputs are the same bits
+// for every team.
+bool SingleLinkageBySpanningTree(int n, const double* dist, int* merge, double* height, int* order,
+                                 Workers& workers);
 
 }  // namespace heatclust
 

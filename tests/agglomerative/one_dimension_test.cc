@@ -289,11 +289,13 @@ TEST(ClusterDistancesTest, EveryTeamEqualsTheLiteralBitForBit) {
 }
 
 // The entry's own thresholds: above 2,048 items the updates are shared out
-// in blocks of 256 positions; every count must give the one-thread bits.
+// in blocks of 256 positions, and single linkage's spanning-tree passes
+// (continuous values, with or without pairs never chosen) over the team;
+// every count must give the one-thread bits.
 TEST(ClusterDistancesTest, EntryGivesTheSameBitsAtEveryThreadCount) {
   std::mt19937 gen(11);
   const int n = 2600;
-  for (const auto& [method, flavour] : {std::pair{4, 1}, {8, 4}, {2, 2}, {7, 0}}) {
+  for (const auto& [method, flavour] : {std::pair{4, 1}, {8, 4}, {2, 2}, {7, 0}, {2, 4}, {2, 5}}) {
     const std::vector<double> d = RandomDissimilarities(n, flavour, gen);
     const Tree one = Cluster(d, n, method);
     for (int threads : {2, 3, 8}) {
