@@ -28,7 +28,8 @@ struct AglOptions {
   // below it a hand-off costs more than the update. Tests lower it so that
   // small inputs take every parallel path.
   int parallel_from = 2048;
-  // Positions per block of a shared update.
+  // Positions per block of a shared update (rounded down to a power of
+  // two: Workers).
   int block_positions = 256;
   // Where the triangles' mappings come from; null for the system's.
   const PageSource* pages = nullptr;

@@ -14,7 +14,8 @@ struct HclustOptions {
   // positions on, as in the two-way agglomeration (AglOptions); tests lower
   // it so that small inputs take every parallel path.
   int parallel_from = 2048;
-  // Positions per block of a shared update.
+  // Positions per block of a shared update (rounded down to a power of
+  // two: Workers).
   int block_positions = 256;
 };
 

@@ -119,7 +119,8 @@ class NearestPairs {
 
   // Offer in two steps. The test reads only p's own state, so threads may
   // run it for different p at once; ApplyOffer changes the tree and runs on
-  // one thread. The offers of one merge may be applied in any order: each
+  // one thread (see ApplyOfferInBlock for threads). The offers of one merge
+  // may be applied in any order: each
   // changes only its own position's key, and the tree over a set of keys
   // is the same whatever order they were set in.
   bool OfferChangesNothing(int p, int b, double v, int a) const {

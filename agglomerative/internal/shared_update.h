@@ -2,10 +2,11 @@
 // How a merge's update is shared out, for both clusterings (merge_update.cc
 // for the two-way one, hclust_update.cc for one dimension): the positions
 // in blocks that the members claim one at a time, each member queueing the
-// rare offers that change something and keeping its part of the
-// survivor's row minimum; then, on the calling thread, the queued offers
-// applied (their order cannot matter: each changes only its own key), the
-// row minimum reduced with the scan's tie rule, the merged position
+// rare offers that change something, applying them to its block's subtree
+// of the nearest-pair tree (their order cannot matter: each changes only
+// its own key) and keeping its part of the survivor's row minimum; then,
+// on the calling thread, the tree above the blocks that changed replayed,
+// the row minimum reduced with the scan's tie rule, the merged position
 // removed and the survivor's nearest partner set.
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_SHARED_UPDATE_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_SHARED_UPDATE_H_
