@@ -41,7 +41,7 @@ struct Workers {
         changed_blocks(static_cast<std::size_t>(team.size())) {
     for (std::vector<int>& list : offers) list.resize(static_cast<std::size_t>(positions));
     for (std::vector<int>& list : changed_blocks) {
-      list.resize(static_cast<std::size_t>(positions / block_positions + 1));
+      list.resize(static_cast<std::size_t>(positions / block_positions) + 1);
     }
   }
 
