@@ -11,6 +11,7 @@ count of --threads (default 1; the peers are single-threaded):
   leaf order   OptimalLeafOrder vs scipy's optimal_leaf_ordering
 
     /usr/bin/python3 bench/one_dimension_peers.py [--quick] [--repeat N] [--threads 1,8]
+      [--rows 20000] [--methods single,centroid]
 
 Needs Debian's python3-scipy and python3-fastcluster and a Release build in
 build/. Prints one Markdown table per task."""
@@ -148,6 +149,7 @@ def main():
     parser.add_argument("--only", choices=["clustering", "distances", "leaf-order"])
     parser.add_argument("--threads", default="1", help="our thread counts, comma-separated")
     parser.add_argument("--rows", help="clustering row counts, comma-separated")
+    parser.add_argument("--methods", help="clustering methods, comma-separated (default all)")
     parser.add_argument("--child")
     options = parser.parse_args()
     if options.child:
@@ -164,8 +166,9 @@ def main():
         sizes = [2000] if options.quick else [5000, 20000]
         if options.rows:
             sizes = [int(r) for r in options.rows.split(",")]
+        methods = options.methods.split(",") if options.methods else list(METHODS)
         for rows in sizes:
-            for method in METHODS:
+            for method in methods:
                 peer = measure(["cluster", "fastcluster", method, rows], options.repeat)
                 for threads in counts:
                     ours = measure(["cluster", "ours", method, rows, threads], options.repeat)

@@ -47,9 +47,12 @@ ClosestPair Forced(const Clusters& c) {
 
 void Hclust(int n, int method, double* dist, int* merge, double* height, int* order,
             const HclustOptions& options) {
-  if (method == kHclustSingle && SingleLinkageBySpanningTree(n, dist, merge, height, order)) return;
-  Clusters c(n, dist);
   Workers workers(options.threads, n, options.parallel_from, options.block_positions);
+  if (method == kHclustSingle &&
+      SingleLinkageBySpanningTree(n, dist, merge, height, order, workers)) {
+    return;
+  }
+  Clusters c(n, dist);
   BuildNearest(c, method == kHclustWardD2, workers);
   const std::ptrdiff_t merges = n - 1;
   for (int r = 1; r <= merges; ++r) {

@@ -6,9 +6,9 @@
 // after its load and queued only when it changes something, and the
 // survivor's row rescanned in the same pass. From `update_from` active
 // positions on, the positions are shared out among the team in blocks that
-// members claim one at a time; the queued offers are then applied on one
-// thread (their order cannot matter) and the survivor's row minimum is
-// reduced with the scan's tie rule, so the bits never depend on the team.
+// members claim one at a time, each applying its blocks' offers (their
+// order cannot matter), and the survivor's row minimum is reduced with the
+// scan's tie rule, so the bits never depend on the team.
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_HCLUST_UPDATE_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_HCLUST_UPDATE_H_
 

@@ -8,9 +8,9 @@
 // prefetches a fixed distance ahead and tests each offer right after its
 // load, queueing only the rare offers that change something. Above a few
 // thousand active positions the positions are shared out among the team in
-// blocks that the members claim one at a time; the queued offers are then
-// applied on one thread, and the survivor's row minimum is reduced with
-// the scan's tie rule.
+// blocks that the members claim one at a time, each applying its blocks'
+// offers (shared_update.h), and the survivor's row minimum is reduced
+// with the scan's tie rule.
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_MERGE_UPDATE_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_MERGE_UPDATE_H_
 

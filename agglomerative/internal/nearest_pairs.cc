@@ -38,8 +38,8 @@ NearestPairs::NearestPairs(int k)
   }
 }
 
-void NearestPairs::Replay(int p) {
-  for (int v = (leaves_ + p) / 2; v >= 1; v /= 2) {
+void NearestPairs::Replay(int p, int top) {
+  for (int v = (leaves_ + p) / 2; v >= top; v /= 2) {
     const int l = tree_[2 * v];
     const int r = tree_[2 * v + 1];
     const int w = Before(r, l) ? r : l;
@@ -74,14 +74,14 @@ void NearestPairs::BuildTree() {
 
 void NearestPairs::Rescan(int p, const CondensedTriangle& d) {
   ScanRow(p, d);
-  Replay(p);
+  Replay(p, 1);
 }
 
 void NearestPairs::SetNearest(int p, int partner, double value) {
   key_[p] = partner < 0 ? kNoKey : value;
   nearest_[p] = partner;
   stale_[p] = 0;
-  Replay(p);
+  Replay(p, 1);
 }
 
 void NearestPairs::Remove(int a) {
@@ -89,19 +89,30 @@ void NearestPairs::Remove(int a) {
   key_[a] = kNoKey;
   nearest_[a] = -1;
   stale_[a] = 0;
-  Replay(a);
+  Replay(a, 1);
 }
 
-void NearestPairs::ApplyOffer(int p, int b, double v, int a, const CondensedTriangle& d) {
+void NearestPairs::ReplayAbove(int lo, int span) {
+  // The early stop of Replay does not hold here: the block's winner may be
+  // the same position with a lower key.
+  for (int v = BlockRoot(lo, span) / 2; v >= 1; v /= 2) {
+    const int l = tree_[2 * v];
+    const int r = tree_[2 * v + 1];
+    tree_[v] = Before(r, l) ? r : l;
+  }
+}
+
+// Only a lowered key can change the tree: the other cases change a stale
+// flag, or the partner at an equal key.
+bool NearestPairs::SetOffer(int p, int b, double v, int a, const CondensedTriangle& d) {
   if (v < key_[p] && v < kNoPairValue) {
     // Below p's minimum, or below a lower bound of it: b is p's nearest.
     key_[p] = v;
     nearest_[p] = b;
     stale_[p] = 0;
-    Replay(p);
-    return;
+    return true;
   }
-  if (stale_[p]) return;  // v is not below the bound, which stays a bound
+  if (stale_[p]) return false;  // v is not below the bound, which stays a bound
   const int q = nearest_[p];
   if (q == a && v == key_[p]) {
     // The partner left but b is just as near. Every partner before a was
@@ -129,6 +140,7 @@ void NearestPairs::ApplyOffer(int p, int b, double v, int a, const CondensedTria
     nearest_[p] = b;  // an equal value at a smaller partner wins the tie
     key_[p] = v;
   }
+  return false;
 }
 
 ClosestPair NearestPairs::Top(const CondensedTriangle& d) {

@@ -119,7 +119,8 @@ class NearestPairs {
 
   // Offer in two steps. The test reads only p's own state, so threads may
   // run it for different p at once; ApplyOffer changes the tree and runs on
-  // one thread. The offers of one merge may be applied in any order: each
+  // one thread (see ApplyOfferInBlock for threads). The offers of one merge
+  // may be applied in any order: each
   // changes only its own position's key, and the tree over a set of keys
   // is the same whatever order they were set in.
   bool OfferChangesNothing(int p, int b, double v, int a) const {
@@ -128,7 +129,18 @@ class NearestPairs {
     return !(v < key_[p]) &&
            (stale_[p] != 0 || (nearest_[p] != a && nearest_[p] != b && v != key_[p]));
   }
-  void ApplyOffer(int p, int b, double v, int a, const CondensedTriangle& d);
+  void ApplyOffer(int p, int b, double v, int a, const CondensedTriangle& d) {
+    if (SetOffer(p, b, v, a, d)) Replay(p, 1);
+  }
+  // ApplyOffer for threads: the positions split into aligned blocks of
+  // `span` positions (a power of two), each block a subtree of the tree,
+  // the offers of a block applied by one thread at a time below the
+  // block's root; then ReplayAbove once for each block that changed, on
+  // one thread, in any order (each node is recomputed from its children).
+  void ApplyOfferInBlock(int p, int b, double v, int a, const CondensedTriangle& d, int span) {
+    if (SetOffer(p, b, v, a, d)) Replay(p, BlockRoot(p, span));
+  }
+  void ReplayAbove(int lo, int span);
 
   // Position p's row changed as a whole.
   void Rescan(int p, const CondensedTriangle& d);
@@ -142,7 +154,12 @@ class NearestPairs {
   // removed would keep; a no-op when NDEBUG is defined.
   void CheckTop(const CondensedTriangle& d, const ClosestPair& top);
   bool Before(int i, int j) const { return key_[i] < key_[j] || (key_[i] == key_[j] && i < j); }
-  void Replay(int p);
+  // Replays p's path up to tree node `top` (1: the root).
+  void Replay(int p, int top);
+  // The tree node over the aligned block of `span` positions holding p.
+  int BlockRoot(int p, int span) const { return span >= leaves_ ? 1 : (leaves_ + p) / span; }
+  // ApplyOffer without the tree: whether p's key went down.
+  bool SetOffer(int p, int b, double v, int a, const CondensedTriangle& d);
   // Sets p's nearest later partner and key from its row of the triangle.
   void ScanRow(int p, const CondensedTriangle& d);
 

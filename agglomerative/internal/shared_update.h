@@ -2,10 +2,11 @@
 // How a merge's update is shared out, for both clusterings (merge_update.cc
 // for the two-way one, hclust_update.cc for one dimension): the positions
 // in blocks that the members claim one at a time, each member queueing the
-// rare offers that change something and keeping its part of the
-// survivor's row minimum; then, on the calling thread, the queued offers
-// applied (their order cannot matter: each changes only its own key), the
-// row minimum reduced with the scan's tie rule, the merged position
+// rare offers that change something, applying them to its block's subtree
+// of the nearest-pair tree (their order cannot matter: each changes only
+// its own key) and keeping its part of the survivor's row minimum; then,
+// on the calling thread, the tree above the blocks that changed replayed,
+// the row minimum reduced with the scan's tie rule, the merged position
 // removed and the survivor's nearest partner set.
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_SHARED_UPDATE_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_SHARED_UPDATE_H_
@@ -48,17 +49,31 @@ void ShareUpdate(Workers& workers, UpdateRange range, int active, int a, int b,
   const int width = shared ? workers.block_positions : (count > 0 ? count : 1);
   const int blocks = count / width + (count % width != 0 ? 1 : 0);
   const int members = shared ? workers.size() : 1;
+  // Shared blocks start at multiples of their power-of-two width, so each
+  // is a subtree of the nearest-pair tree that only its member changes:
+  // the member applies the block's offers below the subtree's root.
+  const bool own_offers = shared && first % width == 0;
   for (int member = 0; member < members; ++member) {
     workers.members[member].pending = 0;
+    workers.members[member].changed = 0;
     workers.members[member].pair = ClosestPair{kNoPairValue, b, -1};
   }
   const auto run = [&](int part, int member) {
     PartResult& mine = workers.members[member];
-    BlockOut out{workers.offers[member].data(), mine.pending, mine.pair.value, mine.pair.second};
-    const int lo = part * width;
-    block(first + lo, first + (count - lo < width ? count : lo + width), out);
-    mine.pending = out.offer_count;
+    int* offers = workers.offers[member].data();
+    BlockOut out{offers, mine.pending, mine.pair.value, mine.pair.second};
+    const int lo = first + part * width;
+    block(lo, first + (count - part * width < width ? count : part * width + width), out);
     mine.pair = ClosestPair{out.row_min, b, out.row_partner};
+    if (!own_offers) {
+      mine.pending = out.offer_count;
+      return;
+    }
+    for (int i = 0; i < out.offer_count; ++i) {
+      const int l = offers[i];
+      nearest.ApplyOfferInBlock(l, b, d.at(l, b), a, d, width);
+    }
+    if (out.offer_count > 0) workers.changed_blocks[member][mine.changed++] = lo;
   };
   if (shared) {
     workers.team.ForEach(blocks, run);
@@ -71,6 +86,8 @@ void ShareUpdate(Workers& workers, UpdateRange range, int active, int a, int b,
   RowMinimum row_b{-1, kNoPairValue};
   for (int member = 0; member < members; ++member) {
     const PartResult& r = workers.members[member];
+    for (int i = 0; i < r.changed; ++i)
+      nearest.ReplayAbove(workers.changed_blocks[member][i], width);
     const int* offers = workers.offers[member].data();
     for (int i = 0; i < r.pending; ++i) {
       const int l = offers[i];

@@ -2,6 +2,7 @@
 #include "agglomerative/internal/single_linkage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -10,7 +11,10 @@
 #include <vector>
 
 #include "agglomerative/extract.h"
+#include "agglomerative/internal/condensed_triangle.h"
 #include "agglomerative/internal/hclust_member_order.h"
+#include "agglomerative/internal/simd/pair_sums.h"
+#include "agglomerative/internal/thread_team.h"
 
 namespace heatclust {
 namespace {
@@ -34,37 +38,65 @@ bool Lighter(double v, int a, int b, const Edge& e) {
   return e.a < 0 || v < e.weight || (v == e.weight && (a < e.a || (a == e.a && b < e.b)));
 }
 
+// One member's cheapest edge of each component, over the rows it read.
+using Cheapest = std::vector<Edge>;
+
+// The cheapest edge from each row of [rows.begin, rows.end) to another
+// component, and from every later item to row's component, kept in `cheapest`
+// (indexed by component): each row is read once, in storage order.
+void ScanRows(int n, const double* dist, simd::PairRows rows, const std::vector<int>& label,
+              Cheapest& cheapest) {
+  const int last = rows.end < n - 1 ? rows.end : n - 1;
+  const double* row = dist + CondensedTriangle::RowStart(n, rows.begin);
+  for (int i = rows.begin; i < last; ++i) {
+    const int ci = label[static_cast<std::size_t>(i)];
+    Edge own = cheapest[static_cast<std::size_t>(ci)];  // ci's, while row i is read
+    for (int j = i + 1; j < n; ++j) {
+      const double v = row[j - i - 1];
+      const int cj = label[static_cast<std::size_t>(j)];
+      if (cj == ci || !IsCandidate(v)) continue;
+      if (Lighter(v, i, j, own)) own = Edge{v, i, j};
+      Edge& theirs = cheapest[static_cast<std::size_t>(cj)];
+      if (Lighter(v, i, j, theirs)) theirs = Edge{v, i, j};
+    }
+    cheapest[static_cast<std::size_t>(ci)] = own;
+    row += n - i - 1;
+  }
+}
+
 // Boruvka's algorithm on the candidate pairs: each round streams through
-// the condensed array once, in storage order, and joins every component
-// to its nearest one, so the rounds are few and read memory in sequence.
+// the condensed array once and joins every component to its nearest one,
+// so the rounds are few and read memory in sequence. The rows of a round
+// are shared out among the team, each member keeping its own cheapest
+// edges; Lighter is a strict order, so the least of the members' edges is
+// the one a single pass finds, whoever read which rows.
 // Returns false when the candidate pairs do not connect every item.
-bool SpanningTree(int n, const double* dist, std::vector<Edge>& edges) {
+bool SpanningTree(int n, const double* dist, Workers& workers, std::vector<Edge>& edges) {
   const std::size_t nn = static_cast<std::size_t>(n);
+  const int parts = workers.PartsFor(CondensedTriangle::PairCount(n));
+  const int members = parts > 1 ? workers.size() : 1;
   std::vector<int> parent(nn);
   std::iota(parent.begin(), parent.end(), 0);
   std::vector<int> label(parent);  // each item's component, for this round
-  std::vector<Edge> cheapest(nn);
+  std::vector<Cheapest> cheapest(static_cast<std::size_t>(members), Cheapest(nn));
   int components = n;
   while (components > 1) {
-    std::fill(cheapest.begin(), cheapest.end(), Edge{0.0, -1, -1});
-    const double* row = dist;
-    for (int i = 0; i < n - 1; ++i) {
-      const int ci = label[static_cast<std::size_t>(i)];
-      Edge own = cheapest[static_cast<std::size_t>(ci)];  // ci's, while row i is read
-      for (int j = i + 1; j < n; ++j) {
-        const double v = row[j - i - 1];
-        const int cj = label[static_cast<std::size_t>(j)];
-        if (cj == ci || !IsCandidate(v)) continue;
-        if (Lighter(v, i, j, own)) own = Edge{v, i, j};
-        Edge& theirs = cheapest[static_cast<std::size_t>(cj)];
-        if (Lighter(v, i, j, theirs)) theirs = Edge{v, i, j};
+    for (Cheapest& mine : cheapest) std::fill(mine.begin(), mine.end(), Edge{0.0, -1, -1});
+    workers.team.ForEach(parts, [&](int part, int member) {
+      ScanRows(n, dist, Workers::RowShare(n, part, parts), label,
+               cheapest[static_cast<std::size_t>(member)]);
+    });
+    Cheapest& least = cheapest[0];
+    for (int member = 1; member < members; ++member) {
+      const Cheapest& theirs = cheapest[static_cast<std::size_t>(member)];
+      for (std::size_t c = 0; c < nn; ++c) {
+        const Edge& e = theirs[c];
+        if (e.a >= 0 && Lighter(e.weight, e.a, e.b, least[c])) least[c] = e;
       }
-      cheapest[static_cast<std::size_t>(ci)] = own;
-      row += n - i - 1;
     }
     const int before = components;
     for (std::size_t c = 0; c < nn; ++c) {
-      const Edge& e = cheapest[c];
+      const Edge& e = least[c];
       if (e.a < 0) continue;
       const int x = Find(parent, e.a);
       const int y = Find(parent, e.b);
@@ -118,35 +150,44 @@ class WeightSet {
 
 // Whether each of the tree's weights, all different, is unique among the
 // candidate values: then each merge of the closest-pair loop has exactly
-// one pair to choose.
-bool WeightsAreUnique(int n, const double* dist, const std::vector<Edge>& edges) {
+// one pair to choose. The parts count the matches in their own ranges; a
+// sum does not depend on who counted what.
+bool WeightsAreUnique(int n, const double* dist, const std::vector<Edge>& edges, Workers& workers) {
   const WeightSet weights(edges);
   const auto [low, high] = std::minmax_element(
       edges.begin(), edges.end(), [](const Edge& x, const Edge& y) { return x.weight < y.weight; });
   const double least = low->weight;
   const double most = high->weight;
-  const std::size_t pairs = static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2;
-  std::size_t matches = 0;
-  for (std::size_t i = 0; i < pairs; ++i) {
-    const double v = dist[i];
-    if (v >= least && v <= most && weights.Contains(v) && ++matches > edges.size()) return false;
-  }
-  return matches == edges.size();  // each weight matched its own pair only
+  const std::size_t pairs = CondensedTriangle::PairCount(n);
+  const int parts = workers.PartsFor(pairs);
+  const std::size_t allowed = edges.size();
+  std::atomic<std::size_t> matches{0};
+  workers.team.ForEach(parts, [&](int part, int) {
+    const Share share = EvenShare(pairs, part, parts);
+    std::size_t found = 0;
+    for (std::size_t i = share.begin; i < share.end; ++i) {
+      const double v = dist[i];
+      if (v >= least && v <= most && weights.Contains(v) && ++found > allowed) break;
+    }
+    matches.fetch_add(found, std::memory_order_relaxed);
+  });
+  return matches.load(std::memory_order_relaxed) ==
+         allowed;  // each weight matched its own pair only
 }
 
 }  // namespace
 
-bool SingleLinkageBySpanningTree(int n, const double* dist, int* merge, double* height,
-                                 int* order) {
+bool SingleLinkageBySpanningTree(int n, const double* dist, int* merge, double* height, int* order,
+                                 Workers& workers) {
   std::vector<Edge> edges;
   edges.reserve(static_cast<std::size_t>(n) - 1);
-  if (!SpanningTree(n, dist, edges)) return false;
+  if (!SpanningTree(n, dist, workers, edges)) return false;
   std::sort(edges.begin(), edges.end(),
             [](const Edge& x, const Edge& y) { return x.weight < y.weight; });
   for (std::size_t e = 1; e < edges.size(); ++e) {
     if (edges[e].weight == edges[e - 1].weight) return false;  // two tree edges tie
   }
-  if (!WeightsAreUnique(n, dist, edges)) return false;
+  if (!WeightsAreUnique(n, dist, edges, workers)) return false;
   MergesFromForest(n, edges, merge, height, order);
   return true;
 }

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "agglomerative/internal/workers.h"
+
 namespace heatclust {
 
 // An edge of a minimum spanning forest: items a < b at `weight`.
@@ -32,8 +34,11 @@ void MergesFromForest(int n, const std::vector<TreeEdge>& edges, int* merge, dou
 // Writes Hclust's single-linkage merge, height and order for n >= 2 items
 // and returns true, or returns false without writing anything when ties or
 // pairs that can never be chosen make the closest-pair loop necessary.
-// `dist` is only read.
-bool SingleLinkageBySpanningTree(int n, const double* dist, int* merge, double* height, int* order);
+// `dist` is only read. The passes over `dist` are shared out among the
+// workers' team from their pass threshold on; the outputs are the same bits
+// for every team.
+bool SingleLinkageBySpanningTree(int n, const double* dist, int* merge, double* height, int* order,
+                                 Workers& workers);
 
 }  // namespace heatclust
 

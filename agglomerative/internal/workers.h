@@ -24,6 +24,7 @@ struct alignas(64) PartResult {
   simd::RowAggregate aggregate = simd::kNoSums;
   ClosestPair pair{0.0, -1, -1};  // found pair, first < 0 if none
   int pending = 0;                // offers in the member's list still to apply
+  int changed = 0;                // blocks in the member's changed list
 };
 
 // The team of a call and the scratch its members write.
@@ -36,8 +37,20 @@ struct Workers {
         offers(static_cast<std::size_t>(team.size())),
         update_from(parallel_from),
         pass_from(static_cast<std::size_t>(parallel_from < 0 ? 0 : parallel_from) * kPassPerUpdate),
-        block_positions(block < 1 ? 1 : block) {
+        block_positions(PowerOfTwoAtMost(block)),
+        changed_blocks(static_cast<std::size_t>(team.size())) {
     for (std::vector<int>& list : offers) list.resize(static_cast<std::size_t>(positions));
+    for (std::vector<int>& list : changed_blocks) {
+      list.resize(static_cast<std::size_t>(positions / block_positions) + 1);
+    }
+  }
+
+  // Blocks of a power of two positions, aligned, are whole subtrees of the
+  // nearest-pair tree, which lets each member apply its own offers.
+  static int PowerOfTwoAtMost(int block) {
+    int width = 1;
+    while (width <= block / 2) width *= 2;
+    return width;
   }
 
   // Parts of a full pass per member: enough that a member slowed down by
@@ -76,7 +89,9 @@ struct Workers {
   std::vector<std::vector<int>> offers;  // per member: positions whose offer must be applied
   int update_from;                       // active positions from which updates are shared out
   std::size_t pass_from;                 // entries from which a pass is shared out
-  int block_positions;                   // positions per block of an update
+  int block_positions;                   // positions per block of an update, a power of two
+  std::vector<std::vector<int>> changed_blocks;  // per member: first positions of blocks
+                                                 // whose offers changed the tree
 };
 
 }  // namespace heatclust

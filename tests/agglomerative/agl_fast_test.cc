@@ -75,7 +75,7 @@ void FastTeam(int threads, int* dimension, const int* method, int* merge, double
   heatclust::AglOptions options;
   options.threads = threads;
   options.parallel_from = 0;
-  options.block_positions = 3;
+  options.block_positions = 2;
   heatclust::AglFast(dimension, *method, merge, height, distance, dims[0], dims[1], row_order,
                      col_order, data, options);
 }

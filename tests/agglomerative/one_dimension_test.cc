@@ -256,9 +256,10 @@ TEST(ClusterDistancesTest, EqualsTheLiteralClusteringBitForBit) {
   EXPECT_GT(cases, 0);
 }
 
-// Teams of 2, 3 and 8 that share out every update and rescan in blocks of
-// 3 positions (so tiny inputs take every parallel path, with fewer
-// positions than members near the end), against the literal clustering.
+// Teams of 2, 3 and 8 that share out every update, offer and rescan in
+// blocks of 2 positions (so tiny inputs take every parallel path, with
+// fewer positions than members near the end), against the literal
+// clustering.
 TEST(ClusterDistancesTest, EveryTeamEqualsTheLiteralBitForBit) {
   std::mt19937 gen(7);
   for (int method = 1; method <= 8; ++method) {
@@ -271,7 +272,7 @@ TEST(ClusterDistancesTest, EveryTeamEqualsTheLiteralBitForBit) {
           heatclust::HclustOptions options;
           options.threads = threads;
           options.parallel_from = 1;
-          options.block_positions = 3;
+          options.block_positions = 2;
           Tree t{std::vector<int>(2 * (n - 1)), std::vector<double>(n - 1), std::vector<int>(n)};
           std::vector<double> work = d;
           heatclust::Hclust(n, method, work.data(), t.merge.data(), t.height.data(), t.order.data(),
@@ -289,11 +290,13 @@ TEST(ClusterDistancesTest, EveryTeamEqualsTheLiteralBitForBit) {
 }
 
 // The entry's own thresholds: above 2,048 items the updates are shared out
-// in blocks of 256 positions; every count must give the one-thread bits.
+// in blocks of 256 positions, and single linkage's spanning-tree passes
+// (continuous values, with or without pairs never chosen) over the team;
+// every count must give the one-thread bits.
 TEST(ClusterDistancesTest, EntryGivesTheSameBitsAtEveryThreadCount) {
   std::mt19937 gen(11);
   const int n = 2600;
-  for (const auto& [method, flavour] : {std::pair{4, 1}, {8, 4}, {2, 2}, {7, 0}}) {
+  for (const auto& [method, flavour] : {std::pair{4, 1}, {8, 4}, {2, 2}, {7, 0}, {2, 4}, {2, 5}}) {
     const std::vector<double> d = RandomDissimilarities(n, flavour, gen);
     const Tree one = Cluster(d, n, method);
     for (int threads : {2, 3, 8}) {

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
       options.threads = threads;
       if (threads > 1) {
         options.parallel_from = 4;
-        options.block_positions = 3;
+        options.block_positions = 2;
       }
       Tree got(n);
       const int short_of = heatclust::distributed::DistributedHclust(
