@@ -148,8 +148,8 @@ HEATCLUST_API void ProcessHeatColors(const int* n, double* colors);
  *                               p/100 * (count - 1) (numpy's default); 0:
  *                               the least and the greatest value
  *   limits      out, 2          lower, upper
- * No value but NaN writes 0 and 0; out of memory (one copy of the values)
- * writes nothing. -0 counts as 0. */
+ * No value but NaN writes 0 and 0; out of memory (the robust limits take
+ * one copy of the values) writes nothing. -0 counts as 0. */
 HEATCLUST_API void ColorLimits(const int* dims, const double* values, const int* robust,
                                double* limits);
 

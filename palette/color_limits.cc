@@ -34,10 +34,28 @@ extern "C" void ColorLimits(const int* dims, const double* values, const int* ro
                             double* limits) {
   const std::size_t rows = dims[0] < 0 ? 0 : static_cast<std::size_t>(dims[0]);
   const std::size_t cols = dims[1] < 0 ? 0 : static_cast<std::size_t>(dims[1]);
+  const std::size_t count = rows * cols;
+  if (*robust == 0) {
+    // The range needs no copy: one pass, NaN skipped; + 0.0 makes -0 and 0
+    // one value, as in the percentiles.
+    bool any = false;
+    double least = 0.0;
+    double greatest = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double v = values[i] + 0.0;
+      if (std::isnan(v)) continue;
+      least = any ? std::min(least, v) : v;
+      greatest = any ? std::max(greatest, v) : v;
+      any = true;
+    }
+    limits[0] = least;
+    limits[1] = greatest;
+    return;
+  }
   heatclust::RunEntry([&] {
     std::vector<double> kept;
-    kept.reserve(rows * cols);
-    for (std::size_t i = 0; i < rows * cols; ++i) {
+    kept.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
       // + 0.0 makes -0 and 0 one value, so which of them a selection meets
       // first cannot show in a limit's sign.
       if (!std::isnan(values[i])) kept.push_back(values[i] + 0.0);
@@ -45,12 +63,6 @@ extern "C" void ColorLimits(const int* dims, const double* values, const int* ro
     if (kept.empty()) {
       limits[0] = 0.0;
       limits[1] = 0.0;
-      return;
-    }
-    if (*robust == 0) {
-      const auto [least, greatest] = std::minmax_element(kept.begin(), kept.end());
-      limits[0] = *least;
-      limits[1] = *greatest;
       return;
     }
     const double lower = Percentile(kept, 2);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -42,7 +43,11 @@ ColorScale FitColorScale(const std::vector<double>& values, const ScaleOptions& 
   double found[2] = {unset, unset};
   double range[2] = {unset, unset};
   ColorLimits(dims, values.data(), &robust, found);
-  ColorLimits(dims, values.data(), &full, range);
+  if (robust) {
+    ColorLimits(dims, values.data(), &full, range);
+  } else {
+    std::copy(std::begin(found), std::end(found), std::begin(range));
+  }
   if (!(found[0] <= found[1]) || !(range[0] <= range[1])) throw std::bad_alloc();
 
   ColorScale scale;

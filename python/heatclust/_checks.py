@@ -16,25 +16,27 @@ def ptr(array, ctype):
     return array.ctypes.data_as(ctypes.POINTER(ctype))
 
 
+def _machine_bytes():
+    """This machine's memory in bytes, or 0 when it cannot be told."""
+    try:
+        return max(os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE"), 0)
+    except (ValueError, OSError):
+        return 0
+
+
 def fits(needed):
     """Whether `needed` bytes fit in this machine's memory (True when it
     cannot be told)."""
-    try:
-        available = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE")
-    except (ValueError, OSError):
-        return True
-    return available <= 0 or needed <= available
+    available = _machine_bytes()
+    return available == 0 or needed <= available
 
 
 def fits_memory(needed, what):
     """Refuses work needing more bytes than the machine has: the allocation
     would succeed on credit and the process be killed once the pages are
     touched."""
-    try:
-        available = os.sysconf("SC_PHYS_PAGES") * os.sysconf("SC_PAGE_SIZE")
-    except (ValueError, OSError):
-        return
-    if available > 0 and needed > available:
+    if not fits(needed):
+        available = _machine_bytes()
         raise MemoryError(f"{what} needs {needed / 1e9:.3g} GB, more than the "
                           f"{available / 1e9:.3g} GB of this machine")
 

@@ -11,19 +11,8 @@
 # testthat.
 set -euo pipefail
 source=$1
-if ! command -v R >/dev/null 2>&1; then
-  echo "SKIP: R is missing (Debian package r-base-core)"
-  exit 77
-fi
-if ! Rscript -e 'quit(status = !requireNamespace("testthat", quietly = TRUE))' >/dev/null 2>&1; then
-  echo "SKIP: the R package testthat is missing (Debian package r-cran-testthat)"
-  exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export MAKEFLAGS=${MAKEFLAGS:--j$(nproc)}
-bash "$source/r/build_package.sh" "$work" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
-tarball=$(ls "$work"/heatclust_*.tar.gz)
+# shellcheck source=package_tarball.sh
+source "$(dirname "$0")/package_tarball.sh" testthat r-cran-testthat
 echo "built $(basename "$tarball")"
 cd "$work"
 
