@@ -9,8 +9,10 @@ all or none, and no signal leaves a file behind.
 Device nodes are made with mknod inside the test's own folder (as root;
 otherwise those cases are skipped), never under /dev.
 """
+import glob
 import os
 import select
+import shutil
 import signal
 import socket
 import stat
@@ -18,7 +20,7 @@ import subprocess
 import threading
 import time
 
-from cli_support import BINARY, USARRESTS, Workspace, main, random_table, run
+from cli_support import BINARY, LIBRARY, USARRESTS, Workspace, main, random_table, run
 
 SVG_START = b"<?xml"
 
@@ -47,6 +49,21 @@ def read_all_in_background(open_reader):
     thread.start()
     return thread, received
 
+
+
+def reachable_by_others(folder):
+    """(tool, input) copied into `folder`, which other users can read: a
+    checkout under a private folder (mode 0700) would refuse the user a
+    run drops to before the tool could start. The library goes beside the
+    tool, found through LD_LIBRARY_PATH."""
+    tool = os.path.join(folder, "heatclust")
+    shutil.copy2(BINARY, tool)
+    for library in glob.glob(os.path.join(os.path.dirname(LIBRARY), "libheatclust.so*")):
+        shutil.copy2(library, folder)
+    data = os.path.join(folder, "usarrests.csv")
+    shutil.copy2(USARRESTS, data)
+    os.chmod(folder, 0o755)
+    return tool, data, dict(os.environ, LD_LIBRARY_PATH=folder)
 
 class SpecialDestinationTest(Workspace):
     def listing(self):
@@ -248,8 +265,9 @@ class AllOrNoneTest(Workspace):
         def as_runner():
             os.setgid(runner)
             os.setuid(runner)
-        result = subprocess.run([BINARY, "-q", "-o", svg, "--json", js, USARRESTS],
-                                capture_output=True, timeout=60, preexec_fn=as_runner)
+        tool, data, env = reachable_by_others(self.dir)
+        result = subprocess.run([tool, "-q", "-o", svg, "--json", js, data], capture_output=True,
+                                timeout=60, preexec_fn=as_runner, env=env)
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn(b"cannot write " + js.encode() + b": Operation not permitted", result.stderr)
         for path, text in ((svg, "old picture"), (js, "old json")):
@@ -289,8 +307,9 @@ class NameAndFolderTest(Workspace):
             if os.geteuid() == 0:
                 os.setgid(65534)
                 os.setuid(65534)
-        result = subprocess.run([BINARY, "-q", "-o", target, USARRESTS], capture_output=True,
-                                timeout=60, preexec_fn=as_nobody)
+        tool, data, env = reachable_by_others(self.dir)
+        result = subprocess.run([tool, "-q", "-o", target, data], capture_output=True,
+                                timeout=60, preexec_fn=as_nobody, env=env)
         os.chmod(locked, 0o755)
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn(b"its folder " + locked.encode(), result.stderr)
