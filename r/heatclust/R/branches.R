@@ -27,17 +27,21 @@
 # The first and last leaf slot (in the block's drawn order) under each
 # merge of `tree`.
 .merge_spans <- function(tree) {
-  merge <- tree$merge
-  m <- nrow(merge)
+  first <- tree$merge[, 1L]
+  second <- tree$merge[, 2L]
+  m <- length(first)
   slot <- integer(m + 1L)
   slot[tree$order] <- seq_len(m + 1L)
   low <- integer(m)
   high <- integer(m)
+  # Scalar steps: a merge's members are leaves or earlier merges.
   for (r in seq_len(m)) {
-    ends <- vapply(merge[r, ], function(a) if (a < 0L) c(slot[-a], slot[-a])
-                   else c(low[a], high[a]), integer(2))
-    low[r] <- min(ends[1L, ])
-    high[r] <- max(ends[2L, ])
+    a <- first[r]
+    b <- second[r]
+    if (a < 0L) a_low <- a_high <- slot[-a] else { a_low <- low[a]; a_high <- high[a] }
+    if (b < 0L) b_low <- b_high <- slot[-b] else { b_low <- low[b]; b_high <- high[b] }
+    low[r] <- min(a_low, b_low)
+    high[r] <- max(a_high, b_high)
   }
   list(low = low, high = high)
 }

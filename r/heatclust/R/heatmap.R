@@ -310,10 +310,19 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
   if (length(labRow) != n || length(labCol) != m) {
     stop("labRow and labCol must have one label per row and per column", call. = FALSE)
   }
-  row_tracks <- .annotation(annotation_row, rownames(values), annotation_colors,
-                            "annotation_row")
-  col_tracks <- .annotation(annotation_col, colnames(values), annotation_colors,
-                            "annotation_col")
+  # Colours that repeat are said in the picture's notes as well as warned.
+  repeats <- character()
+  noted <- function(w) {
+    if (grepl("the colours repeat", conditionMessage(w), fixed = TRUE)) {
+      repeats <<- c(repeats, conditionMessage(w))
+    }
+  }
+  withCallingHandlers({
+    row_tracks <- .annotation(annotation_row, rownames(values), annotation_colors,
+                              "annotation_row")
+    col_tracks <- .annotation(annotation_col, colnames(values), annotation_colors,
+                              "annotation_col")
+  }, warning = noted)
   .check_colours_used(annotation_colors, list(annotation_row, annotation_col))
   branch_colors <- .check_branch_colors(branch_colors, c(names(row_tracks), names(col_tracks)))
   row_groups <- .split_groups(row_split, rownames(values), annotation_row, "row_split",
@@ -394,7 +403,7 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
                           !is.null(labRow_given), 90, "row"),
       columns = .size_labels(labCol, pitch[2L], 0.3 * device[2L], fontsize, fontsize_col,
                              !is.null(labCol_given), angle_col, "column"))
-    notes <- unlist(lapply(labels, function(l) l$note))
+    notes <- c(repeats, unlist(lapply(labels, function(l) l$note), use.names = FALSE))
     sizes$row_label_depth <- max(if (labels$rows$shown) .label_depth(labRow, labels$rows$points, 90)
                                  else 0, if (length(col_tracks) > 0L) track_names else 0)
     sizes$col_label_depth <- if (labels$columns$shown) {
