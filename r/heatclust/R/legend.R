@@ -148,16 +148,40 @@
   width <- (fig[2L] - fig[1L]) * inches[1L]
   height <- (fig[4L] - fig[3L]) * inches[2L]
   .panel(fig, c(0, width), c(0, height))
+  rooms <- if (position == "right") .share_height(blocks, height) else rep(height, length(blocks))
   x <- 0
   top <- height
-  for (block in blocks) {
-    room <- if (position == "right") top else height
-    if (room <= 0 || x >= width) break
+  for (b in seq_along(blocks)) {
+    block <- blocks[[b]]
+    if (x >= width) break
     if (block$kind == "key") {
       .draw_key(block, x, top, min(block$width, width - x), points)
     } else {
-      .draw_track_legend(block, x, top, room, points)
+      .draw_track_legend(block, x, top, rooms[b], points)
     }
-    if (position == "right") top <- top - block$height else x <- x + block$width + 0.25
+    if (position == "right") top <- top - rooms[b] else x <- x + block$width + 0.25
   }
+}
+
+# The inches down each block of a column of legends may take: all it needs
+# when they fit; else the key its own, and the tracks an equal share, a
+# track that needs less giving the rest to the others.
+.share_height <- function(blocks, height) {
+  needs <- vapply(blocks, function(b) b$height, numeric(1))
+  if (sum(needs) <= height) return(needs)
+  keys <- vapply(blocks, function(b) b$kind == "key", logical(1))
+  rooms <- needs
+  left <- height - sum(needs[keys])
+  open <- which(!keys)
+  while (length(open) > 0L) {
+    share <- left / length(open)
+    small <- open[needs[open] <= share]
+    if (length(small) == 0L) {
+      rooms[open] <- share
+      break
+    }
+    left <- left - sum(needs[small])
+    open <- setdiff(open, small)
+  }
+  rooms
 }

@@ -105,6 +105,13 @@ test_that("the legends go right, above, below or nowhere", {
   expect_false(grepl("value", no_key, fixed = TRUE))
   expect_match(no_key, "people")
   expect_false(grepl("people", words(annotation_legend = FALSE), fixed = TRUE))
+  # A long legend gives way so that the next one is drawn too.
+  many <- data.frame(state = state.name, division = state.division, row.names = state.name)
+  text <- suppressWarnings(paste(pdf_text(draw(USArrests, annotation_row = many,
+                                               size = c(7, 5))$file), collapse = "\n"))
+  expect_match(text, "and [0-9]+ more")
+  expect_match(text, "division")
+  expect_match(text, "Pacific")
   # No title unless one is given.
   expect_identical(draw(USArrests)$result$layout$title[3:4], c(0.99, 0.99))
 })
