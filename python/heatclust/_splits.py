@@ -73,18 +73,18 @@ def check_compatible(split, name, two_way, linkage, linkage_name):
                          f"{linkage_name}, not both")
 
 
-def gap(total):
-    """The gap between blocks, in cells: a fiftieth of the dimension, at
-    least half a cell, so that it shows at any size."""
-    return max(0.5, total / 50.0)
+def gap(total, blocks):
+    """The gap between blocks, in cells: 1.5 % of the dimension, less when
+    many groups would make the gaps more than 15 % of it."""
+    return total * min(0.015, 0.15 / max(blocks - 1, 1))
 
 
 def offsets(blocks, total):
-    """Where each block starts, in cells, with a gap between blocks."""
-    space = gap(total) if len(blocks) > 1 else 0.0
+    """Where each block starts, in cells, with a gap between blocks, and
+    the span of them all."""
+    space = gap(total, len(blocks)) if len(blocks) > 1 else 0.0
     starts, at = [], 0.0
     for block in blocks:
         starts.append(at)
         at += len(block.indices) + space
     return np.array(starts), at - space
-
