@@ -217,10 +217,11 @@ def heatmap(data, method="average", metric="euclidean", two_way=False, optimal_o
     # they need take their lines.
     shape = (figsize, dendrogram_ratio, (len(row_tracks), len(col_tracks)),
              any(t.legend for t in row_tracks + col_tracks), title)
-    ticks = [_labels.fit(tick, _layout.Layout(*shape, len(notes) + 2, place, box), k == 0)
-             for k, tick in enumerate(ticks)]
+    split = (groups[0] is not None, groups[1] is not None)
+    ticks = [_labels.fit(tick, _layout.Layout(*shape, len(notes) + 2, place, box, split),
+                         k == 0) for k, tick in enumerate(ticks)]
     notes += [tick.note for tick in ticks if tick.note]
-    layout = _layout.Layout(*shape, len(notes), place, box)
+    layout = _layout.Layout(*shape, len(notes), place, box, split)
     figure, axes = _draw(result.data, blocks, (row_tracks, col_tracks), scale, layout,
                          ticks, rectangles, cbar_kws, title, colouring)
     figure.text(0.01, 0.005, "\n".join(notes), fontsize=_layout.Layout.NOTE_POINTS,
@@ -429,6 +430,11 @@ def _draw(values, blocks, tracks, scale, layout, ticks, rectangles, cbar_kws, ti
                                 (row_span, col_span)[k], colouring[k]))
     if rectangles:
         _rectangles(cells, limits, blocks, (row_starts, col_starts))
+    for side, box, side_blocks, starts, span in (
+            ("row", layout.row_groups, blocks[0], row_starts, row_span),
+            ("col", layout.col_groups, blocks[1], col_starts, col_span)):
+        if box is not None:
+            _group_names(figure, box, side, side_blocks, starts, span)
     _draw_tracks(figure, layout, tracks, blocks, (row_starts, col_starts), (row_span, col_span))
     if layout.colorbar is not None:
         _colorbar(figure, layout, norm, cmap, cbar_kws)
@@ -565,6 +571,23 @@ def _trees_of(figure, box, side, blocks, starts, span, colouring):
         axes.set_ylim(0, reach)
     axes.set_axis_off()
     return limits
+
+
+def _group_names(figure, box, side, blocks, starts, span):
+    """Each group's name beside its block: right of the row tree, read
+    downwards, or above the column tree."""
+    axes = figure.add_axes(box, label=f"{side}_groups")
+    axes.set_axis_off()
+    for block, start in zip(blocks, starts):
+        middle = start + len(block.indices) / 2
+        if side == "row":
+            axes.set_ylim(span, 0)
+            axes.text(0.5, middle, str(block.group), rotation=270, ha="center", va="center",
+                      fontsize=9, clip_on=False)
+        else:
+            axes.set_xlim(0, span)
+            axes.text(middle, 0.5, str(block.group), ha="center", va="center", fontsize=9,
+                      clip_on=False)
 
 
 def _top(tree):

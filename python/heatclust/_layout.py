@@ -55,8 +55,10 @@ class Layout:
     BAR_COLUMN = 0.07  # the colour bar's column at the right
     BAR_BAND = 0.07  # the colour bar's band at the top or bottom
 
+    GROUP_NAMES = 0.03  # the strip that names the groups of a split
+
     def __init__(self, figsize, ratio, track_counts, legends, title, note_lines, place,
-                 cbar_pos):
+                 cbar_pos, splits=(False, False)):
         ratio = _checks.real(ratio, "dendrogram_ratio")
         if not 0 < ratio < 0.5:
             raise ValueError(f"dendrogram_ratio must be between 0 and 0.5, not {ratio}")
@@ -70,6 +72,7 @@ class Layout:
         self.title_top = 0.99
         top = 0.97 - (14 * 1.6 / 72 / height if title else 0.0)
         top -= self.BAR_BAND if place == "top" else 0.0
+        top -= self.GROUP_NAMES if splits[1] else 0.0
         # The notes' lines (and their spacing) come off the bottom.
         notes = 0.01 + note_lines * self.NOTE_POINTS * 1.3 / 72 / height
         left = 0.2
@@ -77,7 +80,8 @@ class Layout:
         edge = 0.97 - (self.BAR_COLUMN if place == "right" else 0.0)
         self.legends = [edge - self.LEGENDS + 0.01, bottom, self.LEGENDS - 0.01,
                         top - bottom] if legends else None
-        right = edge - ratio - (self.LEGENDS if legends else 0.0)
+        right = edge - ratio - (self.LEGENDS if legends else 0.0) \
+            - (self.GROUP_NAMES if splits[0] else 0.0)
         self.row_tracks = [left, bottom, self.TRACK * row_tracks, top - ratio - bottom
                            - self.TRACK * col_tracks]
         self.cells = [left + self.TRACK * row_tracks + 0.005 * bool(row_tracks), bottom, 0, 0]
@@ -87,6 +91,10 @@ class Layout:
                            self.cells[2], self.TRACK * col_tracks]
         self.row_tree = [right + 0.005, bottom, ratio - 0.01, self.cells[3]]
         self.col_tree = [self.cells[0], top - ratio + 0.01, self.cells[2], ratio - 0.01]
+        strip = self.GROUP_NAMES - 0.005
+        self.row_groups = [right + ratio, bottom, strip, self.cells[3]] if splits[0] else None
+        self.col_groups = [self.cells[0], top + 0.005, self.cells[2], strip] \
+            if splits[1] else None
         self.colorbar, self.colorbar_horizontal = self._colorbar(place, cbar_pos, top, ratio,
                                                                  notes, edge)
         # Row labels sit left of the row tracks, so they are pushed past them.
