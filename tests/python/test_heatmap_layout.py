@@ -81,6 +81,8 @@ class Splits(unittest.TestCase):
                 keep(drawn, f"split_{side}_{len(order)}.png")
                 split = drawn.dendrogram_row if side == "row" else drawn.dendrogram_col
                 self.assertEqual([b.group for b in split.blocks], order)
+                names = [a for a in drawn.figure.axes if a.get_label() == f"{side}_groups"][0]
+                self.assertEqual([t.get_text() for t in names.texts], order)
                 scale = {"z_score": 1} if "z_score" in options else {}
                 for block in split.blocks:
                     members = np.sort(block.indices)  # the group in the data's order
