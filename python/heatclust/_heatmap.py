@@ -287,6 +287,12 @@ def _block_notes(blocks, cuts, splits):
         by = f" by '{split}'" if isinstance(split, str) else ""
         notes.append(f"{what} split{by} into {len(blocks[k])} groups, each clustered on its "
                      "own: " + ", ".join(f"{b.group} ({len(b.indices)})" for b in blocks[k]))
+        cut = [b for b in blocks[k] if b.tree is not None]
+        if cut and (cuts[2 * k] is not None or cuts[2 * k + 1] is not None):
+            how = (f"at height {cuts[2 * k + 1]:.6g}" if cuts[2 * k + 1] is not None
+                   else f"into at most {cuts[2 * k]} clusters")
+            notes.append(f"each group of {what} cut {how}: " + ", ".join(
+                f"{b.group} {int(np.max(b.tree.membership))}" for b in cut))
     return notes
 
 

@@ -81,6 +81,9 @@ class Splits(unittest.TestCase):
                 keep(drawn, f"split_{side}_{len(order)}.png")
                 split = drawn.dendrogram_row if side == "row" else drawn.dendrogram_col
                 self.assertEqual([b.group for b in split.blocks], order)
+                if "row_k" in options:
+                    self.assertIn("each group of rows cut into at most 2 clusters: A-L 2, M-Z 2",
+                                  drawn.notes)
                 names = [a for a in drawn.figure.axes if a.get_label() == f"{side}_groups"][0]
                 self.assertEqual([t.get_text() for t in names.texts], order)
                 scale = {"z_score": 1} if "z_score" in options else {}
