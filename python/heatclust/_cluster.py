@@ -218,8 +218,9 @@ def cluster(data, method="average", metric="euclidean", two_way=False, optimal_o
     object (X, dense or sparse, labelled by obs_names and var_names: rows
     are observations), a scipy sparse matrix (made dense when it fits in
     memory, else refused with MemoryError naming the shape and the bytes
-    needed), or the path of a CSV (TSV for .tsv, .tab, .txt) file whose
-    first line labels the columns and first field the rows.
+    needed), or the path of a CSV (TSV for .tsv, .tab, .txt) file, plain
+    or gzip-compressed, whose first line labels the columns and first
+    field the rows.
     method: "average", "complete", "single", "weighted" (McQuitty's, also
     "mcquitty"), "ward", "centroid" or "median", as scipy and seaborn mean
     them, or R's "ward.D" and "ward.D2". By default each dimension is

@@ -47,12 +47,17 @@ def dense(x, name):
 
 def _read_table(path):
     """A CSV or TSV file as the tool reads one: the first line the column
-    labels, the first field of each line the row label."""
+    labels, the first field of each line the row label; gzip-compressed
+    when its content says so, whatever its name."""
     import pandas as pd
     text = os.fspath(path)
-    separator = "\t" if text.lower().endswith((".tsv", ".tab", ".txt")) else ","
+    name = text.lower()[:-3] if text.lower().endswith(".gz") else text.lower()
+    separator = "\t" if name.endswith((".tsv", ".tab", ".txt")) else ","
     try:
-        return pd.read_csv(text, sep=separator, index_col=0)
+        with open(text, "rb") as f:
+            compressed = f.read(2) == b"\x1f\x8b"
+        return pd.read_csv(text, sep=separator, index_col=0,
+                           compression="gzip" if compressed else None)
     except (OSError, UnicodeDecodeError, pd.errors.ParserError, pd.errors.EmptyDataError) \
             as error:
         raise ValueError(f"data: cannot read {text!r} as a table: {error}") from None

@@ -401,6 +401,15 @@ class ColourBarAndTitle(unittest.TestCase):
             self.assertEqual(heatclust.heatmap(path, title="Mine").figure._suptitle.get_text(),
                              "Mine")
             self.assertIsNone(heatclust.heatmap(self.frame).figure._suptitle)
+            # gzip is told by the content, not by the name
+            import gzip
+            for name in ("packed.csv", "packed.tsv.gz"):
+                packed = os.path.join(folder, name)
+                with gzip.open(packed, "wt") as f:
+                    f.write(self.frame.to_csv(sep="\t" if ".tsv" in name else ","))
+                read = heatclust.cluster(packed)
+                np.testing.assert_array_equal(read.data, self.frame.to_numpy(float))
+                self.assertEqual(read.rows.labels, list(self.frame.index))
             with self.assertRaisesRegex(ValueError, "cannot read .*nothing.csv"):
                 heatclust.heatmap(os.path.join(folder, "nothing.csv"))
 
