@@ -7,6 +7,7 @@
 #include <functional>
 #include <system_error>
 
+#include "cli/app/option_words.h"
 #include "cli/base/input_error.h"
 #include "cli/base/number_format.h"
 #include "cli/base/printable.h"
@@ -53,8 +54,8 @@ GapChoice ParseGaps(const std::string& option, const std::string& text) {
 }
 
 // A value option: refuses an empty value, then hands the value to `apply`.
-void Value(CLI::App& app, const char* names, const char* type, const std::string& help,
-           std::function<void(const std::string& option, const std::string& value)> apply) {
+CLI::Option* Value(CLI::App& app, const char* names, const char* type, const std::string& help,
+                   std::function<void(const std::string& option, const std::string& value)> apply) {
   auto name = std::make_shared<std::string>();
   CLI::Option* option = app.add_option_function<std::string>(
       names,
@@ -64,8 +65,11 @@ void Value(CLI::App& app, const char* names, const char* type, const std::string
       },
       help);
   *name = option->get_name();
-  option->type_name(type);
+  return option->type_name(type);
 }
+
+// `option` is how the user asks for `what`.
+void Names(const CLI::Option* option, Asked what) { NameAsked(what, option->get_name()); }
 
 void AddColourOptions(CLI::App& app, ExtrasOptions& o) {
   app.option_defaults()->group("colour scale");
@@ -80,20 +84,24 @@ void AddColourOptions(CLI::App& app, ExtrasOptions& o) {
           }
           o.colormap = map->name();
         });
-  Value(app, "--vmin", "X", "the value at the low end of the colour map; lower values are clipped",
-        [&o](const std::string& option, const std::string& v) {
-          o.scale.vmin = ParseLimit(option, v);
-        });
-  Value(app, "--vmax", "X", "the value at the high end; higher values are clipped",
-        [&o](const std::string& option, const std::string& v) {
-          o.scale.vmax = ParseLimit(option, v);
-        });
-  Value(app, "--center", "X",
-        "the value at the middle of the colour map (default: 0 for z-scores under a "
-        "diverging map)",
-        [&o](const std::string& option, const std::string& v) {
-          o.scale.center = ParseLimit(option, v);
-        });
+  Names(Value(app, "--vmin", "X",
+              "the value at the low end of the colour map; lower values are clipped",
+              [&o](const std::string& option, const std::string& v) {
+                o.scale.vmin = ParseLimit(option, v);
+              }),
+        Asked::kVmin);
+  Names(Value(app, "--vmax", "X", "the value at the high end; higher values are clipped",
+              [&o](const std::string& option, const std::string& v) {
+                o.scale.vmax = ParseLimit(option, v);
+              }),
+        Asked::kVmax);
+  Names(Value(app, "--center", "X",
+              "the value at the middle of the colour map (default: 0 for z-scores under a "
+              "diverging map)",
+              [&o](const std::string& option, const std::string& v) {
+                o.scale.center = ParseLimit(option, v);
+              }),
+        Asked::kCenter);
   app.add_flag_callback(
       "--robust", [&o] { o.scale.robust = true; },
       "limits not given are the 2nd and 98th percentiles (the default)");
@@ -112,11 +120,13 @@ void AddAnnotationOptions(CLI::App& app, ExtrasOptions& o) {
         [&o](const std::string&, const std::string& v) { o.col_annotations = v; });
   Value(app, "--annotation-colors", "FILE", "colours for categories: lines track,category,#rrggbb",
         [&o](const std::string&, const std::string& v) { o.annotation_colors = v; });
-  Value(app, "--label-rows", "NAMES",
-        "label only these rows: NAME,NAME,... or @FILE with one name a line",
-        [&o](const std::string&, const std::string& v) { o.label_rows = v; });
-  Value(app, "--label-cols", "NAMES", "label only these columns, likewise",
-        [&o](const std::string&, const std::string& v) { o.label_cols = v; });
+  Names(Value(app, "--label-rows", "NAMES",
+              "label only these rows: NAME,NAME,... or @FILE with one name a line",
+              [&o](const std::string&, const std::string& v) { o.label_rows = v; }),
+        Asked::kLabelRows);
+  Names(Value(app, "--label-cols", "NAMES", "label only these columns, likewise",
+              [&o](const std::string&, const std::string& v) { o.label_cols = v; }),
+        Asked::kLabelCols);
   Value(app, "--label-chars", "N", "cut labels to N characters (default 32)",
         [&o](const std::string& option, const std::string& v) {
           const double chars = ParseNumber(option, v, 1, 1000);
@@ -141,12 +151,13 @@ void AddCellOptions(CLI::App& app, ExtrasOptions& o) {
         });
   app.add_flag_callback(
       "--numbers", [&o] { o.numbers = true; }, "write each cell's value in it");
-  Value(app, "--number-format", "FMT",
-        "printf-like format of those numbers: one %f, %e or %g conversion (default %.2f)",
-        [&o](const std::string&, const std::string& v) {
-          (void)NumberFormat::Parse(v);
-          o.number_format = v;
-        });
+  Names(Value(app, "--number-format", "FMT",
+              "printf-like format of those numbers: one %f, %e or %g conversion (default %.2f)",
+              [&o](const std::string&, const std::string& v) {
+                (void)NumberFormat::Parse(v);
+                o.number_format = v;
+              }),
+        Asked::kNumberFormat);
 }
 
 void AddTreeOptions(CLI::App& app, ExtrasOptions& o) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/app/option_words.h"
 #include "cli/base/input_error.h"
 #include "cli/base/printable.h"
 
@@ -154,9 +155,9 @@ class OptionTable {
 
   void Flag(const char* names, const char* help, const std::function<void(Options&)>& apply) {
     Options& options = options_;  // the table itself ends before parsing
-    app_.add_flag_callback(
-            names, [&options, apply] { apply(options); }, help)
-        ->group(group_);
+    last_ = app_.add_flag_callback(
+                    names, [&options, apply] { apply(options); }, help)
+                ->group(group_);
   }
 
   // `apply` receives the option's long name (for messages) and its value.
@@ -180,7 +181,11 @@ class OptionTable {
     }
     option->description(text);
     option->type_name(type)->group(group_);
+    last_ = option;
   }
+
+  // The option declared last is how the user asks for `what`.
+  void Names(Asked what) { NameAsked(what, last_->get_name()); }
 
   void Group(const char* group) { group_ = group; }
 
@@ -191,6 +196,7 @@ class OptionTable {
   CLI::App& app_;
   Options& options_;
   std::string group_;
+  CLI::Option* last_ = nullptr;
 };
 
 void DeclareAll(OptionTable& table) {
@@ -214,18 +220,21 @@ void DeclareAll(OptionTable& table) {
               "", [](Options& o, const std::string& name, const std::string& v) {
                 o.picture.width = ParseRange(name, v, kMinPictureSize, kMaxPictureSize);
               });
+  table.Names(Asked::kWidth);
   table.Value("--height", "PIXELS",
               "the whole picture's height, 200 to 30000 (default: from the cells, up to 18 "
               "high)",
               "", [](Options& o, const std::string& name, const std::string& v) {
                 o.picture.height = ParseRange(name, v, kMinPictureSize, kMaxPictureSize);
               });
+  table.Names(Asked::kHeight);
   table.Value("--dpi", "DPI",
               "PNG pixels per inch, 10 to 1200, at 96 picture pixels to the inch; also the "
               "cell image's resolution in SVG and PDF",
               "96", [](Options& o, const std::string& name, const std::string& v) {
                 o.picture.dpi = ParseRange(name, v, kMinDpi, kMaxDpi);
               });
+  table.Names(Asked::kDpi);
   table.Value("--cells", "HOW",
               "auto, vector (one element per cell) or image (one embedded image); auto is "
               "image above 10000 cells",
@@ -256,6 +265,7 @@ void DeclareAll(OptionTable& table) {
              "merging the closer of the best row pair and the best column pair, on Euclidean "
              "distances with cluster means, instead of each dimension on its own",
              [](Options& o) { o.two_way_given = true; });
+  table.Names(Asked::kTwoWay);
   table.Flag("--independent",
              "cluster each dimension on its own from its dissimilarities, as R's "
              "hclust(dist(x, metric), method) does: the default, named; missing values are "
@@ -281,6 +291,7 @@ void DeclareAll(OptionTable& table) {
                                                     {"stored", MemoryPath::kStored},
                                                     {"data", MemoryPath::kData}});
               });
+  table.Names(Asked::kMemory);
   table.Value("--metric", "NAME",
               "the dissimilarity of both dimensions: euclidean, sqeuclidean, manhattan, "
               "maximum, correlation, abscorrelation, spearman, cosine (default: euclidean)",
@@ -298,9 +309,11 @@ void DeclareAll(OptionTable& table) {
       "the rows' dissimilarities, precomputed: a square matrix (R's lower triangle "
       "is used) or the r(r-1)/2 values of R's dist in one row or column",
       "", [](Options& o, const std::string&, const std::string& v) { o.row.distances_path = v; });
+  table.Names(Asked::kRowDistances);
   table.Value(
       "--col-distances", "FILE", "the columns' dissimilarities, precomputed, likewise", "",
       [](Options& o, const std::string&, const std::string& v) { o.col.distances_path = v; });
+  table.Names(Asked::kColDistances);
   table.Flag("--no-row-tree", "keep the rows in input order, with no dendrogram",
              [](Options& o) { o.row.tree = false; });
   table.Flag("--no-col-tree", "keep the columns in input order, with no dendrogram",
@@ -309,6 +322,7 @@ void DeclareAll(OptionTable& table) {
              "flip each tree's merges into the leaf order with the least sum of "
              "dissimilarities between neighbours",
              [](Options& o) { o.optimal_order = true; });
+  table.Names(Asked::kOptimalOrder);
   table.Value(
       "-s,--scale", "WHICH",
       "z-scores by row, by column, or none; applied before clustering and drawing", "none",
@@ -317,14 +331,17 @@ void DeclareAll(OptionTable& table) {
             name, v,
             {{"row", Scaling::kRow}, {"column", Scaling::kColumn}, {"none", Scaling::kNone}});
       });
+  table.Names(Asked::kScale);
   table.Value("--row-k", "K", "cut the row tree into K clusters (default 3)", "",
               [](Options& o, const std::string& name, const std::string& v) {
                 o.row_cut = {std::nullopt, ParseCount(name, v), true};
               });
+  table.Names(Asked::kRowK);
   table.Value("--col-k", "K", "cut the column tree into K clusters (default 2)", "",
               [](Options& o, const std::string& name, const std::string& v) {
                 o.col_cut = {std::nullopt, ParseCount(name, v), true};
               });
+  table.Names(Asked::kColK);
   table.Value("--row-cut", "HEIGHT", "cut the row tree at HEIGHT instead", "",
               [](Options& o, const std::string& name, const std::string& v) {
                 o.row_cut = {ParseHeight(name, v), std::nullopt, true};
@@ -339,6 +356,7 @@ void DeclareAll(OptionTable& table) {
               "", [](Options& o, const std::string& name, const std::string& v) {
                 o.impute_row_mean = ParseChoice<bool>(name, v, {{"row-mean", true}});
               });
+  table.Names(Asked::kImpute);
 
   table.Value("--heights", "distance|literal",
               "under --two-way, what the trees' heights are: each merge's distance, or the "
@@ -372,12 +390,14 @@ void DeclareAll(OptionTable& table) {
             name, v,
             {{"point", Decimal::kPoint}, {"comma", Decimal::kComma}, {"auto", Decimal::kAuto}});
       });
+  table.Names(Asked::kDecimal);
   table.Value("--header", "yes|no|auto",
               "first line holds column names; auto: yes when a field after the first is not a "
               "number, or when it is quoted as R quotes names",
               "auto", [](Options& o, const std::string& name, const std::string& v) {
                 o.read.header = ParsePresence(name, v);
               });
+  table.Names(Asked::kHeader);
   table.Value("--row-names", "yes|no|auto",
               "first field holds row names; auto: yes when it is not a number", "auto",
               [](Options& o, const std::string& name, const std::string& v) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/app/tool.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/app/option_table.h"
+#include "cli/app/option_words.h"
 #include "cli/app/options.h"
 #include "cli/app/progress.h"
 #include "cli/base/input_error.h"
@@ -31,6 +35,18 @@
 
 namespace heatclust::cli {
 namespace {
+
+// Throws InputError when the picture's format is unknown, unless `path` is
+// a device, FIFO or socket (written as SVG, as standard output is).
+void RequireKnownFormat(const PictureOptions& options, const std::string& path) {
+  if (!options.format_unknown) return;
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+    return;
+  }
+  throw InputError(Usage("cannot tell the picture's format from '" + path +
+                         "': name it .svg, .png, .pdf or .html, or give --format"));
+}
 
 // How one dimension was measured when each is clustered on its own.
 std::string Measure(const DimensionOptions& d, const std::string& tree_path, const char* what) {
@@ -148,7 +164,7 @@ int Run(int argc, const char* const* argv) {
   }
   if (clustering.rows.has_tree()) drawing.notes.push_back(CutNote("rows", clustering.rows));
   if (clustering.cols.has_tree()) drawing.notes.push_back(CutNote("columns", clustering.cols));
-  drawing.notes.insert(drawing.notes.end(), extras.notes.begin(), extras.notes.end());
+  for (const std::string& note : extras.notes) drawing.notes.push_back(Worded(note));
   drawing.extras = std::move(extras);
 
   WriteMap(outputs.stream(picture), table, clustering, options, drawing);
@@ -179,13 +195,13 @@ int RunTool(int argc, const char* const* argv) {
   try {
     return Run(argc, argv);
   } catch (const InputError& error) {
-    std::cerr << "heatclust: " << error.what() << '\n';
+    std::cerr << "heatclust: " << Worded(error.what()) << '\n';
     return kExitBadInput;
   } catch (const std::bad_alloc&) {
     std::cerr << "heatclust: out of memory\n";
     return kExitFailure;
   } catch (const std::exception& error) {
-    std::cerr << "heatclust: " << error.what() << '\n';
+    std::cerr << "heatclust: " << Worded(error.what()) << '\n';
     return kExitFailure;
   }
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "agglomerative/cluster_data.h"
+#include "cli/base/asked.h"
 #include "cli/base/input_error.h"
 #include "cli/base/number_format.h"
 #include "cli/clustering/dimension_clustering.h"
@@ -35,7 +36,7 @@ double HeightForClusters(const Hierarchy& h, int k) {
 
 // R's cutree refuses a cut at a height for a tree whose heights decrease:
 // no height then separates the merges made before from those made after.
-void CheckCutByHeight(const Hierarchy& h, const char* what, const char* k_option) {
+void CheckCutByHeight(const Hierarchy& h, const char* what, const std::string& k_option) {
   const int t = h.FirstInversion();
   if (t < 0) return;
   throw InputError("cannot cut the " + std::string(what) +
@@ -48,7 +49,7 @@ void CheckCutByHeight(const Hierarchy& h, const char* what, const char* k_option
 
 void CutAndDraw(Hierarchy& h, const Cut& cut, const char* what, bool row_side) {
   if (cut.height) {
-    CheckCutByHeight(h, what, row_side ? "--row-k" : "--col-k");
+    CheckCutByHeight(h, what, Named(row_side ? Asked::kRowK : Asked::kColK));
     h.cut = *cut.height;
   } else {
     int k = *cut.clusters;
@@ -94,11 +95,10 @@ void CutAndDraw(Hierarchy& h, const Cut& cut, const char* what, bool row_side) {
 void CheckDistances(const std::vector<double>& distance) {
   const auto beyond = [](double d) { return !(std::fabs(d) <= kLargestDistance); };
   if (std::none_of(distance.begin(), distance.end(), beyond)) return;
-  throw InputError(
-      "the values are too large to cluster: a merge distance exceeds " +
-      SignificantText(kLargestDistance) +
-      ", the largest 32-bit float, in which the literal heights are held (try --scale column "
-      "or --scale row)");
+  throw InputError("the values are too large to cluster: a merge distance exceeds " +
+                   SignificantText(kLargestDistance) +
+                   ", the largest 32-bit float, in which the literal heights are held (try " +
+                   Named(Asked::kScale) + " column or " + Named(Asked::kScale) + " row)");
 }
 
 // The machine's memory in bytes, or 0 when the system does not say.
@@ -132,7 +132,8 @@ double DataPathBytes(int count, int coordinates) {
 std::string DataPathRefusal(const std::vector<double>& values, const DimensionOptions& d,
                             const Options& options) {
   if (!d.distances_path.empty()) return "its dissimilarities are read from a file";
-  if (options.optimal_order) return "--optimal-order needs the stored dissimilarities";
+  if (options.optimal_order)
+    return Named(Asked::kOptimalOrder) + " needs the stored dissimilarities";
   if (!ClusterDataRuns(d.metric_code, options.linkage_code)) {
     return options.method_name + " linkage with the " + d.metric_name +
            " metric needs the stored dissimilarities (from the data: single with any metric, "
@@ -141,7 +142,8 @@ std::string DataPathRefusal(const std::vector<double>& values, const DimensionOp
   const bool single = options.linkage_code == 2;
   if (!single &&
       !std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); })) {
-    return options.method_name + " from the data needs every value present (try --impute row-mean)";
+    return options.method_name + " from the data needs every value present (try " +
+           Named(Asked::kImpute) + " row-mean)";
   }
   return "";
 }
@@ -178,11 +180,13 @@ void CheckMemory(const Table& table, const Options& options, bool rows_from_data
     (void)std::snprintf(lighter_text, sizeof lighter_text, "%.0f MB", std::ceil(lighter / 1e6));
   }
   throw std::runtime_error(
-      std::string(message) + "; from the data (--memory data, each dimension on its own) single " +
+      std::string(message) + "; from the data (" + Named(Asked::kMemory) +
+      " data, each dimension on its own) single " +
       "linkage with any metric, ward.D2 with euclidean and centroid and median with sqeuclidean " +
       "run in about " + lighter_text + "; " + options.method_name +
       (ClusterDataRuns(options.row.metric_code, options.linkage_code) && options.independent
-           ? " from the data needs no --optimal-order, --row-distances or missing values"
+           ? " from the data needs no " + Named(Asked::kOptimalOrder) + ", " +
+                 Named(Asked::kRowDistances) + " or missing values"
            : " needs the distances") +
       ": heatclust-mpi, the distributed build, runs it across machines");
 }
@@ -202,8 +206,8 @@ bool ClusterFromData(int count, const std::vector<double>& values, const Dimensi
   const std::string refusal = DataPathRefusal(values, d, options);
   if (options.memory == MemoryPath::kData) {
     if (!refusal.empty()) {
-      throw InputError("cannot cluster the " + std::string(what) +
-                       " from the data (--memory data): " + refusal);
+      throw InputError("cannot cluster the " + std::string(what) + " from the data (" +
+                       Named(Asked::kMemory) + " data): " + refusal);
     }
     return true;
   }

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <string>
 
+#include "cli/base/asked.h"
 #include "cli/base/input_error.h"
 #include "cli/input/distance_file.h"
 #include "interface/heatclust.h"
@@ -42,9 +43,9 @@ Distances DimensionDistances(const Table& table, bool rows, const DimensionOptio
                              int threads) {
   const int count = rows ? table.rows : table.cols;
   if (!d.distances_path.empty()) {
-    const std::vector<double> read =
-        ReadDistanceFile(d.distances_path, count, rows ? "--row-distances" : "--col-distances",
-                         rows ? "rows" : "columns");
+    const std::vector<double> read = ReadDistanceFile(
+        d.distances_path, count, Named(rows ? Asked::kRowDistances : Asked::kColDistances),
+        rows ? "rows" : "columns");
     return Distances(read.begin(), read.end());
   }
   const std::vector<double> transposed = rows ? std::vector<double>() : Transposed(table);
@@ -98,8 +99,8 @@ void TakeTree(Hierarchy& h, const std::vector<int>& merge, const std::vector<dou
                    " of their merges join groups with no defined dissimilarity between them (" +
                    what +
                    " that share no present value, that are constant under a correlation, or "
-                   "whose dissimilarity exceeds the largest double); --impute row-mean or "
-                   "another metric may help");
+                   "whose dissimilarity exceeds the largest double); " +
+                   Named(Asked::kImpute) + " row-mean or another metric may help");
 }
 
 void OrderOptimally(Hierarchy& h, const Distances& distances) {

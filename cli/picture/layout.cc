@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/base/asked.h"
 #include "cli/base/input_error.h"
 #include "cli/picture/layers/annotation_layers.h"
 #include "cli/picture/layers/cell_image.h"
@@ -359,7 +360,7 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   // refused rather than cutting a note off should that room fall short.
   const double needed = g.notes_y + kMargin + kNoteHeight * static_cast<double>(note_lines);
   if (options.picture.height && needed > picture.height + 0.5) {
-    throw InputError("--height " + std::to_string(std::lround(picture.height)) +
+    throw InputError(Named(Asked::kHeight) + " " + std::to_string(std::lround(picture.height)) +
                      " leaves no room for the notes under the picture: it needs at least " +
                      std::to_string(std::lround(std::ceil(needed))));
   }

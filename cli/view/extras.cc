@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/view/extras.h"
 
+#include "cli/base/asked.h"
 #include "cli/base/printable.h"
 #include "cli/input/text_records.h"
 #include "cli/outputs/tree_export.h"
@@ -15,7 +16,7 @@ Annotations ReadAnnotationFile(const std::string& path, const std::vector<std::s
   return BuildAnnotations(ReadTextRecordsFile(path, 0), source, labels, what, colours);
 }
 
-std::optional<LabelSelection> ChooseLabels(const char* option, const std::string& value,
+std::optional<LabelSelection> ChooseLabels(const std::string& option, const std::string& value,
                                            const std::vector<std::string>& labels,
                                            const std::string& what) {
   if (value.empty()) return std::nullopt;
@@ -55,8 +56,10 @@ PictureExtras PrepareExtras(const Options& options, const Table& table) {
     for (const std::string& note : side->colour_notes) AddNote(prepared.notes, note);
   }
 
-  prepared.row_labels = ChooseLabels("--label-rows", extras.label_rows, table.row_names, "rows");
-  prepared.col_labels = ChooseLabels("--label-cols", extras.label_cols, table.col_names, "columns");
+  prepared.row_labels =
+      ChooseLabels(Named(Asked::kLabelRows), extras.label_rows, table.row_names, "rows");
+  prepared.col_labels =
+      ChooseLabels(Named(Asked::kLabelCols), extras.label_cols, table.col_names, "columns");
   if (prepared.row_labels) AddNote(prepared.notes, prepared.row_labels->note);
   if (prepared.col_labels) AddNote(prepared.notes, prepared.col_labels->note);
   return prepared;

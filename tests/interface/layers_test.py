@@ -34,19 +34,7 @@ KNOWN_UPWARD = {
     ("cli/view/extras.h", "cli/outputs/output_file.h"),
 }
 # Files below cli/app/ that still word an option's name.
-KNOWN_FLAG_WORDS = {
-    "cli/base/number_format.cc",
-    "cli/clustering/clustering.cc",
-    "cli/clustering/dimension_clustering.cc",
-    "cli/clustering/preprocess.cc",
-    "cli/input/csv_reader.cc",
-    "cli/picture/layers/geometry.cc",
-    "cli/picture/layout.cc",
-    "cli/picture/picture_options.cc",
-    "cli/picture/write_picture.cc",
-    "cli/view/colors/color_scale.cc",
-    "cli/view/extras.cc",
-}
+KNOWN_FLAG_WORDS = set()
 
 
 def layer_of(path):
