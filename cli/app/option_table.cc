@@ -106,9 +106,9 @@ void SetMethod(Options& options, const std::string& name) {
                            " (average, complete, single, centroid, ward, mcquitty, median, "
                            "ward.D, ward.D2)"));
   }
-  options.method_name = name;
-  options.method_code = two_way == kMethods.end() ? -1 : two_way->second;
-  options.linkage_code = ward ? kLinkages.at("ward.D2") : one_way->second;
+  options.clustering.method_name = name;
+  options.clustering.method_code = two_way == kMethods.end() ? -1 : two_way->second;
+  options.clustering.linkage_code = ward ? kLinkages.at("ward.D2") : one_way->second;
 }
 
 // RowDistances' codes, as interface/heatclust.h lists them (copies: METRICS
@@ -121,7 +121,7 @@ const std::vector<std::pair<const char*, int>>& Metrics() {
   return kMetrics;
 }
 
-void SetMetric(DimensionOptions& dimension, const std::string& option, const std::string& name) {
+void SetMetric(DimensionRequest& dimension, const std::string& option, const std::string& name) {
   dimension.metric_code = ParseChoice<int>(option, name, Metrics());
   dimension.metric_name = name;
 }
@@ -274,10 +274,12 @@ void DeclareAll(OptionTable& table) {
   table.Value("--row-tree", "FILE",
               "the rows' tree, given: Newick with branch lengths, or the JSON of --json; its "
               "leaves are the row names",
-              "",
-              [](Options& o, const std::string&, const std::string& v) { o.row_tree_path = v; });
-  table.Value("--col-tree", "FILE", "the columns' tree, given, likewise", "",
-              [](Options& o, const std::string&, const std::string& v) { o.col_tree_path = v; });
+              "", [](Options& o, const std::string&, const std::string& v) {
+                o.clustering.row_tree_path = v;
+              });
+  table.Value(
+      "--col-tree", "FILE", "the columns' tree, given, likewise", "",
+      [](Options& o, const std::string&, const std::string& v) { o.clustering.col_tree_path = v; });
   static_assert(kDataSingleFrom == 5000, "--memory's help gives the size");
   table.Value("--memory", "PATH",
               "where a dimension clustered on its own keeps its dissimilarities: stored (the "
@@ -286,10 +288,10 @@ void DeclareAll(OptionTable& table) {
               "the triangle would not fit in memory, and for single linkage from 5,000 items "
               "on, where it is faster",
               "auto", [](Options& o, const std::string& name, const std::string& v) {
-                o.memory = ParseChoice<MemoryPath>(name, v,
-                                                   {{"auto", MemoryPath::kAuto},
-                                                    {"stored", MemoryPath::kStored},
-                                                    {"data", MemoryPath::kData}});
+                o.clustering.memory = ParseChoice<MemoryPath>(name, v,
+                                                              {{"auto", MemoryPath::kAuto},
+                                                               {"stored", MemoryPath::kStored},
+                                                               {"data", MemoryPath::kData}});
               });
   table.Names(Asked::kMemory);
   table.Value("--metric", "NAME",
@@ -298,63 +300,67 @@ void DeclareAll(OptionTable& table) {
               "", [](Options& o, const std::string& name, const std::string& v) {
                 SetMetric(o.both, name, v);
               });
-  table.Value(
-      "--row-metric", "NAME", "the rows' dissimilarity (overrides --metric)", "",
-      [](Options& o, const std::string& name, const std::string& v) { SetMetric(o.row, name, v); });
-  table.Value(
-      "--col-metric", "NAME", "the columns' dissimilarity (overrides --metric)", "",
-      [](Options& o, const std::string& name, const std::string& v) { SetMetric(o.col, name, v); });
-  table.Value(
-      "--row-distances", "FILE",
-      "the rows' dissimilarities, precomputed: a square matrix (R's lower triangle "
-      "is used) or the r(r-1)/2 values of R's dist in one row or column",
-      "", [](Options& o, const std::string&, const std::string& v) { o.row.distances_path = v; });
+  table.Value("--row-metric", "NAME", "the rows' dissimilarity (overrides --metric)", "",
+              [](Options& o, const std::string& name, const std::string& v) {
+                SetMetric(o.clustering.row, name, v);
+              });
+  table.Value("--col-metric", "NAME", "the columns' dissimilarity (overrides --metric)", "",
+              [](Options& o, const std::string& name, const std::string& v) {
+                SetMetric(o.clustering.col, name, v);
+              });
+  table.Value("--row-distances", "FILE",
+              "the rows' dissimilarities, precomputed: a square matrix (R's lower triangle "
+              "is used) or the r(r-1)/2 values of R's dist in one row or column",
+              "", [](Options& o, const std::string&, const std::string& v) {
+                o.clustering.row.distances_path = v;
+              });
   table.Names(Asked::kRowDistances);
-  table.Value(
-      "--col-distances", "FILE", "the columns' dissimilarities, precomputed, likewise", "",
-      [](Options& o, const std::string&, const std::string& v) { o.col.distances_path = v; });
+  table.Value("--col-distances", "FILE", "the columns' dissimilarities, precomputed, likewise", "",
+              [](Options& o, const std::string&, const std::string& v) {
+                o.clustering.col.distances_path = v;
+              });
   table.Names(Asked::kColDistances);
   table.Flag("--no-row-tree", "keep the rows in input order, with no dendrogram",
-             [](Options& o) { o.row.tree = false; });
+             [](Options& o) { o.clustering.row.tree = false; });
   table.Flag("--no-col-tree", "keep the columns in input order, with no dendrogram",
-             [](Options& o) { o.col.tree = false; });
+             [](Options& o) { o.clustering.col.tree = false; });
   table.Flag("--optimal-order",
              "flip each tree's merges into the leaf order with the least sum of "
              "dissimilarities between neighbours",
-             [](Options& o) { o.optimal_order = true; });
+             [](Options& o) { o.clustering.optimal_order = true; });
   table.Names(Asked::kOptimalOrder);
   table.Value(
       "-s,--scale", "WHICH",
       "z-scores by row, by column, or none; applied before clustering and drawing", "none",
       [](Options& o, const std::string& name, const std::string& v) {
-        o.scaling = ParseChoice<Scaling>(
+        o.clustering.scaling = ParseChoice<Scaling>(
             name, v,
             {{"row", Scaling::kRow}, {"column", Scaling::kColumn}, {"none", Scaling::kNone}});
       });
   table.Names(Asked::kScale);
   table.Value("--row-k", "K", "cut the row tree into K clusters (default 3)", "",
               [](Options& o, const std::string& name, const std::string& v) {
-                o.row_cut = {std::nullopt, ParseCount(name, v), true};
+                o.clustering.row_cut = {std::nullopt, ParseCount(name, v), true};
               });
   table.Names(Asked::kRowK);
   table.Value("--col-k", "K", "cut the column tree into K clusters (default 2)", "",
               [](Options& o, const std::string& name, const std::string& v) {
-                o.col_cut = {std::nullopt, ParseCount(name, v), true};
+                o.clustering.col_cut = {std::nullopt, ParseCount(name, v), true};
               });
   table.Names(Asked::kColK);
   table.Value("--row-cut", "HEIGHT", "cut the row tree at HEIGHT instead", "",
               [](Options& o, const std::string& name, const std::string& v) {
-                o.row_cut = {ParseHeight(name, v), std::nullopt, true};
+                o.clustering.row_cut = {ParseHeight(name, v), std::nullopt, true};
               });
   table.Value("--col-cut", "HEIGHT", "cut the column tree at HEIGHT instead", "",
               [](Options& o, const std::string& name, const std::string& v) {
-                o.col_cut = {ParseHeight(name, v), std::nullopt, true};
+                o.clustering.col_cut = {ParseHeight(name, v), std::nullopt, true};
               });
   table.Value("--impute", "row-mean",
               "replace missing cells (empty, NA, NaN) by the mean of their row; without it "
               "they are skipped pair by pair, or refused under --two-way",
               "", [](Options& o, const std::string& name, const std::string& v) {
-                o.impute_row_mean = ParseChoice<bool>(name, v, {{"row-mean", true}});
+                o.clustering.impute_row_mean = ParseChoice<bool>(name, v, {{"row-mean", true}});
               });
   table.Names(Asked::kImpute);
 
@@ -363,15 +369,15 @@ void DeclareAll(OptionTable& table) {
               "library's literal heights (the previous height held in 32 bits, a merge below "
               "it lifted to previous + 1)",
               "distance", [](Options& o, const std::string& name, const std::string& v) {
-                o.heights = ParseChoice<Heights>(
+                o.clustering.heights = ParseChoice<Heights>(
                     name, v, {{"distance", Heights::kDistance}, {"literal", Heights::kLiteral}});
               });
-  table.Defaults([](Options& o) { o.threads = UsableCores(); });
+  table.Defaults([](Options& o) { o.clustering.threads = UsableCores(); });
   table.Value("--threads", "N",
               "the most threads the clustering may use (default: the cores "
               "this process may run on)",
               "", [](Options& o, const std::string& name, const std::string& v) {
-                o.threads = ParseThreads(name, v);
+                o.clustering.threads = ParseThreads(name, v);
               });
 
   table.Group("input");

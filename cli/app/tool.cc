@@ -49,7 +49,7 @@ void RequireKnownFormat(const PictureOptions& options, const std::string& path) 
 }
 
 // How one dimension was measured when each is clustered on its own.
-std::string Measure(const DimensionOptions& d, const std::string& tree_path, const char* what) {
+std::string Measure(const DimensionRequest& d, const std::string& tree_path, const char* what) {
   if (!d.tree) return std::string(what) + " in input order";
   if (!tree_path.empty()) return std::string(what) + " by the given tree";
   return std::string(what) + " by " +
@@ -59,27 +59,27 @@ std::string Measure(const DimensionOptions& d, const std::string& tree_path, con
 std::string Title(const Options& options, const Table& table) {
   std::string title = options.input == "-" ? std::string("standard input") : options.input;
   title += ": " + std::to_string(table.rows) + " rows x " + std::to_string(table.cols) +
-           " columns, " + options.method_name + " linkage";
-  if (options.independent) {
-    title += ", " + Measure(options.row, options.row_tree_path, "rows") + ", " +
-             Measure(options.col, options.col_tree_path, "columns");
+           " columns, " + options.clustering.method_name + " linkage";
+  if (options.clustering.independent) {
+    title += ", " + Measure(options.clustering.row, options.clustering.row_tree_path, "rows") +
+             ", " + Measure(options.clustering.col, options.clustering.col_tree_path, "columns");
   }
-  if (options.optimal_order) title += ", optimal leaf order";
-  if (options.scaling != Scaling::kNone) {
-    title += std::string(", scaled by ") + ScalingName(options.scaling);
+  if (options.clustering.optimal_order) title += ", optimal leaf order";
+  if (options.clustering.scaling != Scaling::kNone) {
+    title += std::string(", scaled by ") + ScalingName(options.clustering.scaling);
   }
   return title;
 }
 
 // Which clustering made the trees, in the words a reader of R or scipy knows.
 std::string ClusteringNote(const Options& options) {
-  if (!options.independent) {
+  if (!options.clustering.independent) {
     return "trees: two-way clustering, rows and columns merged in one sequence on cluster means";
   }
   std::string note = "trees: each dimension clustered on its own, as R's hclust";
-  if (options.method_name == "ward") note += " (ward is ward.D2)";
-  if (!options.row_tree_path.empty()) note += "; the rows' tree given";
-  if (!options.col_tree_path.empty()) note += "; the columns' tree given";
+  if (options.clustering.method_name == "ward") note += " (ward is ward.D2)";
+  if (!options.clustering.row_tree_path.empty()) note += "; the rows' tree given";
+  if (!options.clustering.col_tree_path.empty()) note += "; the columns' tree given";
   return note;
 }
 
@@ -117,10 +117,10 @@ int Run(int argc, const char* const* argv) {
   const int csv = options.csv_path.empty() ? -1 : outputs.Add(options.csv_path);
   const TreeExportOutputs exports = AddTreeExports(options.extras, outputs);
   std::vector<std::string> inputs = {options.input};
-  for (const auto* d : {&options.row, &options.col}) {
+  for (const auto* d : {&options.clustering.row, &options.clustering.col}) {
     if (!d->distances_path.empty()) inputs.push_back(d->distances_path);
   }
-  for (const auto* path : {&options.row_tree_path, &options.col_tree_path}) {
+  for (const auto* path : {&options.clustering.row_tree_path, &options.clustering.col_tree_path}) {
     if (!path->empty()) inputs.push_back(*path);
   }
   for (const std::string& path : ExtrasInputs(options.extras)) inputs.push_back(path);
@@ -131,20 +131,20 @@ int Run(int argc, const char* const* argv) {
   RequireKnownFormat(options.picture, options.picture_path);
 
   Table table = ReadTableFile(options.input, options.read);
-  progress.Enable(options.quiet, table.rows, table.cols, options.optimal_order);
+  progress.Enable(options.quiet, table.rows, table.cols, options.clustering.optimal_order);
   progress.Phase("read " + std::to_string(table.rows) + " x " + std::to_string(table.cols) +
                  " matrix");
   const std::string name = options.input == "-" ? "<stdin>" : options.input;
   const std::size_t missing = table.missing.size();
   HandleMissing(table, name,
-                options.impute_row_mean ? MissingPolicy::kImputeRowMean
-                : options.independent   ? MissingPolicy::kPairwise
-                                        : MissingPolicy::kRefuse);
-  Scale(table, options.scaling);
+                options.clustering.impute_row_mean ? MissingPolicy::kImputeRowMean
+                : options.clustering.independent   ? MissingPolicy::kPairwise
+                                                   : MissingPolicy::kRefuse);
+  Scale(table, options.clustering.scaling);
   PictureExtras extras = PrepareExtras(options, table);
 
   progress.Phase("clustering");
-  const Clustering clustering = ClusterTable(table, options);
+  const Clustering clustering = ClusterTable(table, options.clustering);
   progress.Phase("drawing");
 
   Drawing drawing;
@@ -152,7 +152,7 @@ int Run(int argc, const char* const* argv) {
   if (missing > 0) {
     drawing.notes.push_back(
         std::to_string(missing) +
-        (options.impute_row_mean
+        (options.clustering.impute_row_mean
              ? " missing values imputed by their row's mean"
              : std::string(" missing values, skipped pair by pair, drawn ") + kMissingColourName));
   }
@@ -168,7 +168,8 @@ int Run(int argc, const char* const* argv) {
   drawing.extras = std::move(extras);
 
   WriteMap(outputs.stream(picture), table, clustering, options, drawing);
-  if (json >= 0) WriteJson(outputs.stream(json), table, clustering, options);
+  if (json >= 0)
+    WriteJson(outputs.stream(json), table, clustering, options.clustering, options.input);
   if (csv >= 0) WriteReorderedCsv(outputs.stream(csv), table, clustering);
   WriteTreeExports(exports, table, clustering, outputs);
   outputs.Commit();

@@ -39,7 +39,7 @@ bool IsPermutation(const std::vector<int>& order) {
   return true;
 }
 
-Distances DimensionDistances(const Table& table, bool rows, const DimensionOptions& d,
+Distances DimensionDistances(const Table& table, bool rows, const DimensionRequest& d,
                              int threads) {
   const int count = rows ? table.rows : table.cols;
   if (!d.distances_path.empty()) {
@@ -71,14 +71,14 @@ Distances DimensionDistances(const Table& table, bool rows, const DimensionOptio
   return distances;
 }
 
-void ClusterDimension(Hierarchy& h, Distances& distances, const Options& options,
+void ClusterDimension(Hierarchy& h, Distances& distances, const ClusteringRequest& request,
                       const char* what) {
   const int n = h.leaves;
   std::vector<int> merge(2 * Size(n - 1));
   std::vector<double> height(Size(n - 1));
   h.order.assign(Size(n), 0);
-  ClusterDistances(&n, &options.linkage_code, distances.data(), merge.data(), height.data(),
-                   h.order.data(), &options.threads);
+  ClusterDistances(&n, &request.linkage_code, distances.data(), merge.data(), height.data(),
+                   h.order.data(), &request.threads);
   TakeTree(h, merge, height, what);
 }
 

@@ -108,8 +108,8 @@ PageInput PageInputFromClustering(const Table& table, const Clustering& clusteri
   input.notes = PageNotes(notes, clustering);
   input.rows = table.rows;
   input.cols = table.cols;
-  input.method = options.method_name;
-  input.clustering = ClusteringName(options);
+  input.method = options.clustering.method_name;
+  input.clustering = ClusteringName(options.clustering);
   const ExtrasOptions& asked = options.extras;
   input.row_tree =
       TreeOf(clustering.rows, table.row_names,
@@ -126,9 +126,9 @@ PageInput PageInputFromClustering(const Table& table, const Clustering& clusteri
       input.values.push_back(table.at(row - 1, column - 1));
   }
   if (asked.numbers) input.numbers = CellNumbers(input.values, asked.number_format);
-  input.scale_title = options.scaling == Scaling::kNone
+  input.scale_title = options.clustering.scaling == Scaling::kNone
                           ? std::string("value")
-                          : std::string("z-score by ") + ScalingName(options.scaling);
+                          : std::string("z-score by ") + ScalingName(options.clustering.scaling);
   input.scale = PageScale(extras);
   input.legend = ColourLegendOf(extras.colormap, extras.scale);
   return input;

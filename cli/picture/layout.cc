@@ -204,9 +204,9 @@ void AddLegend(Picture& picture, const Clustering& clustering, const Options& op
   const double y = area.y + 18;
   legend.items.emplace_back(
       LegendText(x, y - 6,
-                 options.scaling == Scaling::kNone
+                 options.clustering.scaling == Scaling::kNone
                      ? "value"
-                     : std::string("z-score by ") + ScalingName(options.scaling)));
+                     : std::string("z-score by ") + ScalingName(options.clustering.scaling)));
   const ColourLegend key = ColourLegendOf(extras.colormap, extras.scale);
   legend.items.emplace_back(Ramp{x, y, area.width, 12, key.ramp, kLegendOutline});
   AddClipMarks(legend, key, x, y, area.width);
@@ -225,7 +225,8 @@ void AddLegend(Picture& picture, const Clustering& clustering, const Options& op
                                        std::to_string(clustering.rows.clusters) + " row x " +
                                            std::to_string(clustering.cols.clusters) +
                                            " column clusters"));
-  legend.items.emplace_back(LegendText(x, y + 58, DisplayText(options.method_name + " linkage")));
+  legend.items.emplace_back(
+      LegendText(x, y + 58, DisplayText(options.clustering.method_name + " linkage")));
 }
 
 std::vector<std::string> NoteText(const std::string& note, double picture_width,

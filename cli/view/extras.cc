@@ -37,7 +37,7 @@ PictureExtras PrepareExtras(const Options& options, const Table& table) {
   PictureExtras prepared;
   prepared.colormap = *ColorMap::Find(extras.colormap);
   prepared.scale = FitColorScale(table.values, extras.scale, prepared.colormap.kind(),
-                                 options.scaling != Scaling::kNone);
+                                 options.clustering.scaling != Scaling::kNone);
 
   CategoryColours colours;
   if (!extras.annotation_colors.empty()) {

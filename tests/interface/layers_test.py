@@ -19,11 +19,6 @@ LIBRARY = re.compile(r"target_link_libraries\((heatclust_cli_\w+)\s+(?:PUBLIC|PR
 
 # Arrows against the order that are known and being removed: (from, to).
 KNOWN_UPWARD = {
-    ("cli/clustering/clustering.h", "cli/app/options.h"),
-    ("cli/clustering/dimension_clustering.h", "cli/app/options.h"),
-    ("cli/clustering/own_dimension.h", "cli/app/options.h"),
-    ("cli/clustering/preprocess.h", "cli/app/options.h"),
-    ("cli/outputs/result_writers.h", "cli/app/options.h"),
     ("cli/page/page_input_from_clustering.h", "cli/app/options.h"),
     ("cli/picture/layers/cell_numbers.h", "cli/app/extras_options.h"),
     ("cli/picture/layout.h", "cli/app/options.h"),
