@@ -71,7 +71,7 @@ CLI::Option* Value(CLI::App& app, const char* names, const char* type, const std
 // `option` is how the user asks for `what`.
 void Names(const CLI::Option* option, Asked what) { NameAsked(what, option->get_name()); }
 
-void AddColourOptions(CLI::App& app, ExtrasOptions& o) {
+void AddColourOptions(CLI::App& app, ViewRequest& o) {
   app.option_defaults()->group("colour scale");
   Value(app, "--colormap", "NAME",
         "colours of the cells: " + MapNames() +
@@ -111,7 +111,7 @@ void AddColourOptions(CLI::App& app, ExtrasOptions& o) {
       ->excludes("--robust");
 }
 
-void AddAnnotationOptions(CLI::App& app, ExtrasOptions& o) {
+void AddAnnotationOptions(CLI::App& app, ViewRequest& o) {
   app.option_defaults()->group("annotations and labels");
   Value(app, "--row-annotations", "FILE",
         "tracks beside the rows: a CSV or TSV, first column row names, one column a track",
@@ -141,7 +141,7 @@ void AddAnnotationOptions(CLI::App& app, ExtrasOptions& o) {
         });
 }
 
-void AddCellOptions(CLI::App& app, ExtrasOptions& o) {
+void AddCellOptions(CLI::App& app, ViewRequest& o) {
   app.option_defaults()->group("cells");
   Value(app, "--gaps", "WHICH", "gaps between the clusters at the cut: rows, columns, both, none",
         [&o](const std::string& option, const std::string& v) { o.gaps = ParseGaps(option, v); });
@@ -160,7 +160,7 @@ void AddCellOptions(CLI::App& app, ExtrasOptions& o) {
         Asked::kNumberFormat);
 }
 
-void AddTreeOptions(CLI::App& app, ExtrasOptions& o) {
+void AddTreeOptions(CLI::App& app, TreeExportRequest& o) {
   app.option_defaults()->group("tree exports");
   Value(app, "--row-newick", "FILE", "also write the row tree in Newick format",
         [&o](const std::string&, const std::string& v) { o.row_newick = v; });
@@ -184,12 +184,12 @@ void AddTreeOptions(CLI::App& app, ExtrasOptions& o) {
 
 }  // namespace
 
-void AddExtrasOptions(CLI::App& app, ExtrasOptions& options) {
+void AddExtrasOptions(CLI::App& app, ViewRequest& view, TreeExportRequest& tree_exports) {
   const std::string group = app.option_defaults()->get_group();
-  AddColourOptions(app, options);
-  AddAnnotationOptions(app, options);
-  AddCellOptions(app, options);
-  AddTreeOptions(app, options);
+  AddColourOptions(app, view);
+  AddAnnotationOptions(app, view);
+  AddCellOptions(app, view);
+  AddTreeOptions(app, tree_exports);
   app.option_defaults()->group(group);
 }
 

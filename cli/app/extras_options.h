@@ -5,11 +5,8 @@
 #ifndef HEATCLUST_CLI_APP_EXTRAS_OPTIONS_H_
 #define HEATCLUST_CLI_APP_EXTRAS_OPTIONS_H_
 
-#include <string>
-
-#include "cli/view/colors/color_scale.h"
-#include "cli/view/colors/colormap.h"
-#include "cli/view/gaps.h"
+#include "cli/outputs/tree_export.h"
+#include "cli/view/view_request.h"
 
 namespace CLI {
 class App;
@@ -17,31 +14,10 @@ class App;
 
 namespace heatclust::cli {
 
-inline constexpr int kDefaultLabelChars = 32;
-
-struct ExtrasOptions {
-  std::string colormap{kDefaultColorMap};
-  ScaleOptions scale;
-  std::string row_annotations;  // file names; "" when not given
-  std::string col_annotations;
-  std::string annotation_colors;
-  std::string label_rows;  // as given: NAME,NAME,... or @FILE
-  std::string label_cols;
-  int label_chars = kDefaultLabelChars;
-  double label_font = 0;  // 0: the picture's own size
-  std::string row_newick;
-  std::string col_newick;
-  std::string cdt_prefix;  // writes PREFIX.cdt, PREFIX.gtr, PREFIX.atr
-  GapChoice gaps;
-  double gap_size = 4;
-  bool numbers = false;
-  std::string number_format = "%.2f";
-};
-
 // Declares the options on `app`, in groups of their own; each value is
 // checked as it is parsed (unknown colour map, a limit that is not a finite
 // number, a bad number format, ...), throwing InputError.
-void AddExtrasOptions(CLI::App& app, ExtrasOptions& options);
+void AddExtrasOptions(CLI::App& app, ViewRequest& view, TreeExportRequest& tree_exports);
 
 }  // namespace heatclust::cli
 

@@ -228,7 +228,7 @@ void SettleClustering(Options& options) {
 
 // A tree export needs the tree: --no-row-tree leaves none to write.
 void CheckTreeExports(const Options& options) {
-  const ExtrasOptions& e = options.extras;
+  const TreeExportRequest& e = options.tree_exports;
   if (!options.clustering.row.tree && (!e.row_newick.empty() || !e.cdt_prefix.empty())) {
     throw InputError(
         Usage("--no-row-tree leaves no row tree to export (drop --row-newick and --cdt)"));
@@ -245,8 +245,8 @@ void Finish(Options& options, const std::vector<std::string>& inputs) {
   options.input = inputs.front();
   ResolveFormat(options);
   const int to_stdout = (options.picture_path == "-") + (options.json_path == "-") +
-                        (options.csv_path == "-") + (options.extras.row_newick == "-") +
-                        (options.extras.col_newick == "-");
+                        (options.csv_path == "-") + (options.tree_exports.row_newick == "-") +
+                        (options.tree_exports.col_newick == "-");
   if (to_stdout > 1) throw InputError(Usage("only one output can go to standard output"));
   if (!options.clustering.row_cut.height && !options.clustering.row_cut.clusters) {
     options.clustering.row_cut.clusters = kDefaultRowClusters;
@@ -265,7 +265,7 @@ std::unique_ptr<CLI::App> MakeApp(Options& options, std::vector<std::string>& in
   app->footer(kFooter);
   app->allow_extras();  // unknown options are reported below, in our words
   DeclareOptions(*app, options);
-  AddExtrasOptions(*app, options.extras);
+  AddExtrasOptions(*app, options.view, options.tree_exports);
   app->add_option("INPUT", inputs, "the table to read; \"-\" for standard input")->type_name("");
   // Each pair gives the same tree's cut; which one applies must not depend
   // on the order the options are declared in.

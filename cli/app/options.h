@@ -27,7 +27,8 @@ struct Options {
   ReadOptions read;
   // The threads are the usable cores unless given.
   ClusteringRequest clustering;
-  ExtrasOptions extras;
+  ViewRequest view;
+  TreeExportRequest tree_exports;
   PictureOptions picture;
 };
 

@@ -30,8 +30,9 @@
 #include "cli/picture/layout.h"
 #include "cli/picture/write_picture.h"
 #include "cli/view/cut_note.h"
-#include "cli/view/extras.h"
+#include "cli/view/heat_map_view.h"
 #include "cli/view/missing_colour.h"
+#include "cli/view/prepared_view.h"
 
 namespace heatclust::cli {
 namespace {
@@ -86,15 +87,13 @@ std::string ClusteringNote(const Options& options) {
 // The heat map in the format asked for, complete in `out`: the interactive
 // page from the clustering itself, every other format from the one picture
 // model.
-void WriteMap(std::ostream& out, const Table& table, const Clustering& clustering,
-              const Options& options, Drawing& drawing) {
-  if (options.picture.format == Format::kHtml) {
-    WriteHtmlPage(PageInputFromClustering(table, clustering, options, drawing.extras, drawing.title,
-                                          drawing.notes),
-                  out);
+void WriteMap(std::ostream& out, const HeatMapView& view, const PictureOptions& options,
+              std::vector<std::string>& notes) {
+  if (options.format == Format::kHtml) {
+    WriteHtmlPage(PageInputFromView(view), out);
     return;
   }
-  WritePicture(out, LayOut(table, clustering, options, drawing), options.picture);
+  WritePicture(out, LayOut(view, options, notes), options);
 }
 
 int Run(int argc, const char* const* argv) {
@@ -115,7 +114,7 @@ int Run(int argc, const char* const* argv) {
   const int picture = outputs.Add(options.picture_path);
   const int json = options.json_path.empty() ? -1 : outputs.Add(options.json_path);
   const int csv = options.csv_path.empty() ? -1 : outputs.Add(options.csv_path);
-  const TreeExportOutputs exports = AddTreeExports(options.extras, outputs);
+  const TreeExportOutputs exports = AddTreeExports(options.tree_exports, outputs);
   std::vector<std::string> inputs = {options.input};
   for (const auto* d : {&options.clustering.row, &options.clustering.col}) {
     if (!d->distances_path.empty()) inputs.push_back(d->distances_path);
@@ -123,7 +122,7 @@ int Run(int argc, const char* const* argv) {
   for (const auto* path : {&options.clustering.row_tree_path, &options.clustering.col_tree_path}) {
     if (!path->empty()) inputs.push_back(*path);
   }
-  for (const std::string& path : ExtrasInputs(options.extras)) inputs.push_back(path);
+  for (const std::string& path : ViewInputs(options.view)) inputs.push_back(path);
   if (std::count(inputs.begin(), inputs.end(), "-") > 1) {
     throw InputError("standard input can be read once: give the other inputs as files");
   }
@@ -141,33 +140,40 @@ int Run(int argc, const char* const* argv) {
                 : options.clustering.independent   ? MissingPolicy::kPairwise
                                                    : MissingPolicy::kRefuse);
   Scale(table, options.clustering.scaling);
-  PictureExtras extras = PrepareExtras(options, table);
+  PreparedView prepared =
+      PrepareView(options.view, table, options.clustering.scaling != Scaling::kNone);
 
   progress.Phase("clustering");
   const Clustering clustering = ClusterTable(table, options.clustering);
   progress.Phase("drawing");
 
-  Drawing drawing;
-  drawing.title = Title(options, table);
+  ViewCaptions captions;
+  captions.title = Title(options, table);
+  captions.method = options.clustering.method_name;
+  captions.clustering = ClusteringName(options.clustering);
+  captions.scale_title = ScaleTitle(options.clustering.scaling);
+  std::vector<std::string>& notes = captions.notes;
   if (missing > 0) {
-    drawing.notes.push_back(
+    notes.push_back(
         std::to_string(missing) +
         (options.clustering.impute_row_mean
              ? " missing values imputed by their row's mean"
              : std::string(" missing values, skipped pair by pair, drawn ") + kMissingColourName));
   }
-  drawing.notes.push_back(ClusteringNote(options));
+  notes.push_back(ClusteringNote(options));
   for (const Hierarchy* h : {&clustering.rows, &clustering.cols}) {
     if (!h->from_data) continue;
-    drawing.notes.push_back(std::string(h == &clustering.rows ? "rows" : "columns") +
-                            " clustered from the data, no distances stored (--memory)");
+    notes.push_back(std::string(h == &clustering.rows ? "rows" : "columns") +
+                    " clustered from the data, no distances stored (--memory)");
   }
-  if (clustering.rows.has_tree()) drawing.notes.push_back(CutNote("rows", clustering.rows));
-  if (clustering.cols.has_tree()) drawing.notes.push_back(CutNote("columns", clustering.cols));
-  for (const std::string& note : extras.notes) drawing.notes.push_back(Worded(note));
-  drawing.extras = std::move(extras);
+  if (clustering.rows.has_tree()) notes.push_back(CutNote("rows", clustering.rows));
+  if (clustering.cols.has_tree()) notes.push_back(CutNote("columns", clustering.cols));
+  for (const std::string& note : prepared.notes) notes.push_back(Worded(note));
 
-  WriteMap(outputs.stream(picture), table, clustering, options, drawing);
+  const HeatMapView view =
+      MakeHeatMapView(table, clustering, options.view, std::move(prepared), std::move(captions));
+  std::vector<std::string> shown_notes = view.captions.notes;
+  WriteMap(outputs.stream(picture), view, options.picture, shown_notes);
   if (json >= 0)
     WriteJson(outputs.stream(json), table, clustering, options.clustering, options.input);
   if (csv >= 0) WriteReorderedCsv(outputs.stream(csv), table, clustering);
@@ -176,7 +182,7 @@ int Run(int argc, const char* const* argv) {
   progress.Phase("done");
 
   if (!options.quiet) {
-    for (const auto& note : drawing.notes) std::cerr << "heatclust: " << note << '\n';
+    for (const auto& note : shown_notes) std::cerr << "heatclust: " << note << '\n';
     for (const auto& path : outputs.Written())
       std::cerr << "heatclust: wrote " << Printable(path) << '\n';
   }

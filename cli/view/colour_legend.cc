@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/view/colour_legend.h"
 
-#include "cli/picture/layers/geometry.h"
 #include "cli/view/colour_scale.h"
 #include "cli/view/legend_ticks.h"
 #include "cli/view/text.h"

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "cli/picture/picture.h"
 #include "cli/view/colors/color_scale.h"
 #include "cli/view/colors/colormap.h"
+#include "cli/view/colors/rgb.h"
 #include "cli/view/missing_colour.h"
 
 namespace heatclust::cli {
