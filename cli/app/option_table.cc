@@ -15,6 +15,7 @@
 
 #include "cli/app/option_words.h"
 #include "cli/base/input_error.h"
+#include "cli/base/number_format.h"
 #include "cli/base/printable.h"
 
 namespace heatclust::cli {
@@ -25,7 +26,7 @@ std::string Usage(const std::string& problem) {
 
 namespace {
 
-double ParseHeight(const std::string& option, const std::string& text) {
+double ParseFinite(const std::string& option, const std::string& text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
@@ -81,6 +82,32 @@ char ParseDelimiter(const std::string& text) {
   if (text.size() == 1 && text[0] != '"' && text[0] != '\n' && text[0] != '\r') return text[0];
   throw InputError(Usage("--delimiter takes one character, tab, comma, semicolon or space, not " +
                          Quoted(text)));
+}
+
+// A number from `low` to `high`, fractions allowed.
+double ParseBounded(const std::string& option, const std::string& text, double low, double high) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      value < low || value > high) {
+    throw InputError(Usage(option + " needs a number from " + ShortestText(low) + " to " +
+                           ShortestText(high) + ", not '" + text + "'"));
+  }
+  return value;
+}
+
+std::string MapNames() {
+  std::string names;
+  for (const auto& name : ColorMap::Names()) names += (names.empty() ? "" : ", ") + name;
+  return names;
+}
+
+GapChoice ParseGaps(const std::string& option, const std::string& text) {
+  if (text == "rows") return {true, false};
+  if (text == "columns") return {false, true};
+  if (text == "both") return {true, true};
+  if (text == "none") return {false, false};
+  throw InputError(Usage(option + " takes rows, columns, both or none, not '" + text + "'"));
 }
 
 void SetMethod(Options& options, const std::string& name) {
@@ -161,7 +188,8 @@ class OptionTable {
   }
 
   // `apply` receives the option's long name (for messages) and its value.
-  void Value(const char* names, const char* type, const char* help, const char* default_value,
+  void Value(const char* names, const char* type, const std::string& help,
+             const std::string& default_value,
              const std::function<void(Options&, const std::string&, const std::string&)>& apply) {
     // The callback needs the option's long name, known once it exists.
     auto name = std::make_shared<std::string>();
@@ -175,9 +203,9 @@ class OptionTable {
         help);
     *name = option->get_name();
     std::string text = help;
-    if (*default_value != '\0') {
+    if (!default_value.empty()) {
       apply(options_, *name, default_value);
-      text += std::string(" (default: ") + default_value + ")";
+      text += " (default: " + default_value + ")";
     }
     option->description(text);
     option->type_name(type)->group(group_);
@@ -186,6 +214,15 @@ class OptionTable {
 
   // The option declared last is how the user asks for `what`.
   void Names(Asked what) { NameAsked(what, last_->get_name()); }
+
+  // The option declared last shows `value` as its default, which applies
+  // elsewhere (a default that depends on the input, say).
+  void ShownDefault(const std::string& value) {
+    last_->description(last_->get_description() + " (default: " + value + ")");
+  }
+
+  // The option declared last cannot be given with `other`.
+  void Excludes(const char* other) { last_->excludes(other); }
 
   void Group(const char* group) { group_ = group; }
 
@@ -338,23 +375,25 @@ void DeclareAll(OptionTable& table) {
             {{"row", Scaling::kRow}, {"column", Scaling::kColumn}, {"none", Scaling::kNone}});
       });
   table.Names(Asked::kScale);
-  table.Value("--row-k", "K", "cut the row tree into K clusters (default 3)", "",
+  table.Value("--row-k", "K", "cut the row tree into K clusters", "",
               [](Options& o, const std::string& name, const std::string& v) {
                 o.clustering.row_cut = {std::nullopt, ParseCount(name, v), true};
               });
+  table.ShownDefault(std::to_string(kDefaultRowClusters));
   table.Names(Asked::kRowK);
-  table.Value("--col-k", "K", "cut the column tree into K clusters (default 2)", "",
+  table.Value("--col-k", "K", "cut the column tree into K clusters", "",
               [](Options& o, const std::string& name, const std::string& v) {
                 o.clustering.col_cut = {std::nullopt, ParseCount(name, v), true};
               });
+  table.ShownDefault(std::to_string(kDefaultColumnClusters));
   table.Names(Asked::kColK);
   table.Value("--row-cut", "HEIGHT", "cut the row tree at HEIGHT instead", "",
               [](Options& o, const std::string& name, const std::string& v) {
-                o.clustering.row_cut = {ParseHeight(name, v), std::nullopt, true};
+                o.clustering.row_cut = {ParseFinite(name, v), std::nullopt, true};
               });
   table.Value("--col-cut", "HEIGHT", "cut the column tree at HEIGHT instead", "",
               [](Options& o, const std::string& name, const std::string& v) {
-                o.clustering.col_cut = {ParseHeight(name, v), std::nullopt, true};
+                o.clustering.col_cut = {ParseFinite(name, v), std::nullopt, true};
               });
   table.Value("--impute", "row-mean",
               "replace missing cells (empty, NA, NaN) by the mean of their row; without it "
@@ -413,11 +452,125 @@ void DeclareAll(OptionTable& table) {
   table.Flag("--version", "show the version and exit", [](Options& o) { o.version = true; });
 }
 
+void DeclareView(OptionTable& table) {
+  table.Group("colour scale");
+  table.Value(
+      "--colormap", "NAME",
+      "colours of the cells: " + MapNames() + "; _r reverses any; rdbu_r is blue low, red high",
+      std::string(kDefaultColorMap),
+      [](Options& o, const std::string& option, const std::string& value) {
+        const auto map = ColorMap::Find(value);
+        if (!map) {
+          throw InputError(
+              Usage(option + ": unknown colour map '" + value + "' (" + MapNames() + ")"));
+        }
+        o.view.colormap = map->name();
+      });
+  table.Value("--vmin", "X", "the value at the low end of the colour map; lower values are clipped",
+              "", [](Options& o, const std::string& option, const std::string& v) {
+                o.view.scale.vmin = ParseFinite(option, v);
+              });
+  table.Names(Asked::kVmin);
+  table.Value("--vmax", "X", "the value at the high end; higher values are clipped", "",
+              [](Options& o, const std::string& option, const std::string& v) {
+                o.view.scale.vmax = ParseFinite(option, v);
+              });
+  table.Names(Asked::kVmax);
+  table.Value("--center", "X",
+              "the value at the middle of the colour map (default: 0 for z-scores under a "
+              "diverging map)",
+              "", [](Options& o, const std::string& option, const std::string& v) {
+                o.view.scale.center = ParseFinite(option, v);
+              });
+  table.Names(Asked::kCenter);
+  table.Flag("--robust", "limits not given are the 2nd and 98th percentiles (the default)",
+             [](Options& o) { o.view.scale.robust = true; });
+  table.Flag("--no-robust", "limits not given are the minimum and maximum",
+             [](Options& o) { o.view.scale.robust = false; });
+  table.Excludes("--robust");
+
+  table.Group("annotations and labels");
+  table.Value(
+      "--row-annotations", "FILE",
+      "tracks beside the rows: a CSV or TSV, first column row names, one column a track", "",
+      [](Options& o, const std::string&, const std::string& v) { o.view.row_annotations = v; });
+  table.Value(
+      "--col-annotations", "FILE", "tracks above the columns, likewise", "",
+      [](Options& o, const std::string&, const std::string& v) { o.view.col_annotations = v; });
+  table.Value(
+      "--annotation-colors", "FILE", "colours for categories: lines track,category,#rrggbb", "",
+      [](Options& o, const std::string&, const std::string& v) { o.view.annotation_colors = v; });
+  table.Value("--label-rows", "NAMES",
+              "label only these rows: NAME,NAME,... or @FILE with one name a line", "",
+              [](Options& o, const std::string&, const std::string& v) { o.view.label_rows = v; });
+  table.Names(Asked::kLabelRows);
+  table.Value("--label-cols", "NAMES", "label only these columns, likewise", "",
+              [](Options& o, const std::string&, const std::string& v) { o.view.label_cols = v; });
+  table.Names(Asked::kLabelCols);
+  table.Value("--label-chars", "N", "cut labels to N characters",
+              std::to_string(kDefaultLabelChars),
+              [](Options& o, const std::string& option, const std::string& v) {
+                const double chars = ParseBounded(option, v, 1, 1000);
+                if (chars != std::floor(chars)) {
+                  throw InputError(Usage(option + " needs a whole number, not '" + v + "'"));
+                }
+                o.view.label_chars = static_cast<int>(chars);
+              });
+  table.Value("--label-font", "PX", "font size of the labels (default: from the cell size)", "",
+              [](Options& o, const std::string& option, const std::string& v) {
+                o.view.label_font = ParseBounded(option, v, 1, 200);
+              });
+
+  table.Group("cells");
+  table.Value("--gaps", "WHICH", "gaps between the clusters at the cut: rows, columns, both, none",
+              "", [](Options& o, const std::string& option, const std::string& v) {
+                o.view.gaps = ParseGaps(option, v);
+              });
+  table.Value("--gap-size", "PX", "width of each gap", ShortestText(kDefaultGapSize),
+              [](Options& o, const std::string& option, const std::string& v) {
+                o.view.gap_size = ParseBounded(option, v, 0, 100);
+              });
+  table.Flag("--numbers", "write each cell's value in it",
+             [](Options& o) { o.view.numbers = true; });
+  table.Value("--number-format", "FMT",
+              "printf-like format of those numbers: one %f, %e or %g conversion",
+              kDefaultNumberFormat, [](Options& o, const std::string&, const std::string& v) {
+                (void)NumberFormat::Parse(v);
+                o.view.number_format = v;
+              });
+  table.Names(Asked::kNumberFormat);
+
+  table.Group("tree exports");
+  table.Value(
+      "--row-newick", "FILE", "also write the row tree in Newick format", "",
+      [](Options& o, const std::string&, const std::string& v) { o.tree_exports.row_newick = v; });
+  table.Value(
+      "--col-newick", "FILE", "also write the column tree in Newick format", "",
+      [](Options& o, const std::string&, const std::string& v) { o.tree_exports.col_newick = v; });
+  table.Value(
+      "--cdt", "PREFIX",
+      "also write PREFIX.cdt, PREFIX.gtr and PREFIX.atr for tree viewers of expression "
+      "data",
+      "", [](Options& o, const std::string& option, const std::string& v) {
+        // The prefix is the start of three file names: one that ends
+        // in a folder would make hidden files (".cdt") inside it.
+        const std::string last = v.substr(v.find_last_of('/') + 1);
+        if (last.empty() || last == "." || last == "..") {
+          throw InputError(Usage(option + " " + Quoted(v) +
+                                 " names a folder, not the start of a file name: give e.g. " +
+                                 Quoted(v + (v.back() == '/' ? "" : "/") + "result") +
+                                 " for result.cdt, result.gtr and result.atr in it"));
+        }
+        o.tree_exports.cdt_prefix = v;
+      });
+}
+
 }  // namespace
 
 void DeclareOptions(CLI::App& app, Options& options) {
   OptionTable table(app, options);
   DeclareAll(table);
+  DeclareView(table);
 }
 
 }  // namespace heatclust::cli

@@ -265,7 +265,6 @@ std::unique_ptr<CLI::App> MakeApp(Options& options, std::vector<std::string>& in
   app->footer(kFooter);
   app->allow_extras();  // unknown options are reported below, in our words
   DeclareOptions(*app, options);
-  AddExtrasOptions(*app, options.view, options.tree_exports);
   app->add_option("INPUT", inputs, "the table to read; \"-\" for standard input")->type_name("");
   // Each pair gives the same tree's cut; which one applies must not depend
   // on the order the options are declared in.

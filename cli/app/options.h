@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "cli/app/extras_options.h"
 #include "cli/clustering/clustering_request.h"
 #include "cli/input/csv_reader.h"
+#include "cli/outputs/tree_export.h"
 #include "cli/picture/picture_options.h"
+#include "cli/view/view_request.h"
 
 namespace heatclust::cli {
 

@@ -18,8 +18,8 @@
 #include "cli/picture/layers/dendrogram_layer.h"
 #include "cli/picture/layers/gap_shift.h"
 #include "cli/picture/layers/geometry.h"
+#include "cli/view/cell_colours.h"
 #include "cli/view/colour_legend.h"
-#include "cli/view/colour_scale.h"
 #include "cli/view/figure_colours.h"
 #include "cli/view/text.h"
 
@@ -78,7 +78,7 @@ std::vector<int> BlockEnds(const std::vector<int>& starts, int slots) {
 // The cell image, one image per block between gaps, so that no pixel
 // straddles a gap (ShiftForGaps moves each block to its place).
 void AddCellImages(Group& cells, const Table& table, const Clustering& clustering,
-                   const Geometry& g, const PictureOptions& options, const ColourScale& colours,
+                   const Geometry& g, const PictureOptions& options, const CellColours& colours,
                    const MapAxes& axes) {
   const std::vector<int> column_starts =
       axes.columns.gap() > 0 ? axes.columns.cluster_starts() : std::vector<int>{0};
@@ -107,7 +107,7 @@ void AddCellImages(Group& cells, const Table& table, const Clustering& clusterin
 }
 
 void AddCells(Picture& picture, const Table& table, const Clustering& clustering, const Geometry& g,
-              const PictureOptions& options, const ColourScale& colours, const MapAxes& axes) {
+              const PictureOptions& options, const CellColours& colours, const MapAxes& axes) {
   Group& cells = picture.Add("cells");
   cells.crisp_edges = true;
   const Region& map = g.map;
@@ -332,7 +332,7 @@ Picture LayOut(const HeatMapView& view, const PictureOptions& options,
   heading.bold = true;
   picture.Add("title").items.emplace_back(std::move(heading));
 
-  const ColourScale colours(view.colormap, view.scale);
+  const CellColours colours(view.colormap, view.scale);
   const MapAxes axes = GapAxes(view, g.map);
   AddCells(picture, table, clustering, g, options, colours, axes);
   if (!view.cell_texts.empty()) AddCellNumbers(picture, view, g, colours, notes);

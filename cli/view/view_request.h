@@ -15,6 +15,8 @@
 namespace heatclust::cli {
 
 inline constexpr int kDefaultLabelChars = 32;
+inline constexpr double kDefaultGapSize = 4;
+inline constexpr char kDefaultNumberFormat[] = "%.2f";
 
 struct ViewRequest {
   std::string colormap{kDefaultColorMap};
@@ -27,9 +29,9 @@ struct ViewRequest {
   int label_chars = kDefaultLabelChars;
   double label_font = 0;  // 0: the picture's own size
   GapChoice gaps;
-  double gap_size = 4;
+  double gap_size = kDefaultGapSize;
   bool numbers = false;
-  std::string number_format = "%.2f";
+  std::string number_format = kDefaultNumberFormat;
 };
 
 }  // namespace heatclust::cli

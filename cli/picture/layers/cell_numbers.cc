@@ -11,7 +11,7 @@
 namespace heatclust::cli {
 
 void AddCellNumbers(Picture& picture, const HeatMapView& view, const Geometry& g,
-                    const ColourScale& colours, std::vector<std::string>& notes) {
+                    const CellColours& colours, std::vector<std::string>& notes) {
   const Table& table = *view.table;
   const Clustering& clustering = *view.clustering;
   const std::vector<std::string>& texts = view.cell_texts;

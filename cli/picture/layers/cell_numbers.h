@@ -9,7 +9,7 @@
 
 #include "cli/picture/layers/geometry.h"
 #include "cli/picture/picture.h"
-#include "cli/view/colour_scale.h"
+#include "cli/view/cell_colours.h"
 #include "cli/view/heat_map_view.h"
 
 namespace heatclust::cli {
@@ -17,7 +17,7 @@ namespace heatclust::cli {
 // Group cell-numbers when the longest number fits a cell at kMinLabelFont
 // or more; otherwise a note says they were left out.
 void AddCellNumbers(Picture& picture, const HeatMapView& view, const Geometry& g,
-                    const ColourScale& colours, std::vector<std::string>& notes);
+                    const CellColours& colours, std::vector<std::string>& notes);
 
 }  // namespace heatclust::cli
 
