@@ -35,13 +35,14 @@ double ParseFinite(const std::string& option, const std::string& text) {
   return value;
 }
 
+// A number from `low` to `high`, fractions allowed.
 double ParseRange(const std::string& option, const std::string& text, double low, double high) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !(value >= low) ||
       !(value <= high)) {
-    throw InputError(Usage(option + " needs a number from " + std::to_string(int(low)) + " to " +
-                           std::to_string(int(high)) + ", not " + Quoted(text)));
+    throw InputError(Usage(option + " needs a number from " + ShortestText(low) + " to " +
+                           ShortestText(high) + ", not " + Quoted(text)));
   }
   return value;
 }
@@ -84,18 +85,6 @@ char ParseDelimiter(const std::string& text) {
                          Quoted(text)));
 }
 
-// A number from `low` to `high`, fractions allowed.
-double ParseBounded(const std::string& option, const std::string& text, double low, double high) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-      value < low || value > high) {
-    throw InputError(Usage(option + " needs a number from " + ShortestText(low) + " to " +
-                           ShortestText(high) + ", not '" + text + "'"));
-  }
-  return value;
-}
-
 std::string MapNames() {
   std::string names;
   for (const auto& name : ColorMap::Names()) names += (names.empty() ? "" : ", ") + name;
@@ -107,7 +96,7 @@ GapChoice ParseGaps(const std::string& option, const std::string& text) {
   if (text == "columns") return {false, true};
   if (text == "both") return {true, true};
   if (text == "none") return {false, false};
-  throw InputError(Usage(option + " takes rows, columns, both or none, not '" + text + "'"));
+  throw InputError(Usage(option + " takes rows, columns, both or none, not " + Quoted(text)));
 }
 
 void SetMethod(Options& options, const std::string& name) {
@@ -462,7 +451,7 @@ void DeclareView(OptionTable& table) {
         const auto map = ColorMap::Find(value);
         if (!map) {
           throw InputError(
-              Usage(option + ": unknown colour map '" + value + "' (" + MapNames() + ")"));
+              Usage(option + ": unknown colour map " + Quoted(value) + " (" + MapNames() + ")"));
         }
         o.view.colormap = map->name();
       });
@@ -510,15 +499,15 @@ void DeclareView(OptionTable& table) {
   table.Value("--label-chars", "N", "cut labels to N characters",
               std::to_string(kDefaultLabelChars),
               [](Options& o, const std::string& option, const std::string& v) {
-                const double chars = ParseBounded(option, v, 1, 1000);
+                const double chars = ParseRange(option, v, 1, 1000);
                 if (chars != std::floor(chars)) {
-                  throw InputError(Usage(option + " needs a whole number, not '" + v + "'"));
+                  throw InputError(Usage(option + " needs a whole number, not " + Quoted(v)));
                 }
                 o.view.label_chars = static_cast<int>(chars);
               });
   table.Value("--label-font", "PX", "font size of the labels (default: from the cell size)", "",
               [](Options& o, const std::string& option, const std::string& v) {
-                o.view.label_font = ParseBounded(option, v, 1, 200);
+                o.view.label_font = ParseRange(option, v, 1, 200);
               });
 
   table.Group("cells");
@@ -528,7 +517,7 @@ void DeclareView(OptionTable& table) {
               });
   table.Value("--gap-size", "PX", "width of each gap", ShortestText(kDefaultGapSize),
               [](Options& o, const std::string& option, const std::string& v) {
-                o.view.gap_size = ParseBounded(option, v, 0, 100);
+                o.view.gap_size = ParseRange(option, v, 0, 100);
               });
   table.Flag("--numbers", "write each cell's value in it",
              [](Options& o) { o.view.numbers = true; });
