@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "cli/app/option_words.h"
 #include "cli/base/input_error.h"
+#include "cli/base/number_format.h"
 #include "cli/base/printable.h"
 
 namespace heatclust::cli {
@@ -24,7 +26,7 @@ std::string Usage(const std::string& problem) {
 
 namespace {
 
-double ParseHeight(const std::string& option, const std::string& text) {
+double ParseFinite(const std::string& option, const std::string& text) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
@@ -33,13 +35,14 @@ double ParseHeight(const std::string& option, const std::string& text) {
   return value;
 }
 
+// A number from `low` to `high`, fractions allowed.
 double ParseRange(const std::string& option, const std::string& text, double low, double high) {
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !(value >= low) ||
       !(value <= high)) {
-    throw InputError(Usage(option + " needs a number from " + std::to_string(int(low)) + " to " +
-                           std::to_string(int(high)) + ", not " + Quoted(text)));
+    throw InputError(Usage(option + " needs a number from " + ShortestText(low) + " to " +
+                           ShortestText(high) + ", not " + Quoted(text)));
   }
   return value;
 }
@@ -82,6 +85,20 @@ char ParseDelimiter(const std::string& text) {
                          Quoted(text)));
 }
 
+std::string MapNames() {
+  std::string names;
+  for (const auto& name : ColorMap::Names()) names += (names.empty() ? "" : ", ") + name;
+  return names;
+}
+
+GapChoice ParseGaps(const std::string& option, const std::string& text) {
+  if (text == "rows") return {true, false};
+  if (text == "columns") return {false, true};
+  if (text == "both") return {true, true};
+  if (text == "none") return {false, false};
+  throw InputError(Usage(option + " takes rows, columns, both or none, not " + Quoted(text)));
+}
+
 void SetMethod(Options& options, const std::string& name) {
   // A copy of agglomerative/internal/linkage.h's codes, checked with the
   // others by tests/interface/copies_agree_test.py.
@@ -105,9 +122,9 @@ void SetMethod(Options& options, const std::string& name) {
                            " (average, complete, single, centroid, ward, mcquitty, median, "
                            "ward.D, ward.D2)"));
   }
-  options.method_name = name;
-  options.method_code = two_way == kMethods.end() ? -1 : two_way->second;
-  options.linkage_code = ward ? kLinkages.at("ward.D2") : one_way->second;
+  options.clustering.method_name = name;
+  options.clustering.method_code = two_way == kMethods.end() ? -1 : two_way->second;
+  options.clustering.linkage_code = ward ? kLinkages.at("ward.D2") : one_way->second;
 }
 
 // RowDistances' codes, as interface/heatclust.h lists them (copies: METRICS
@@ -120,7 +137,7 @@ const std::vector<std::pair<const char*, int>>& Metrics() {
   return kMetrics;
 }
 
-void SetMetric(DimensionOptions& dimension, const std::string& option, const std::string& name) {
+void SetMetric(DimensionRequest& dimension, const std::string& option, const std::string& name) {
   dimension.metric_code = ParseChoice<int>(option, name, Metrics());
   dimension.metric_name = name;
 }
@@ -154,13 +171,14 @@ class OptionTable {
 
   void Flag(const char* names, const char* help, const std::function<void(Options&)>& apply) {
     Options& options = options_;  // the table itself ends before parsing
-    app_.add_flag_callback(
-            names, [&options, apply] { apply(options); }, help)
-        ->group(group_);
+    last_ = app_.add_flag_callback(
+                    names, [&options, apply] { apply(options); }, help)
+                ->group(group_);
   }
 
   // `apply` receives the option's long name (for messages) and its value.
-  void Value(const char* names, const char* type, const char* help, const char* default_value,
+  void Value(const char* names, const char* type, const std::string& help,
+             const std::string& default_value,
              const std::function<void(Options&, const std::string&, const std::string&)>& apply) {
     // The callback needs the option's long name, known once it exists.
     auto name = std::make_shared<std::string>();
@@ -174,13 +192,26 @@ class OptionTable {
         help);
     *name = option->get_name();
     std::string text = help;
-    if (*default_value != '\0') {
+    if (!default_value.empty()) {
       apply(options_, *name, default_value);
-      text += std::string(" (default: ") + default_value + ")";
+      text += " (default: " + default_value + ")";
     }
     option->description(text);
     option->type_name(type)->group(group_);
+    last_ = option;
   }
+
+  // The option declared last is how the user asks for `what`.
+  void Names(Asked what) { NameAsked(what, last_->get_name()); }
+
+  // The option declared last shows `value` as its default, which applies
+  // elsewhere (a default that depends on the input, say).
+  void ShownDefault(const std::string& value) {
+    last_->description(last_->get_description() + " (default: " + value + ")");
+  }
+
+  // The option declared last cannot be given with `other`.
+  void Excludes(const char* other) { last_->excludes(other); }
 
   void Group(const char* group) { group_ = group; }
 
@@ -191,6 +222,7 @@ class OptionTable {
   CLI::App& app_;
   Options& options_;
   std::string group_;
+  CLI::Option* last_ = nullptr;
 };
 
 void DeclareAll(OptionTable& table) {
@@ -214,18 +246,21 @@ void DeclareAll(OptionTable& table) {
               "", [](Options& o, const std::string& name, const std::string& v) {
                 o.picture.width = ParseRange(name, v, kMinPictureSize, kMaxPictureSize);
               });
+  table.Names(Asked::kWidth);
   table.Value("--height", "PIXELS",
               "the whole picture's height, 200 to 30000 (default: from the cells, up to 18 "
               "high)",
               "", [](Options& o, const std::string& name, const std::string& v) {
                 o.picture.height = ParseRange(name, v, kMinPictureSize, kMaxPictureSize);
               });
+  table.Names(Asked::kHeight);
   table.Value("--dpi", "DPI",
               "PNG pixels per inch, 10 to 1200, at 96 picture pixels to the inch; also the "
               "cell image's resolution in SVG and PDF",
               "96", [](Options& o, const std::string& name, const std::string& v) {
                 o.picture.dpi = ParseRange(name, v, kMinDpi, kMaxDpi);
               });
+  table.Names(Asked::kDpi);
   table.Value("--cells", "HOW",
               "auto, vector (one element per cell) or image (one embedded image); auto is "
               "image above 10000 cells",
@@ -256,6 +291,7 @@ void DeclareAll(OptionTable& table) {
              "merging the closer of the best row pair and the best column pair, on Euclidean "
              "distances with cluster means, instead of each dimension on its own",
              [](Options& o) { o.two_way_given = true; });
+  table.Names(Asked::kTwoWay);
   table.Flag("--independent",
              "cluster each dimension on its own from its dissimilarities, as R's "
              "hclust(dist(x, metric), method) does: the default, named; missing values are "
@@ -264,10 +300,12 @@ void DeclareAll(OptionTable& table) {
   table.Value("--row-tree", "FILE",
               "the rows' tree, given: Newick with branch lengths, or the JSON of --json; its "
               "leaves are the row names",
-              "",
-              [](Options& o, const std::string&, const std::string& v) { o.row_tree_path = v; });
-  table.Value("--col-tree", "FILE", "the columns' tree, given, likewise", "",
-              [](Options& o, const std::string&, const std::string& v) { o.col_tree_path = v; });
+              "", [](Options& o, const std::string&, const std::string& v) {
+                o.clustering.row_tree_path = v;
+              });
+  table.Value(
+      "--col-tree", "FILE", "the columns' tree, given, likewise", "",
+      [](Options& o, const std::string&, const std::string& v) { o.clustering.col_tree_path = v; });
   static_assert(kDataSingleFrom == 5000, "--memory's help gives the size");
   table.Value("--memory", "PATH",
               "where a dimension clustered on its own keeps its dissimilarities: stored (the "
@@ -276,84 +314,98 @@ void DeclareAll(OptionTable& table) {
               "the triangle would not fit in memory, and for single linkage from 5,000 items "
               "on, where it is faster",
               "auto", [](Options& o, const std::string& name, const std::string& v) {
-                o.memory = ParseChoice<MemoryPath>(name, v,
-                                                   {{"auto", MemoryPath::kAuto},
-                                                    {"stored", MemoryPath::kStored},
-                                                    {"data", MemoryPath::kData}});
+                o.clustering.memory = ParseChoice<MemoryPath>(name, v,
+                                                              {{"auto", MemoryPath::kAuto},
+                                                               {"stored", MemoryPath::kStored},
+                                                               {"data", MemoryPath::kData}});
               });
+  table.Names(Asked::kMemory);
   table.Value("--metric", "NAME",
               "the dissimilarity of both dimensions: euclidean, sqeuclidean, manhattan, "
               "maximum, correlation, abscorrelation, spearman, cosine (default: euclidean)",
               "", [](Options& o, const std::string& name, const std::string& v) {
                 SetMetric(o.both, name, v);
               });
-  table.Value(
-      "--row-metric", "NAME", "the rows' dissimilarity (overrides --metric)", "",
-      [](Options& o, const std::string& name, const std::string& v) { SetMetric(o.row, name, v); });
-  table.Value(
-      "--col-metric", "NAME", "the columns' dissimilarity (overrides --metric)", "",
-      [](Options& o, const std::string& name, const std::string& v) { SetMetric(o.col, name, v); });
-  table.Value(
-      "--row-distances", "FILE",
-      "the rows' dissimilarities, precomputed: a square matrix (R's lower triangle "
-      "is used) or the r(r-1)/2 values of R's dist in one row or column",
-      "", [](Options& o, const std::string&, const std::string& v) { o.row.distances_path = v; });
-  table.Value(
-      "--col-distances", "FILE", "the columns' dissimilarities, precomputed, likewise", "",
-      [](Options& o, const std::string&, const std::string& v) { o.col.distances_path = v; });
+  table.Value("--row-metric", "NAME", "the rows' dissimilarity (overrides --metric)", "",
+              [](Options& o, const std::string& name, const std::string& v) {
+                SetMetric(o.clustering.row, name, v);
+              });
+  table.Value("--col-metric", "NAME", "the columns' dissimilarity (overrides --metric)", "",
+              [](Options& o, const std::string& name, const std::string& v) {
+                SetMetric(o.clustering.col, name, v);
+              });
+  table.Value("--row-distances", "FILE",
+              "the rows' dissimilarities, precomputed: a square matrix (R's lower triangle "
+              "is used) or the r(r-1)/2 values of R's dist in one row or column",
+              "", [](Options& o, const std::string&, const std::string& v) {
+                o.clustering.row.distances_path = v;
+              });
+  table.Names(Asked::kRowDistances);
+  table.Value("--col-distances", "FILE", "the columns' dissimilarities, precomputed, likewise", "",
+              [](Options& o, const std::string&, const std::string& v) {
+                o.clustering.col.distances_path = v;
+              });
+  table.Names(Asked::kColDistances);
   table.Flag("--no-row-tree", "keep the rows in input order, with no dendrogram",
-             [](Options& o) { o.row.tree = false; });
+             [](Options& o) { o.clustering.row.tree = false; });
   table.Flag("--no-col-tree", "keep the columns in input order, with no dendrogram",
-             [](Options& o) { o.col.tree = false; });
+             [](Options& o) { o.clustering.col.tree = false; });
   table.Flag("--optimal-order",
              "flip each tree's merges into the leaf order with the least sum of "
              "dissimilarities between neighbours",
-             [](Options& o) { o.optimal_order = true; });
+             [](Options& o) { o.clustering.optimal_order = true; });
+  table.Names(Asked::kOptimalOrder);
   table.Value(
       "-s,--scale", "WHICH",
       "z-scores by row, by column, or none; applied before clustering and drawing", "none",
       [](Options& o, const std::string& name, const std::string& v) {
-        o.scaling = ParseChoice<Scaling>(
+        o.clustering.scaling = ParseChoice<Scaling>(
             name, v,
             {{"row", Scaling::kRow}, {"column", Scaling::kColumn}, {"none", Scaling::kNone}});
       });
-  table.Value("--row-k", "K", "cut the row tree into K clusters (default 3)", "",
+  table.Names(Asked::kScale);
+  table.Value("--row-k", "K", "cut the row tree into K clusters", "",
               [](Options& o, const std::string& name, const std::string& v) {
-                o.row_cut = {std::nullopt, ParseCount(name, v), true};
+                o.clustering.row_cut = {std::nullopt, ParseCount(name, v), true};
               });
-  table.Value("--col-k", "K", "cut the column tree into K clusters (default 2)", "",
+  table.ShownDefault(std::to_string(kDefaultRowClusters));
+  table.Names(Asked::kRowK);
+  table.Value("--col-k", "K", "cut the column tree into K clusters", "",
               [](Options& o, const std::string& name, const std::string& v) {
-                o.col_cut = {std::nullopt, ParseCount(name, v), true};
+                o.clustering.col_cut = {std::nullopt, ParseCount(name, v), true};
               });
+  table.ShownDefault(std::to_string(kDefaultColumnClusters));
+  table.Names(Asked::kColK);
   table.Value("--row-cut", "HEIGHT", "cut the row tree at HEIGHT instead", "",
               [](Options& o, const std::string& name, const std::string& v) {
-                o.row_cut = {ParseHeight(name, v), std::nullopt, true};
+                o.clustering.row_cut = {ParseFinite(name, v), std::nullopt, true};
               });
   table.Value("--col-cut", "HEIGHT", "cut the column tree at HEIGHT instead", "",
               [](Options& o, const std::string& name, const std::string& v) {
-                o.col_cut = {ParseHeight(name, v), std::nullopt, true};
+                o.clustering.col_cut = {ParseFinite(name, v), std::nullopt, true};
               });
   table.Value("--impute", "row-mean",
               "replace missing cells (empty, NA, NaN) by the mean of their row; without it "
               "they are skipped pair by pair, or refused under --two-way",
               "", [](Options& o, const std::string& name, const std::string& v) {
-                o.impute_row_mean = ParseChoice<bool>(name, v, {{"row-mean", true}});
+                o.clustering.impute_row_mean = ParseChoice<bool>(name, v, {{"row-mean", true}});
               });
+  table.Names(Asked::kImpute);
 
   table.Value("--heights", "distance|literal",
               "under --two-way, what the trees' heights are: each merge's distance, or the "
               "library's literal heights (the previous height held in 32 bits, a merge below "
               "it lifted to previous + 1)",
               "distance", [](Options& o, const std::string& name, const std::string& v) {
-                o.heights = ParseChoice<Heights>(
+                o.clustering.heights = ParseChoice<Heights>(
                     name, v, {{"distance", Heights::kDistance}, {"literal", Heights::kLiteral}});
               });
-  table.Defaults([](Options& o) { o.threads = UsableCores(); });
+  table.Defaults([](Options& o) { o.clustering.threads = UsableCores(); });
   table.Value("--threads", "N",
               "the most threads the clustering may use (default: the cores "
               "this process may run on)",
               "", [](Options& o, const std::string& name, const std::string& v) {
-                o.threads = ParseThreads(name, v);
+                o.clustering.threads = ParseThreads(name, v);
               });
 
   table.Group("input");
@@ -372,12 +424,14 @@ void DeclareAll(OptionTable& table) {
             name, v,
             {{"point", Decimal::kPoint}, {"comma", Decimal::kComma}, {"auto", Decimal::kAuto}});
       });
+  table.Names(Asked::kDecimal);
   table.Value("--header", "yes|no|auto",
               "first line holds column names; auto: yes when a field after the first is not a "
               "number, or when it is quoted as R quotes names",
               "auto", [](Options& o, const std::string& name, const std::string& v) {
                 o.read.header = ParsePresence(name, v);
               });
+  table.Names(Asked::kHeader);
   table.Value("--row-names", "yes|no|auto",
               "first field holds row names; auto: yes when it is not a number", "auto",
               [](Options& o, const std::string& name, const std::string& v) {
@@ -387,11 +441,125 @@ void DeclareAll(OptionTable& table) {
   table.Flag("--version", "show the version and exit", [](Options& o) { o.version = true; });
 }
 
+void DeclareView(OptionTable& table) {
+  table.Group("colour scale");
+  table.Value(
+      "--colormap", "NAME",
+      "colours of the cells: " + MapNames() + "; _r reverses any; rdbu_r is blue low, red high",
+      std::string(kDefaultColorMap),
+      [](Options& o, const std::string& option, const std::string& value) {
+        const auto map = ColorMap::Find(value);
+        if (!map) {
+          throw InputError(
+              Usage(option + ": unknown colour map " + Quoted(value) + " (" + MapNames() + ")"));
+        }
+        o.view.colormap = map->name();
+      });
+  table.Value("--vmin", "X", "the value at the low end of the colour map; lower values are clipped",
+              "", [](Options& o, const std::string& option, const std::string& v) {
+                o.view.scale.vmin = ParseFinite(option, v);
+              });
+  table.Names(Asked::kVmin);
+  table.Value("--vmax", "X", "the value at the high end; higher values are clipped", "",
+              [](Options& o, const std::string& option, const std::string& v) {
+                o.view.scale.vmax = ParseFinite(option, v);
+              });
+  table.Names(Asked::kVmax);
+  table.Value("--center", "X",
+              "the value at the middle of the colour map (default: 0 for z-scores under a "
+              "diverging map)",
+              "", [](Options& o, const std::string& option, const std::string& v) {
+                o.view.scale.center = ParseFinite(option, v);
+              });
+  table.Names(Asked::kCenter);
+  table.Flag("--robust", "limits not given are the 2nd and 98th percentiles (the default)",
+             [](Options& o) { o.view.scale.robust = true; });
+  table.Flag("--no-robust", "limits not given are the minimum and maximum",
+             [](Options& o) { o.view.scale.robust = false; });
+  table.Excludes("--robust");
+
+  table.Group("annotations and labels");
+  table.Value(
+      "--row-annotations", "FILE",
+      "tracks beside the rows: a CSV or TSV, first column row names, one column a track", "",
+      [](Options& o, const std::string&, const std::string& v) { o.view.row_annotations = v; });
+  table.Value(
+      "--col-annotations", "FILE", "tracks above the columns, likewise", "",
+      [](Options& o, const std::string&, const std::string& v) { o.view.col_annotations = v; });
+  table.Value(
+      "--annotation-colors", "FILE", "colours for categories: lines track,category,#rrggbb", "",
+      [](Options& o, const std::string&, const std::string& v) { o.view.annotation_colors = v; });
+  table.Value("--label-rows", "NAMES",
+              "label only these rows: NAME,NAME,... or @FILE with one name a line", "",
+              [](Options& o, const std::string&, const std::string& v) { o.view.label_rows = v; });
+  table.Names(Asked::kLabelRows);
+  table.Value("--label-cols", "NAMES", "label only these columns, likewise", "",
+              [](Options& o, const std::string&, const std::string& v) { o.view.label_cols = v; });
+  table.Names(Asked::kLabelCols);
+  table.Value("--label-chars", "N", "cut labels to N characters",
+              std::to_string(kDefaultLabelChars),
+              [](Options& o, const std::string& option, const std::string& v) {
+                const double chars = ParseRange(option, v, 1, 1000);
+                if (chars != std::floor(chars)) {
+                  throw InputError(Usage(option + " needs a whole number, not " + Quoted(v)));
+                }
+                o.view.label_chars = static_cast<int>(chars);
+              });
+  table.Value("--label-font", "PX", "font size of the labels (default: from the cell size)", "",
+              [](Options& o, const std::string& option, const std::string& v) {
+                o.view.label_font = ParseRange(option, v, 1, 200);
+              });
+
+  table.Group("cells");
+  table.Value("--gaps", "WHICH", "gaps between the clusters at the cut: rows, columns, both, none",
+              "", [](Options& o, const std::string& option, const std::string& v) {
+                o.view.gaps = ParseGaps(option, v);
+              });
+  table.Value("--gap-size", "PX", "width of each gap", ShortestText(kDefaultGapSize),
+              [](Options& o, const std::string& option, const std::string& v) {
+                o.view.gap_size = ParseRange(option, v, 0, 100);
+              });
+  table.Flag("--numbers", "write each cell's value in it",
+             [](Options& o) { o.view.numbers = true; });
+  table.Value("--number-format", "FMT",
+              "printf-like format of those numbers: one %f, %e or %g conversion",
+              kDefaultNumberFormat, [](Options& o, const std::string&, const std::string& v) {
+                (void)NumberFormat::Parse(v);
+                o.view.number_format = v;
+              });
+  table.Names(Asked::kNumberFormat);
+
+  table.Group("tree exports");
+  table.Value(
+      "--row-newick", "FILE", "also write the row tree in Newick format", "",
+      [](Options& o, const std::string&, const std::string& v) { o.tree_exports.row_newick = v; });
+  table.Value(
+      "--col-newick", "FILE", "also write the column tree in Newick format", "",
+      [](Options& o, const std::string&, const std::string& v) { o.tree_exports.col_newick = v; });
+  table.Value(
+      "--cdt", "PREFIX",
+      "also write PREFIX.cdt, PREFIX.gtr and PREFIX.atr for tree viewers of expression "
+      "data",
+      "", [](Options& o, const std::string& option, const std::string& v) {
+        // The prefix is the start of three file names: one that ends
+        // in a folder would make hidden files (".cdt") inside it.
+        const std::string last = v.substr(v.find_last_of('/') + 1);
+        if (last.empty() || last == "." || last == "..") {
+          throw InputError(Usage(option + " " + Quoted(v) +
+                                 " names a folder, not the start of a file name: give e.g. " +
+                                 Quoted(v + (v.back() == '/' ? "" : "/") + "result") +
+                                 " for result.cdt, result.gtr and result.atr in it"));
+        }
+        o.tree_exports.cdt_prefix = v;
+      });
+}
+
 }  // namespace
 
 void DeclareOptions(CLI::App& app, Options& options) {
   OptionTable table(app, options);
   DeclareAll(table);
+  DeclareView(table);
 }
 
 }  // namespace heatclust::cli

@@ -151,7 +151,7 @@ std::size_t CheckSpellings(const CLI::App& app, const std::vector<std::string>& 
 }
 
 // A dimension's metric: its own option, else --metric, else euclidean.
-void SettleMetric(DimensionOptions& dimension, const DimensionOptions& both) {
+void SettleMetric(DimensionRequest& dimension, const DimensionRequest& both) {
   if (!dimension.metric_name.empty()) return;
   dimension.metric_name = both.metric_name.empty() ? "euclidean" : both.metric_name;
   dimension.metric_code = both.metric_code;
@@ -159,20 +159,21 @@ void SettleMetric(DimensionOptions& dimension, const DimensionOptions& both) {
 
 // What asks for each dimension to be clustered on its own, or "".
 std::string IndependenceNeeded(const Options& options) {
-  for (const auto* d : {&options.row, &options.col}) {
-    const std::string side = d == &options.row ? "row" : "col";
+  for (const auto* d : {&options.clustering.row, &options.clustering.col}) {
+    const std::string side = d == &options.clustering.row ? "row" : "col";
     if (!d->tree) return "--no-" + side + "-tree";
     if (!d->distances_path.empty()) return "--" + side + "-distances";
     if (d->metric_code != 0) return "the " + d->metric_name + " metric";
   }
-  if (!options.row_tree_path.empty()) return "--row-tree";
-  if (!options.col_tree_path.empty()) return "--col-tree";
-  if (options.method_code < 0) return "the " + options.method_name + " method";
+  if (!options.clustering.row_tree_path.empty()) return "--row-tree";
+  if (!options.clustering.col_tree_path.empty()) return "--col-tree";
+  if (options.clustering.method_code < 0)
+    return "the " + options.clustering.method_name + " method";
   return "";
 }
 
 // A dimension kept in input order has no tree to cut, measure, order or be given.
-void CheckTreeless(const DimensionOptions& d, const Cut& cut, const std::string& tree_path,
+void CheckTreeless(const DimensionRequest& d, const Cut& cut, const std::string& tree_path,
                    const char* side) {
   const std::string given = std::string("--") + side + "-tree";
   if (!tree_path.empty() && !d.distances_path.empty()) {
@@ -191,32 +192,34 @@ void CheckTreeless(const DimensionOptions& d, const Cut& cut, const std::string&
 }
 
 void SettleClustering(Options& options) {
-  SettleMetric(options.row, options.both);
-  SettleMetric(options.col, options.both);
-  CheckTreeless(options.row, options.row_cut, options.row_tree_path, "row");
-  CheckTreeless(options.col, options.col_cut, options.col_tree_path, "col");
-  options.independent_reason = IndependenceNeeded(options);
+  SettleMetric(options.clustering.row, options.both);
+  SettleMetric(options.clustering.col, options.both);
+  CheckTreeless(options.clustering.row, options.clustering.row_cut,
+                options.clustering.row_tree_path, "row");
+  CheckTreeless(options.clustering.col, options.clustering.col_cut,
+                options.clustering.col_tree_path, "col");
+  options.clustering.independent_reason = IndependenceNeeded(options);
   if (options.two_way_given) {
     if (options.independent_given) {
       throw InputError(Usage("--two-way and --independent are two ways of clustering: give one"));
     }
-    if (!options.independent_reason.empty()) {
+    if (!options.clustering.independent_reason.empty()) {
       throw InputError(
           Usage("--two-way clusters rows and columns together on Euclidean "
                 "distances, and " +
-                options.independent_reason +
+                options.clustering.independent_reason +
                 " needs each dimension clustered on its own: drop --two-way"));
     }
-    if (options.memory != MemoryPath::kAuto) {
+    if (options.clustering.memory != MemoryPath::kAuto) {
       throw InputError(
           Usage("--memory chooses how a dimension clustered on its own keeps its "
                 "dissimilarities; the two-way clustering stores them: drop --two-way"));
     }
-    options.independent = false;
+    options.clustering.independent = false;
     return;
   }
-  options.independent = true;
-  if (options.heights == Heights::kLiteral) {
+  options.clustering.independent = true;
+  if (options.clustering.heights == Heights::kLiteral) {
     throw InputError(
         Usage("--heights literal is the two-way clustering's (add --two-way); "
               "each dimension clustered on its own has its distances as heights"));
@@ -225,12 +228,12 @@ void SettleClustering(Options& options) {
 
 // A tree export needs the tree: --no-row-tree leaves none to write.
 void CheckTreeExports(const Options& options) {
-  const ExtrasOptions& e = options.extras;
-  if (!options.row.tree && (!e.row_newick.empty() || !e.cdt_prefix.empty())) {
+  const TreeExportRequest& e = options.tree_exports;
+  if (!options.clustering.row.tree && (!e.row_newick.empty() || !e.cdt_prefix.empty())) {
     throw InputError(
         Usage("--no-row-tree leaves no row tree to export (drop --row-newick and --cdt)"));
   }
-  if (!options.col.tree && (!e.col_newick.empty() || !e.cdt_prefix.empty())) {
+  if (!options.clustering.col.tree && (!e.col_newick.empty() || !e.cdt_prefix.empty())) {
     throw InputError(
         Usage("--no-col-tree leaves no column tree to export (drop --col-newick and --cdt)"));
   }
@@ -242,14 +245,14 @@ void Finish(Options& options, const std::vector<std::string>& inputs) {
   options.input = inputs.front();
   ResolveFormat(options);
   const int to_stdout = (options.picture_path == "-") + (options.json_path == "-") +
-                        (options.csv_path == "-") + (options.extras.row_newick == "-") +
-                        (options.extras.col_newick == "-");
+                        (options.csv_path == "-") + (options.tree_exports.row_newick == "-") +
+                        (options.tree_exports.col_newick == "-");
   if (to_stdout > 1) throw InputError(Usage("only one output can go to standard output"));
-  if (!options.row_cut.height && !options.row_cut.clusters) {
-    options.row_cut.clusters = kDefaultRowClusters;
+  if (!options.clustering.row_cut.height && !options.clustering.row_cut.clusters) {
+    options.clustering.row_cut.clusters = kDefaultRowClusters;
   }
-  if (!options.col_cut.height && !options.col_cut.clusters) {
-    options.col_cut.clusters = kDefaultColumnClusters;
+  if (!options.clustering.col_cut.height && !options.clustering.col_cut.clusters) {
+    options.clustering.col_cut.clusters = kDefaultColumnClusters;
   }
   SettleClustering(options);
   CheckTreeExports(options);
@@ -262,7 +265,6 @@ std::unique_ptr<CLI::App> MakeApp(Options& options, std::vector<std::string>& in
   app->footer(kFooter);
   app->allow_extras();  // unknown options are reported below, in our words
   DeclareOptions(*app, options);
-  AddExtrasOptions(*app, options.extras);
   app->add_option("INPUT", inputs, "the table to read; \"-\" for standard input")->type_name("");
   // Each pair gives the same tree's cut; which one applies must not depend
   // on the order the options are declared in.
@@ -280,26 +282,6 @@ std::string UsageText() {
   Options options;
   std::vector<std::string> inputs;
   return MakeApp(options, inputs)->help();
-}
-
-const char* ScalingName(Scaling scaling) {
-  switch (scaling) {
-    case Scaling::kRow:
-      return "row";
-    case Scaling::kColumn:
-      return "column";
-    case Scaling::kNone:
-      break;
-  }
-  return "none";
-}
-
-const char* HeightsName(Heights heights) {
-  return heights == Heights::kLiteral ? "literal" : "distance";
-}
-
-const char* ClusteringName(const Options& options) {
-  return options.independent ? "each dimension on its own" : "two-way";
 }
 
 Options ParseOptions(int argc, const char* const* argv) {

@@ -7,16 +7,17 @@
 
 namespace heatclust::cli {
 
-double StoredShare(const Options&) { return 1.0; }
+double StoredShare(const ClusteringRequest&) { return 1.0; }
 
-void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hierarchy& h) {
-  const DimensionOptions& d = rows ? options.row : options.col;
+void ClusterOnItsOwn(const Table& table, const ClusteringRequest& request, bool rows,
+                     Hierarchy& h) {
+  const DimensionRequest& d = rows ? request.row : request.col;
   if (!d.tree) return KeepInputOrder(h);
-  Distances distances = DimensionDistances(table, rows, d, options.threads);
+  Distances distances = DimensionDistances(table, rows, d, request.threads);
   // The clustering consumes its array; the ordering needs it as it was.
-  const Distances kept = options.optimal_order ? distances : Distances();
-  ClusterDimension(h, distances, options, rows ? "rows" : "columns");
-  if (options.optimal_order) OrderOptimally(h, kept);
+  const Distances kept = request.optimal_order ? distances : Distances();
+  ClusterDimension(h, distances, request, rows ? "rows" : "columns");
+  if (request.optimal_order) OrderOptimally(h, kept);
 }
 
 }  // namespace heatclust::cli

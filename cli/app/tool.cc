@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/app/tool.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "cli/app/option_table.h"
+#include "cli/app/option_words.h"
 #include "cli/app/options.h"
 #include "cli/app/progress.h"
 #include "cli/base/input_error.h"
@@ -26,14 +30,27 @@
 #include "cli/picture/layout.h"
 #include "cli/picture/write_picture.h"
 #include "cli/view/cut_note.h"
-#include "cli/view/extras.h"
+#include "cli/view/heat_map_view.h"
 #include "cli/view/missing_colour.h"
+#include "cli/view/prepared_view.h"
 
 namespace heatclust::cli {
 namespace {
 
+// Throws InputError when the picture's format is unknown, unless `path` is
+// a device, FIFO or socket (written as SVG, as standard output is).
+void RequireKnownFormat(const PictureOptions& options, const std::string& path) {
+  if (!options.format_unknown) return;
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+    return;
+  }
+  throw InputError(Usage("cannot tell the picture's format from '" + path +
+                         "': name it .svg, .png, .pdf or .html, or give --format"));
+}
+
 // How one dimension was measured when each is clustered on its own.
-std::string Measure(const DimensionOptions& d, const std::string& tree_path, const char* what) {
+std::string Measure(const DimensionRequest& d, const std::string& tree_path, const char* what) {
   if (!d.tree) return std::string(what) + " in input order";
   if (!tree_path.empty()) return std::string(what) + " by the given tree";
   return std::string(what) + " by " +
@@ -43,42 +60,40 @@ std::string Measure(const DimensionOptions& d, const std::string& tree_path, con
 std::string Title(const Options& options, const Table& table) {
   std::string title = options.input == "-" ? std::string("standard input") : options.input;
   title += ": " + std::to_string(table.rows) + " rows x " + std::to_string(table.cols) +
-           " columns, " + options.method_name + " linkage";
-  if (options.independent) {
-    title += ", " + Measure(options.row, options.row_tree_path, "rows") + ", " +
-             Measure(options.col, options.col_tree_path, "columns");
+           " columns, " + options.clustering.method_name + " linkage";
+  if (options.clustering.independent) {
+    title += ", " + Measure(options.clustering.row, options.clustering.row_tree_path, "rows") +
+             ", " + Measure(options.clustering.col, options.clustering.col_tree_path, "columns");
   }
-  if (options.optimal_order) title += ", optimal leaf order";
-  if (options.scaling != Scaling::kNone) {
-    title += std::string(", scaled by ") + ScalingName(options.scaling);
+  if (options.clustering.optimal_order) title += ", optimal leaf order";
+  if (options.clustering.scaling != Scaling::kNone) {
+    title += std::string(", scaled by ") + ScalingName(options.clustering.scaling);
   }
   return title;
 }
 
 // Which clustering made the trees, in the words a reader of R or scipy knows.
 std::string ClusteringNote(const Options& options) {
-  if (!options.independent) {
+  if (!options.clustering.independent) {
     return "trees: two-way clustering, rows and columns merged in one sequence on cluster means";
   }
   std::string note = "trees: each dimension clustered on its own, as R's hclust";
-  if (options.method_name == "ward") note += " (ward is ward.D2)";
-  if (!options.row_tree_path.empty()) note += "; the rows' tree given";
-  if (!options.col_tree_path.empty()) note += "; the columns' tree given";
+  if (options.clustering.method_name == "ward") note += " (ward is ward.D2)";
+  if (!options.clustering.row_tree_path.empty()) note += "; the rows' tree given";
+  if (!options.clustering.col_tree_path.empty()) note += "; the columns' tree given";
   return note;
 }
 
 // The heat map in the format asked for, complete in `out`: the interactive
 // page from the clustering itself, every other format from the one picture
 // model.
-void WriteMap(std::ostream& out, const Table& table, const Clustering& clustering,
-              const Options& options, Drawing& drawing) {
-  if (options.picture.format == Format::kHtml) {
-    WriteHtmlPage(PageInputFromClustering(table, clustering, options, drawing.extras, drawing.title,
-                                          drawing.notes),
-                  out);
+void WriteMap(std::ostream& out, const HeatMapView& view, const PictureOptions& options,
+              std::vector<std::string>& notes) {
+  if (options.format == Format::kHtml) {
+    WriteHtmlPage(PageInputFromView(view), out);
     return;
   }
-  WritePicture(out, LayOut(table, clustering, options, drawing), options.picture);
+  WritePicture(out, LayOut(view, options, notes), options);
 }
 
 int Run(int argc, const char* const* argv) {
@@ -99,15 +114,15 @@ int Run(int argc, const char* const* argv) {
   const int picture = outputs.Add(options.picture_path);
   const int json = options.json_path.empty() ? -1 : outputs.Add(options.json_path);
   const int csv = options.csv_path.empty() ? -1 : outputs.Add(options.csv_path);
-  const TreeExportOutputs exports = AddTreeExports(options.extras, outputs);
+  const TreeExportOutputs exports = AddTreeExports(options.tree_exports, outputs);
   std::vector<std::string> inputs = {options.input};
-  for (const auto* d : {&options.row, &options.col}) {
+  for (const auto* d : {&options.clustering.row, &options.clustering.col}) {
     if (!d->distances_path.empty()) inputs.push_back(d->distances_path);
   }
-  for (const auto* path : {&options.row_tree_path, &options.col_tree_path}) {
+  for (const auto* path : {&options.clustering.row_tree_path, &options.clustering.col_tree_path}) {
     if (!path->empty()) inputs.push_back(*path);
   }
-  for (const std::string& path : ExtrasInputs(options.extras)) inputs.push_back(path);
+  for (const std::string& path : ViewInputs(options.view)) inputs.push_back(path);
   if (std::count(inputs.begin(), inputs.end(), "-") > 1) {
     throw InputError("standard input can be read once: give the other inputs as files");
   }
@@ -115,51 +130,59 @@ int Run(int argc, const char* const* argv) {
   RequireKnownFormat(options.picture, options.picture_path);
 
   Table table = ReadTableFile(options.input, options.read);
-  progress.Enable(options.quiet, table.rows, table.cols, options.optimal_order);
+  progress.Enable(options.quiet, table.rows, table.cols, options.clustering.optimal_order);
   progress.Phase("read " + std::to_string(table.rows) + " x " + std::to_string(table.cols) +
                  " matrix");
   const std::string name = options.input == "-" ? "<stdin>" : options.input;
   const std::size_t missing = table.missing.size();
   HandleMissing(table, name,
-                options.impute_row_mean ? MissingPolicy::kImputeRowMean
-                : options.independent   ? MissingPolicy::kPairwise
-                                        : MissingPolicy::kRefuse);
-  Scale(table, options.scaling);
-  PictureExtras extras = PrepareExtras(options, table);
+                options.clustering.impute_row_mean ? MissingPolicy::kImputeRowMean
+                : options.clustering.independent   ? MissingPolicy::kPairwise
+                                                   : MissingPolicy::kRefuse);
+  Scale(table, options.clustering.scaling);
+  PreparedView prepared =
+      PrepareView(options.view, table, options.clustering.scaling != Scaling::kNone);
 
   progress.Phase("clustering");
-  const Clustering clustering = ClusterTable(table, options);
+  const Clustering clustering = ClusterTable(table, options.clustering);
   progress.Phase("drawing");
 
-  Drawing drawing;
-  drawing.title = Title(options, table);
+  ViewCaptions captions;
+  captions.title = Title(options, table);
+  captions.method = options.clustering.method_name;
+  captions.clustering = ClusteringName(options.clustering);
+  captions.scale_title = ScaleTitle(options.clustering.scaling);
+  std::vector<std::string>& notes = captions.notes;
   if (missing > 0) {
-    drawing.notes.push_back(
+    notes.push_back(
         std::to_string(missing) +
-        (options.impute_row_mean
+        (options.clustering.impute_row_mean
              ? " missing values imputed by their row's mean"
              : std::string(" missing values, skipped pair by pair, drawn ") + kMissingColourName));
   }
-  drawing.notes.push_back(ClusteringNote(options));
+  notes.push_back(ClusteringNote(options));
   for (const Hierarchy* h : {&clustering.rows, &clustering.cols}) {
     if (!h->from_data) continue;
-    drawing.notes.push_back(std::string(h == &clustering.rows ? "rows" : "columns") +
-                            " clustered from the data, no distances stored (--memory)");
+    notes.push_back(std::string(h == &clustering.rows ? "rows" : "columns") +
+                    " clustered from the data, no distances stored (--memory)");
   }
-  if (clustering.rows.has_tree()) drawing.notes.push_back(CutNote("rows", clustering.rows));
-  if (clustering.cols.has_tree()) drawing.notes.push_back(CutNote("columns", clustering.cols));
-  drawing.notes.insert(drawing.notes.end(), extras.notes.begin(), extras.notes.end());
-  drawing.extras = std::move(extras);
+  if (clustering.rows.has_tree()) notes.push_back(CutNote("rows", clustering.rows));
+  if (clustering.cols.has_tree()) notes.push_back(CutNote("columns", clustering.cols));
+  for (const std::string& note : prepared.notes) notes.push_back(Worded(note));
 
-  WriteMap(outputs.stream(picture), table, clustering, options, drawing);
-  if (json >= 0) WriteJson(outputs.stream(json), table, clustering, options);
+  const HeatMapView view =
+      MakeHeatMapView(table, clustering, options.view, std::move(prepared), std::move(captions));
+  std::vector<std::string> shown_notes = view.captions.notes;
+  WriteMap(outputs.stream(picture), view, options.picture, shown_notes);
+  if (json >= 0)
+    WriteJson(outputs.stream(json), table, clustering, options.clustering, options.input);
   if (csv >= 0) WriteReorderedCsv(outputs.stream(csv), table, clustering);
   WriteTreeExports(exports, table, clustering, outputs);
   outputs.Commit();
   progress.Phase("done");
 
   if (!options.quiet) {
-    for (const auto& note : drawing.notes) std::cerr << "heatclust: " << note << '\n';
+    for (const auto& note : shown_notes) std::cerr << "heatclust: " << note << '\n';
     for (const auto& path : outputs.Written())
       std::cerr << "heatclust: wrote " << Printable(path) << '\n';
   }
@@ -179,13 +202,13 @@ int RunTool(int argc, const char* const* argv) {
   try {
     return Run(argc, argv);
   } catch (const InputError& error) {
-    std::cerr << "heatclust: " << error.what() << '\n';
+    std::cerr << "heatclust: " << Worded(error.what()) << '\n';
     return kExitBadInput;
   } catch (const std::bad_alloc&) {
     std::cerr << "heatclust: out of memory\n";
     return kExitFailure;
   } catch (const std::exception& error) {
-    std::cerr << "heatclust: " << error.what() << '\n';
+    std::cerr << "heatclust: " << Worded(error.what()) << '\n';
     return kExitFailure;
   }
 }

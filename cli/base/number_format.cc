@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "cli/base/asked.h"
 #include "cli/base/input_error.h"
 #include "cli/base/printable.h"
 
@@ -18,7 +19,7 @@ constexpr int kMaxPrecision = 40;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 [[noreturn]] void Refuse(std::string_view text, const std::string& problem) {
-  throw InputError("--number-format " + Quoted(text) + ": " + problem);
+  throw InputError(Named(Asked::kNumberFormat) + " " + Quoted(text) + ": " + problem);
 }
 
 // The text around the conversion is drawn in every cell and joined by line

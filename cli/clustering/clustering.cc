@@ -13,6 +13,7 @@
 #include <string>
 
 #include "agglomerative/cluster_data.h"
+#include "cli/base/asked.h"
 #include "cli/base/input_error.h"
 #include "cli/base/number_format.h"
 #include "cli/clustering/dimension_clustering.h"
@@ -35,7 +36,7 @@ double HeightForClusters(const Hierarchy& h, int k) {
 
 // R's cutree refuses a cut at a height for a tree whose heights decrease:
 // no height then separates the merges made before from those made after.
-void CheckCutByHeight(const Hierarchy& h, const char* what, const char* k_option) {
+void CheckCutByHeight(const Hierarchy& h, const char* what, const std::string& k_option) {
   const int t = h.FirstInversion();
   if (t < 0) return;
   throw InputError("cannot cut the " + std::string(what) +
@@ -48,7 +49,7 @@ void CheckCutByHeight(const Hierarchy& h, const char* what, const char* k_option
 
 void CutAndDraw(Hierarchy& h, const Cut& cut, const char* what, bool row_side) {
   if (cut.height) {
-    CheckCutByHeight(h, what, row_side ? "--row-k" : "--col-k");
+    CheckCutByHeight(h, what, Named(row_side ? Asked::kRowK : Asked::kColK));
     h.cut = *cut.height;
   } else {
     int k = *cut.clusters;
@@ -94,11 +95,10 @@ void CutAndDraw(Hierarchy& h, const Cut& cut, const char* what, bool row_side) {
 void CheckDistances(const std::vector<double>& distance) {
   const auto beyond = [](double d) { return !(std::fabs(d) <= kLargestDistance); };
   if (std::none_of(distance.begin(), distance.end(), beyond)) return;
-  throw InputError(
-      "the values are too large to cluster: a merge distance exceeds " +
-      SignificantText(kLargestDistance) +
-      ", the largest 32-bit float, in which the literal heights are held (try --scale column "
-      "or --scale row)");
+  throw InputError("the values are too large to cluster: a merge distance exceeds " +
+                   SignificantText(kLargestDistance) +
+                   ", the largest 32-bit float, in which the literal heights are held (try " +
+                   Named(Asked::kScale) + " column or " + Named(Asked::kScale) + " row)");
 }
 
 // The machine's memory in bytes, or 0 when the system does not say.
@@ -111,9 +111,9 @@ double MachineBytes() {
 
 // One dimension's stored triangle, and with --optimal-order its kept copy
 // and the ordering's 2.25 n^2 reals.
-double TriangleBytes(int count, const Options& options) {
+double TriangleBytes(int count, const ClusteringRequest& request) {
   const double square = static_cast<double>(count) * count;
-  return 8.0 * (0.5 * square + (options.optimal_order ? (0.5 + 2.25) * square : 0.0));
+  return 8.0 * (0.5 * square + (request.optimal_order ? (0.5 + 2.25) * square : 0.0));
 }
 
 // The matrix as read, the copy the library overwrites (or transposes), and
@@ -129,19 +129,21 @@ double DataPathBytes(int count, int coordinates) {
 }
 
 // Why ClusterData cannot take the dimension, or "" when it can.
-std::string DataPathRefusal(const std::vector<double>& values, const DimensionOptions& d,
-                            const Options& options) {
+std::string DataPathRefusal(const std::vector<double>& values, const DimensionRequest& d,
+                            const ClusteringRequest& request) {
   if (!d.distances_path.empty()) return "its dissimilarities are read from a file";
-  if (options.optimal_order) return "--optimal-order needs the stored dissimilarities";
-  if (!ClusterDataRuns(d.metric_code, options.linkage_code)) {
-    return options.method_name + " linkage with the " + d.metric_name +
+  if (request.optimal_order)
+    return Named(Asked::kOptimalOrder) + " needs the stored dissimilarities";
+  if (!ClusterDataRuns(d.metric_code, request.linkage_code)) {
+    return request.method_name + " linkage with the " + d.metric_name +
            " metric needs the stored dissimilarities (from the data: single with any metric, "
            "ward.D2 with euclidean, centroid and median with sqeuclidean)";
   }
-  const bool single = options.linkage_code == 2;
+  const bool single = request.linkage_code == 2;
   if (!single &&
       !std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); })) {
-    return options.method_name + " from the data needs every value present (try --impute row-mean)";
+    return request.method_name + " from the data needs every value present (try " +
+           Named(Asked::kImpute) + " row-mean)";
   }
   return "";
 }
@@ -149,16 +151,16 @@ std::string DataPathRefusal(const std::vector<double>& values, const DimensionOp
 // Asking for more memory than the machine has would not fail cleanly: the
 // allocation succeeds on credit and the process is killed once the pages
 // are touched. The refusal says what would run in what the machine has.
-void CheckMemory(const Table& table, const Options& options, bool rows_from_data,
+void CheckMemory(const Table& table, const ClusteringRequest& request, bool rows_from_data,
                  bool cols_from_data) {
   const double available = MachineBytes();
   if (available <= 0) return;
   // A dimension kept in input order, or clustered from the data, stores none.
-  const bool rows_none = rows_from_data || (options.independent && !options.row.tree);
-  const bool cols_none = cols_from_data || (options.independent && !options.col.tree);
-  const double share = StoredShare(options);
-  const double rows_stored = rows_none ? 0.0 : share * TriangleBytes(table.rows, options);
-  const double cols_stored = cols_none ? 0.0 : share * TriangleBytes(table.cols, options);
+  const bool rows_none = rows_from_data || (request.independent && !request.row.tree);
+  const bool cols_none = cols_from_data || (request.independent && !request.col.tree);
+  const double share = StoredShare(request);
+  const double rows_stored = rows_none ? 0.0 : share * TriangleBytes(table.rows, request);
+  const double cols_stored = cols_none ? 0.0 : share * TriangleBytes(table.cols, request);
   const double needed = rows_stored + cols_stored + MatrixBytes(table);
   if (needed <= available) return;
   char message[200];
@@ -170,7 +172,7 @@ void CheckMemory(const Table& table, const Options& options, bool rows_from_data
   const int count = rows_big ? table.rows : table.cols;
   const int coordinates = rows_big ? table.cols : table.rows;
   const double lighter = MatrixBytes(table) + DataPathBytes(count, coordinates) +
-                         TriangleBytes(rows_big ? table.cols : table.rows, options);
+                         TriangleBytes(rows_big ? table.cols : table.rows, request);
   char lighter_text[40];
   if (lighter >= 1e9) {
     (void)std::snprintf(lighter_text, sizeof lighter_text, "%.1f GB", lighter / 1e9);
@@ -178,11 +180,13 @@ void CheckMemory(const Table& table, const Options& options, bool rows_from_data
     (void)std::snprintf(lighter_text, sizeof lighter_text, "%.0f MB", std::ceil(lighter / 1e6));
   }
   throw std::runtime_error(
-      std::string(message) + "; from the data (--memory data, each dimension on its own) single " +
+      std::string(message) + "; from the data (" + Named(Asked::kMemory) +
+      " data, each dimension on its own) single " +
       "linkage with any metric, ward.D2 with euclidean and centroid and median with sqeuclidean " +
-      "run in about " + lighter_text + "; " + options.method_name +
-      (ClusterDataRuns(options.row.metric_code, options.linkage_code) && options.independent
-           ? " from the data needs no --optimal-order, --row-distances or missing values"
+      "run in about " + lighter_text + "; " + request.method_name +
+      (ClusterDataRuns(request.row.metric_code, request.linkage_code) && request.independent
+           ? " from the data needs no " + Named(Asked::kOptimalOrder) + ", " +
+                 Named(Asked::kRowDistances) + " or missing values"
            : " needs the distances") +
       ": heatclust-mpi, the distributed build, runs it across machines");
 }
@@ -196,19 +200,19 @@ int Hierarchy::FirstInversion() const {
   return -1;
 }
 
-bool ClusterFromData(int count, const std::vector<double>& values, const DimensionOptions& d,
-                     const Options& options, bool triangle_fits, const char* what) {
-  if (options.memory == MemoryPath::kStored || !d.tree) return false;
-  const std::string refusal = DataPathRefusal(values, d, options);
-  if (options.memory == MemoryPath::kData) {
+bool ClusterFromData(int count, const std::vector<double>& values, const DimensionRequest& d,
+                     const ClusteringRequest& request, bool triangle_fits, const char* what) {
+  if (request.memory == MemoryPath::kStored || !d.tree) return false;
+  const std::string refusal = DataPathRefusal(values, d, request);
+  if (request.memory == MemoryPath::kData) {
     if (!refusal.empty()) {
-      throw InputError("cannot cluster the " + std::string(what) +
-                       " from the data (--memory data): " + refusal);
+      throw InputError("cannot cluster the " + std::string(what) + " from the data (" +
+                       Named(Asked::kMemory) + " data): " + refusal);
     }
     return true;
   }
   if (!refusal.empty()) return false;
-  return !triangle_fits || (options.linkage_code == 2 && count >= kDataSingleFrom);
+  return !triangle_fits || (request.linkage_code == 2 && count >= kDataSingleFrom);
 }
 
 namespace {
@@ -232,7 +236,7 @@ void KeepFromFalling(std::vector<double>& height) {
 
 // Both dimensions at once with AglDistances; the trees are the dimensions'
 // parts of its one merge sequence.
-void ClusterTwoWay(const Table& table, const Options& options, Clustering& result) {
+void ClusterTwoWay(const Table& table, const ClusteringRequest& request, Clustering& result) {
   const int n = table.rows;
   const int m = table.cols;
   const int total = n + m - 2;
@@ -241,8 +245,8 @@ void ClusterTwoWay(const Table& table, const Options& options, Clustering& resul
   std::vector<int> row_order(Size(n), 0), col_order(Size(m), 0);
   std::vector<double> height(Size(total)), distance(Size(total));
   const int dims[2] = {n, m};
-  AglDistances(dimension.data(), &options.method_code, merge.data(), height.data(), distance.data(),
-               dims, row_order.data(), col_order.data(), data.data(), &options.threads);
+  AglDistances(dimension.data(), &request.method_code, merge.data(), height.data(), distance.data(),
+               dims, row_order.data(), col_order.data(), data.data(), &request.threads);
   // The entry leaves every buffer as it was when its working memory cannot be had.
   if (!IsPermutation(row_order) || !IsPermutation(col_order)) throw std::bad_alloc();
 
@@ -252,7 +256,7 @@ void ClusterTwoWay(const Table& table, const Options& options, Clustering& resul
   CheckDistances(distance);
   result.height = height;
   result.distance = distance;
-  const std::vector<double>& tree_height = options.heights == Heights::kLiteral ? height : distance;
+  const std::vector<double>& tree_height = request.heights == Heights::kLiteral ? height : distance;
   result.rows.order = row_order;
   result.cols.order = col_order;
   for (int t = 0; t < total; ++t) {
@@ -261,28 +265,29 @@ void ClusterTwoWay(const Table& table, const Options& options, Clustering& resul
     h.second.push_back(merge[Size(total + t)]);
     h.height.push_back(tree_height[Size(t)]);
   }
-  if (MonotoneTwoWay(options.method_code)) {
+  if (MonotoneTwoWay(request.method_code)) {
     KeepFromFalling(result.rows.height);
     KeepFromFalling(result.cols.height);
   }
-  if (!options.optimal_order) return;
+  if (!request.optimal_order) return;
   // The two-way trees are ordered for the plain Euclidean distances of
   // their dimension, the measure the two-way clustering starts from.
-  const DimensionOptions euclidean;
-  OrderOptimally(result.rows, DimensionDistances(table, true, euclidean, options.threads));
-  OrderOptimally(result.cols, DimensionDistances(table, false, euclidean, options.threads));
+  const DimensionRequest euclidean;
+  OrderOptimally(result.rows, DimensionDistances(table, true, euclidean, request.threads));
+  OrderOptimally(result.cols, DimensionDistances(table, false, euclidean, request.threads));
 }
 
 // ClusterData's tree of one dimension, from its items' coordinates.
 void ClusterDimensionFromData(Hierarchy& h, const std::vector<double>& values, int coordinates,
-                              const DimensionOptions& d, const Options& options, const char* what) {
+                              const DimensionRequest& d, const ClusteringRequest& request,
+                              const char* what) {
   const int n = h.leaves;
   std::vector<int> merge(2 * Size(n - 1));
   std::vector<double> height(Size(n - 1));
   h.order.assign(Size(n), 0);
   const int dims[2] = {n, coordinates};
-  ClusterData(dims, values.data(), &d.metric_code, &options.linkage_code, merge.data(),
-              height.data(), h.order.data(), &options.threads);
+  ClusterData(dims, values.data(), &d.metric_code, &request.linkage_code, merge.data(),
+              height.data(), h.order.data(), &request.threads);
   TakeTree(h, merge, height, what);
   h.from_data = true;
 }
@@ -290,51 +295,51 @@ void ClusterDimensionFromData(Hierarchy& h, const std::vector<double>& values, i
 // One dimension's tree: the one given in a file, from the data
 // (ClusterData), or clustered on its own from its dissimilarities
 // (own_dimension.h: in this process, or over MPI ranks in heatclust-mpi).
-void TreeOfDimension(const Table& table, const Options& options, bool rows, bool from_data,
-                     Hierarchy& h) {
-  const DimensionOptions& d = rows ? options.row : options.col;
-  const std::string& given = rows ? options.row_tree_path : options.col_tree_path;
+void TreeOfDimension(const Table& table, const ClusteringRequest& request, bool rows,
+                     bool from_data, Hierarchy& h) {
+  const DimensionRequest& d = rows ? request.row : request.col;
+  const std::string& given = rows ? request.row_tree_path : request.col_tree_path;
   if (d.tree && !given.empty()) {
     ReadGivenTree(h, given, rows ? table.row_names : table.col_names, rows);
-    if (options.optimal_order) {
-      OrderOptimally(h, DimensionDistances(table, rows, d, options.threads));
+    if (request.optimal_order) {
+      OrderOptimally(h, DimensionDistances(table, rows, d, request.threads));
     }
     return;
   }
   if (d.tree && from_data) {
-    if (rows) return ClusterDimensionFromData(h, table.values, table.cols, d, options, "rows");
-    return ClusterDimensionFromData(h, Transposed(table), table.rows, d, options, "columns");
+    if (rows) return ClusterDimensionFromData(h, table.values, table.cols, d, request, "rows");
+    return ClusterDimensionFromData(h, Transposed(table), table.rows, d, request, "columns");
   }
-  ClusterOnItsOwn(table, options, rows, h);
+  ClusterOnItsOwn(table, request, rows, h);
 }
 
 }  // namespace
 
-Clustering ClusterTable(const Table& table, const Options& options) {
+Clustering ClusterTable(const Table& table, const ClusteringRequest& request) {
   bool rows_from_data = false;
   bool cols_from_data = false;
-  if (options.independent) {
+  if (request.independent) {
     const double available = MachineBytes();
     const auto fits = [&](int count) {
-      return available <= 0 || TriangleBytes(count, options) + MatrixBytes(table) <= available;
+      return available <= 0 || TriangleBytes(count, request) + MatrixBytes(table) <= available;
     };
     rows_from_data =
-        ClusterFromData(table.rows, table.values, options.row, options, fits(table.rows), "rows");
-    cols_from_data = table.cols > 1 && ClusterFromData(table.cols, table.values, options.col,
-                                                       options, fits(table.cols), "columns");
+        ClusterFromData(table.rows, table.values, request.row, request, fits(table.rows), "rows");
+    cols_from_data = table.cols > 1 && ClusterFromData(table.cols, table.values, request.col,
+                                                       request, fits(table.cols), "columns");
   }
-  CheckMemory(table, options, rows_from_data, cols_from_data);
+  CheckMemory(table, request, rows_from_data, cols_from_data);
   Clustering result;
   result.rows.leaves = table.rows;
   result.cols.leaves = table.cols;
-  if (options.independent) {
-    TreeOfDimension(table, options, true, rows_from_data, result.rows);
-    TreeOfDimension(table, options, false, cols_from_data, result.cols);
+  if (request.independent) {
+    TreeOfDimension(table, request, true, rows_from_data, result.rows);
+    TreeOfDimension(table, request, false, cols_from_data, result.cols);
   } else {
-    ClusterTwoWay(table, options, result);
+    ClusterTwoWay(table, request, result);
   }
-  if (result.rows.has_tree()) CutAndDraw(result.rows, options.row_cut, "rows", true);
-  if (result.cols.has_tree()) CutAndDraw(result.cols, options.col_cut, "columns", false);
+  if (result.rows.has_tree()) CutAndDraw(result.rows, request.row_cut, "rows", true);
+  if (result.cols.has_tree()) CutAndDraw(result.cols, request.col_cut, "columns", false);
   return result;
 }
 

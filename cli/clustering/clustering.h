@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "cli/app/options.h"
 #include "cli/base/table.h"
+#include "cli/clustering/clustering_request.h"
 
 namespace heatclust::cli {
 
@@ -64,7 +64,7 @@ struct Clustering {
 // InputError when a cut asks for more clusters than there are leaves, when
 // a cut at a height meets a tree whose heights decrease, or when a merge
 // distance is beyond kLargestDistance; std::bad_alloc when memory runs out.
-Clustering ClusterTable(const Table& table, const Options& options);
+Clustering ClusterTable(const Table& table, const ClusteringRequest& request);
 
 // The literal heights remember the previous height in a 32-bit float; a
 // distance above the largest float would make them infinite.
@@ -75,8 +75,8 @@ inline constexpr double kLargestDistance = 3.4028234663852886e38;
 // data, or auto when the triangle does not fit in `available` bytes (or
 // single linkage from kDataSingleFrom items on). Throws InputError when
 // --memory data asks for what ClusterData cannot run.
-bool ClusterFromData(int count, const std::vector<double>& values, const DimensionOptions& d,
-                     const Options& options, bool triangle_fits, const char* what);
+bool ClusterFromData(int count, const std::vector<double>& values, const DimensionRequest& d,
+                     const ClusteringRequest& request, bool triangle_fits, const char* what);
 
 struct Rectangle {
   double x0, y0, x1, y1;

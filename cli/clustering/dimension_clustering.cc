@@ -10,6 +10,7 @@
 #include <numeric>
 #include <string>
 
+#include "cli/base/asked.h"
 #include "cli/base/input_error.h"
 #include "cli/input/distance_file.h"
 #include "interface/heatclust.h"
@@ -38,13 +39,13 @@ bool IsPermutation(const std::vector<int>& order) {
   return true;
 }
 
-Distances DimensionDistances(const Table& table, bool rows, const DimensionOptions& d,
+Distances DimensionDistances(const Table& table, bool rows, const DimensionRequest& d,
                              int threads) {
   const int count = rows ? table.rows : table.cols;
   if (!d.distances_path.empty()) {
-    const std::vector<double> read =
-        ReadDistanceFile(d.distances_path, count, rows ? "--row-distances" : "--col-distances",
-                         rows ? "rows" : "columns");
+    const std::vector<double> read = ReadDistanceFile(
+        d.distances_path, count, Named(rows ? Asked::kRowDistances : Asked::kColDistances),
+        rows ? "rows" : "columns");
     return Distances(read.begin(), read.end());
   }
   const std::vector<double> transposed = rows ? std::vector<double>() : Transposed(table);
@@ -70,14 +71,14 @@ Distances DimensionDistances(const Table& table, bool rows, const DimensionOptio
   return distances;
 }
 
-void ClusterDimension(Hierarchy& h, Distances& distances, const Options& options,
+void ClusterDimension(Hierarchy& h, Distances& distances, const ClusteringRequest& request,
                       const char* what) {
   const int n = h.leaves;
   std::vector<int> merge(2 * Size(n - 1));
   std::vector<double> height(Size(n - 1));
   h.order.assign(Size(n), 0);
-  ClusterDistances(&n, &options.linkage_code, distances.data(), merge.data(), height.data(),
-                   h.order.data(), &options.threads);
+  ClusterDistances(&n, &request.linkage_code, distances.data(), merge.data(), height.data(),
+                   h.order.data(), &request.threads);
   TakeTree(h, merge, height, what);
 }
 
@@ -98,8 +99,8 @@ void TakeTree(Hierarchy& h, const std::vector<int>& merge, const std::vector<dou
                    " of their merges join groups with no defined dissimilarity between them (" +
                    what +
                    " that share no present value, that are constant under a correlation, or "
-                   "whose dissimilarity exceeds the largest double); --impute row-mean or "
-                   "another metric may help");
+                   "whose dissimilarity exceeds the largest double); " +
+                   Named(Asked::kImpute) + " row-mean or another metric may help");
 }
 
 void OrderOptimally(Hierarchy& h, const Distances& distances) {

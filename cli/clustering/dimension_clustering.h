@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "cli/app/options.h"
 #include "cli/base/table.h"
 #include "cli/clustering/clustering.h"
+#include "cli/clustering/clustering_request.h"
 
 namespace heatclust::cli {
 
@@ -50,13 +50,14 @@ std::vector<double> Transposed(const Table& table);
 // The condensed dissimilarities between the rows of `table` (`rows`) or its
 // columns: read from the dimension's file, or measured by its metric with
 // missing values skipped pair by pair.
-Distances DimensionDistances(const Table& table, bool rows, const DimensionOptions& d, int threads);
+Distances DimensionDistances(const Table& table, bool rows, const DimensionRequest& d, int threads);
 
 // The tree of one dimension from its dissimilarities, which it uses as
 // working memory; leaves `order` in the tree's own leaf order. Throws
 // InputError when a merge has no finite height (items with no defined
 // dissimilarity to the rest).
-void ClusterDimension(Hierarchy& h, Distances& distances, const Options& options, const char* what);
+void ClusterDimension(Hierarchy& h, Distances& distances, const ClusteringRequest& request,
+                      const char* what);
 
 // The tree of a clustering entry's merge ((leaves - 1) x 2) and height,
 // with `h.order` as the entry left it: std::bad_alloc when the entry wrote

@@ -7,19 +7,19 @@
 #ifndef HEATCLUST_CLI_APP_OWN_DIMENSION_H_
 #define HEATCLUST_CLI_APP_OWN_DIMENSION_H_
 
-#include "cli/app/options.h"
 #include "cli/base/table.h"
 #include "cli/clustering/clustering.h"
+#include "cli/clustering/clustering_request.h"
 
 namespace heatclust::cli {
 
 // The rows' (`rows`) or the columns' tree of `table`, by the dimension's
 // metric or distance file and the linkage, into `h` (its leaves set).
-void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hierarchy& h);
+void ClusterOnItsOwn(const Table& table, const ClusteringRequest& request, bool rows, Hierarchy& h);
 
 // The part of a dimension's stored triangle that this process holds, which
 // is what its memory check counts.
-double StoredShare(const Options& options);
+double StoredShare(const ClusteringRequest& request);
 
 }  // namespace heatclust::cli
 

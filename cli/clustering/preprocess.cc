@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "cli/base/asked.h"
 #include "cli/base/input_error.h"
 #include "cli/base/printable.h"
 
@@ -70,9 +71,10 @@ void HandleMissing(Table& table, const std::string& name, MissingPolicy policy) 
     throw InputError(Printable(name) + ":" + std::to_string(first.line) + ":" +
                      std::to_string(first.field) + ": missing value " + text + " (" +
                      std::to_string(table.missing.size()) +
-                     " missing in all): the two-way clustering needs every value; pass --impute "
-                     "row-mean to replace missing values by their row's mean, or drop "
-                     "--two-way to skip them pair by pair");
+                     " missing in all): the two-way clustering needs every value; pass " +
+                     Named(Asked::kImpute) +
+                     " row-mean to replace missing values by their row's mean, or drop " +
+                     Named(Asked::kTwoWay) + " to skip them pair by pair");
   }
   std::vector<double> sums(static_cast<std::size_t>(table.rows), 0.0);
   std::vector<int> present(static_cast<std::size_t>(table.rows), 0);

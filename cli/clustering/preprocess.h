@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "cli/app/options.h"
 #include "cli/base/table.h"
+#include "cli/clustering/clustering_request.h"
 
 namespace heatclust::cli {
 

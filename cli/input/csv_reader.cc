@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/base/asked.h"
 #include "cli/base/input_error.h"
 #include "cli/base/printable.h"
 #include "cli/input/csv_fields.h"
@@ -138,14 +139,15 @@ void CheckShape(const std::vector<Record>& records, const Layout& layout, const 
 // that reads it, when one would.
 std::string Hint(const Field& field, const Record& record, const Layout& layout, bool first_line) {
   if (!layout.decimal_comma && field.text.find(',') != std::string::npos && !IsText(field, true)) {
-    return "; pass --decimal comma to read decimal commas";
+    return "; pass " + Named(Asked::kDecimal) + " comma to read decimal commas";
   }
   const auto number = [&](const Field& f) {
     return ParseCell(f.text, layout.decimal_comma).kind == CellKind::kNumber;
   };
   const auto cells = record.fields.begin() + (layout.row_names ? 1 : 0);
   if (first_line && std::none_of(cells, record.fields.end(), number)) {
-    return "; the first line looks like column names: --header yes reads it as a header";
+    return "; the first line looks like column names: " + Named(Asked::kHeader) +
+           " yes reads it as a header";
   }
   return "";
 }

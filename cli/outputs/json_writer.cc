@@ -11,18 +11,19 @@ namespace {
 // Keys stay in the order written, which reads better than sorted.
 using json = nlohmann::ordered_json;
 
-// How the dimension was clustered, in the words of the options.
-json HowJson(const Options& options, const DimensionOptions& d, const std::string& given) {
+// How the dimension was clustered, in the words of the request.
+json HowJson(const ClusteringRequest& request, const DimensionRequest& d,
+             const std::string& given) {
   const bool measured = d.tree && d.distances_path.empty() && given.empty();
   return {{"metric", !d.tree          ? json(nullptr)
                      : !given.empty() ? json("given tree")
                      : measured       ? json(d.metric_name)
                                       : json("precomputed")},
-          {"method", d.tree && given.empty() ? json(options.method_name) : json(nullptr)},
+          {"method", d.tree && given.empty() ? json(request.method_name) : json(nullptr)},
           {"given_tree", given.empty() ? json(nullptr) : json(given)},
-          {"independent", options.independent},
+          {"independent", request.independent},
           {"tree", d.tree},
-          {"optimal_order", d.tree && options.optimal_order}};
+          {"optimal_order", d.tree && request.optimal_order}};
 }
 
 json HierarchyJson(const Hierarchy& h, const std::vector<std::string>& labels, json how) {
@@ -44,7 +45,7 @@ json HierarchyJson(const Hierarchy& h, const std::vector<std::string>& labels, j
 }  // namespace
 
 void WriteJson(std::ostream& out, const Table& table, const Clustering& clustering,
-               const Options& options) {
+               const ClusteringRequest& request, const std::string& input) {
   json merges = json::array();
   for (std::size_t t = 0; t < clustering.dimension.size(); ++t) {
     merges.push_back({{"dimension", clustering.dimension[t] == 0 ? "row" : "column"},
@@ -53,7 +54,7 @@ void WriteJson(std::ostream& out, const Table& table, const Clustering& clusteri
                       {"distance", clustering.distance[t]}});
   }
   json imputed = json::array();
-  if (options.impute_row_mean) {
+  if (request.impute_row_mean) {
     for (const Cell& cell : table.missing) {
       imputed.push_back({{"row", cell.row + 1},
                          {"column", cell.column + 1},
@@ -61,24 +62,24 @@ void WriteJson(std::ostream& out, const Table& table, const Clustering& clusteri
                          {"value", table.at(cell.row, cell.column)}});
     }
   }
-  const char* policy = options.impute_row_mean ? "row-mean"
-                       : options.independent   ? "pairwise"
+  const char* policy = request.impute_row_mean ? "row-mean"
+                       : request.independent   ? "pairwise"
                                                : "refuse";
-  json document = {{"input", options.input == "-" ? "<stdin>" : options.input},
+  json document = {{"input", input == "-" ? "<stdin>" : input},
                    {"rows", table.rows},
                    {"columns", table.cols},
-                   {"method", options.method_name},
-                   {"scale", ScalingName(options.scaling)},
-                   {"clustering", ClusteringName(options)},
-                   {"independent", options.independent},
-                   {"tree_heights", HeightsName(options.heights)},
+                   {"method", request.method_name},
+                   {"scale", ScalingName(request.scaling)},
+                   {"clustering", ClusteringName(request)},
+                   {"independent", request.independent},
+                   {"tree_heights", HeightsName(request.heights)},
                    {"missing", {{"policy", policy}, {"imputed", imputed}}}};
   // One merge sequence exists only when both dimensions are clustered together.
-  if (!options.independent) document["merges"] = merges;
+  if (!request.independent) document["merges"] = merges;
   document["row_tree"] = HierarchyJson(clustering.rows, table.row_names,
-                                       HowJson(options, options.row, options.row_tree_path));
+                                       HowJson(request, request.row, request.row_tree_path));
   document["column_tree"] = HierarchyJson(clustering.cols, table.col_names,
-                                          HowJson(options, options.col, options.col_tree_path));
+                                          HowJson(request, request.col, request.col_tree_path));
   // Labels come from the file and need not be UTF-8; replace what is not.
   out << document.dump(1, ' ', false, json::error_handler_t::replace) << '\n';
 }

@@ -5,17 +5,19 @@
 #define HEATCLUST_CLI_OUTPUTS_RESULT_WRITERS_H_
 
 #include <ostream>
+#include <string>
 
-#include "cli/app/options.h"
 #include "cli/base/table.h"
 #include "cli/clustering/clustering.h"
+#include "cli/clustering/clustering_request.h"
 
 namespace heatclust::cli {
 
 // Members are numbered as R's hclust numbers them: -j the leaf j (1-based),
 // r the dimension's r-th merge. Leaf orders and memberships are 1-based.
+// `input` names the table read ("-" for standard input).
 void WriteJson(std::ostream& out, const Table& table, const Clustering& clustering,
-               const Options& options);
+               const ClusteringRequest& request, const std::string& input);
 
 // The matrix that was clustered (after imputation and scaling), rows and
 // columns in leaf order, with their labels; numbers in the shortest form

@@ -152,4 +152,31 @@ void WriteCdt(std::ostream& out, const Table& table, const Clustering& clusterin
   }
 }
 
+TreeExportOutputs AddTreeExports(const TreeExportRequest& options, Outputs& outputs) {
+  TreeExportOutputs exports;
+  if (!options.row_newick.empty()) exports.row_newick = outputs.Add(options.row_newick);
+  if (!options.col_newick.empty()) exports.col_newick = outputs.Add(options.col_newick);
+  if (!options.cdt_prefix.empty()) {
+    exports.cdt = outputs.Add(options.cdt_prefix + ".cdt");
+    exports.gtr = outputs.Add(options.cdt_prefix + ".gtr");
+    exports.atr = outputs.Add(options.cdt_prefix + ".atr");
+  }
+  return exports;
+}
+
+void WriteTreeExports(const TreeExportOutputs& exports, const Table& table,
+                      const Clustering& clustering, Outputs& outputs) {
+  if (exports.row_newick >= 0) {
+    WriteNewick(outputs.stream(exports.row_newick), clustering.rows, table.row_names);
+  }
+  if (exports.col_newick >= 0) {
+    WriteNewick(outputs.stream(exports.col_newick), clustering.cols, table.col_names);
+  }
+  if (exports.cdt >= 0) {
+    WriteCdt(outputs.stream(exports.cdt), table, clustering);
+    WriteTreeFile(outputs.stream(exports.gtr), clustering.rows, true);
+    WriteTreeFile(outputs.stream(exports.atr), clustering.cols, false);
+  }
+}
+
 }  // namespace heatclust::cli

@@ -10,6 +10,7 @@
 
 #include "cli/base/table.h"
 #include "cli/clustering/clustering.h"
+#include "cli/outputs/output_file.h"
 
 namespace heatclust::cli {
 
@@ -39,6 +40,28 @@ void WriteTreeFile(std::ostream& out, const Hierarchy& tree, bool rows);
 // values (shortest round-trip form). Tabs and line breaks in labels become
 // blanks, since the format has no quoting.
 void WriteCdt(std::ostream& out, const Table& table, const Clustering& clustering);
+
+// The tree exports asked for; "" where none is.
+struct TreeExportRequest {
+  std::string row_newick;
+  std::string col_newick;
+  std::string cdt_prefix;  // writes PREFIX.cdt, PREFIX.gtr, PREFIX.atr
+};
+
+// The tree exports' outputs, registered with Outputs before the input is
+// read; -1 where none is asked for.
+struct TreeExportOutputs {
+  int row_newick = -1;
+  int col_newick = -1;
+  int cdt = -1;
+  int gtr = -1;
+  int atr = -1;
+};
+TreeExportOutputs AddTreeExports(const TreeExportRequest& request, Outputs& outputs);
+
+// Writes the Newick and CDT/GTR/ATR files registered by AddTreeExports.
+void WriteTreeExports(const TreeExportOutputs& exports, const Table& table,
+                      const Clustering& clustering, Outputs& outputs);
 
 }  // namespace heatclust::cli
 

@@ -7,40 +7,15 @@
 #include <optional>
 #include <utility>
 
-#include "cli/base/number_format.h"
-#include "cli/picture/layers/chosen_labels.h"
-#include "cli/view/colour_legend.h"
 #include "cli/view/cut_note.h"
 
 namespace heatclust::cli {
 namespace {
 
-// The labels as the pictures draw them: every one, or the chosen ones,
-// cut to `max_chars` by the same rule, so that cut labels that coincide
-// are told apart the same way.
-void ShowLabels(PageTree& tree, const Hierarchy& h, const std::vector<std::string>& names,
-                const std::optional<LabelSelection>& chosen, int max_chars) {
-  const ShownLabels shown = LabelsToShow(names, h, chosen, static_cast<std::size_t>(max_chars));
-  tree.chosen = shown.chosen;
-  if (shown.chosen) tree.chosen_slots = shown.slots;
-  for (std::size_t k = 0; k < shown.slots.size(); ++k) {
-    const int slot = shown.slots[k];
-    if (shown.texts[k] != tree.labels[static_cast<std::size_t>(slot)]) {
-      tree.short_labels.emplace_back(slot, shown.texts[k]);
-    }
-  }
-}
-
-// One dimension as the page shows it, with what the extras options add.
-struct DimensionExtras {
-  const Annotations& annotations;
-  const std::optional<LabelSelection>& chosen;
-  int label_chars;
-  bool gaps;
-};
-
-PageTree TreeOf(const Hierarchy& h, const std::vector<std::string>& names,
-                const DimensionExtras& extras) {
+// One dimension as the page shows it: its tree, labels, tracks and gaps.
+PageTree TreeOf(const AxisView& axis) {
+  const Hierarchy& h = *axis.tree;
+  const std::vector<std::string>& names = *axis.names;
   PageTree tree;
   tree.labels.reserve(h.order.size());
   for (const int leaf : h.order) tree.labels.push_back(names[static_cast<std::size_t>(leaf - 1)]);
@@ -50,34 +25,34 @@ PageTree TreeOf(const Hierarchy& h, const std::vector<std::string>& names,
   tree.order = h.order;
   tree.cut = h.cut;
   tree.requested_clusters = h.requested_clusters;
-  for (const AnnotationTrack& track : extras.annotations.tracks) {
+  for (const AnnotationTrack& track : axis.annotations.tracks) {
     PageTree::Track shown{
         track.name, track.kind, {}, ColoursInLeafOrder(track, h.order), track.legend};
     for (const int leaf : h.order)
       shown.values.push_back(track.text[static_cast<std::size_t>(leaf - 1)]);
     tree.tracks.push_back(std::move(shown));
   }
-  ShowLabels(tree, h, names, extras.chosen, extras.label_chars);
-  tree.gaps = extras.gaps;
+  // The labels as the pictures draw them, so that cut labels that coincide
+  // are told apart the same way.
+  const ShownLabels& shown = axis.labels;
+  tree.chosen = shown.chosen;
+  if (shown.chosen) tree.chosen_slots = shown.slots;
+  for (std::size_t k = 0; k < shown.slots.size(); ++k) {
+    const int slot = shown.slots[k];
+    if (shown.texts[k] != tree.labels[static_cast<std::size_t>(slot)]) {
+      tree.short_labels.emplace_back(slot, shown.texts[k]);
+    }
+  }
+  tree.gaps = axis.gaps;
   return tree;
 }
 
-std::vector<ColourStop> PageScale(const PictureExtras& extras) {
+std::vector<ColourStop> PageScale(const HeatMapView& view) {
   std::vector<ColourStop> stops;
-  for (const ValueStop& stop : ValueStops(extras.colormap, extras.scale)) {
+  for (const ValueStop& stop : ValueStops(view.colormap, view.scale)) {
     stops.push_back({stop.value, stop.colour.red, stop.colour.green, stop.colour.blue});
   }
   return stops;
-}
-
-// Each value's number in the format asked for.
-std::vector<std::string> CellNumbers(const std::vector<double>& values,
-                                     const std::string& format_text) {
-  const NumberFormat format = NumberFormat::Parse(format_text);
-  std::vector<std::string> numbers;
-  numbers.reserve(values.size());
-  for (const double value : values) numbers.push_back(format.Format(value));
-  return numbers;
 }
 
 // The notes, the cut notes marked so that the page can rewrite them after
@@ -100,37 +75,30 @@ std::vector<PageNote> PageNotes(const std::vector<std::string>& notes,
 
 }  // namespace
 
-PageInput PageInputFromClustering(const Table& table, const Clustering& clustering,
-                                  const Options& options, const PictureExtras& extras,
-                                  const std::string& title, const std::vector<std::string>& notes) {
+PageInput PageInputFromView(const HeatMapView& view) {
+  const Table& table = *view.table;
+  const Clustering& clustering = *view.clustering;
   PageInput input;
-  input.title = title;
-  input.notes = PageNotes(notes, clustering);
+  input.title = view.captions.title;
+  input.notes = PageNotes(view.captions.notes, clustering);
   input.rows = table.rows;
   input.cols = table.cols;
-  input.method = options.method_name;
-  input.clustering = ClusteringName(options);
-  const ExtrasOptions& asked = options.extras;
-  input.row_tree =
-      TreeOf(clustering.rows, table.row_names,
-             {extras.row_annotations, extras.row_labels, asked.label_chars, asked.gaps.rows});
-  input.col_tree =
-      TreeOf(clustering.cols, table.col_names,
-             {extras.col_annotations, extras.col_labels, asked.label_chars, asked.gaps.columns});
-  input.gap_size = asked.gap_size;
-  input.label_font = asked.label_font;
+  input.method = view.captions.method;
+  input.clustering = view.captions.clustering;
+  input.row_tree = TreeOf(view.rows);
+  input.col_tree = TreeOf(view.cols);
+  input.gap_size = view.gap_size;
+  input.label_font = view.label_font;
   input.numeric_track_ramp = NumericTrackRamp();
   input.values.reserve(table.values.size());
   for (const int column : clustering.cols.order) {
     for (const int row : clustering.rows.order)
       input.values.push_back(table.at(row - 1, column - 1));
   }
-  if (asked.numbers) input.numbers = CellNumbers(input.values, asked.number_format);
-  input.scale_title = options.scaling == Scaling::kNone
-                          ? std::string("value")
-                          : std::string("z-score by ") + ScalingName(options.scaling);
-  input.scale = PageScale(extras);
-  input.legend = ColourLegendOf(extras.colormap, extras.scale);
+  input.numbers = view.cell_texts;
+  input.scale_title = view.captions.scale_title;
+  input.scale = PageScale(view);
+  input.legend = view.legend;
   return input;
 }
 

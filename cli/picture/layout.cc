@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/base/asked.h"
 #include "cli/base/input_error.h"
 #include "cli/picture/layers/annotation_layers.h"
 #include "cli/picture/layers/cell_image.h"
@@ -17,8 +18,8 @@
 #include "cli/picture/layers/dendrogram_layer.h"
 #include "cli/picture/layers/gap_shift.h"
 #include "cli/picture/layers/geometry.h"
+#include "cli/view/cell_colours.h"
 #include "cli/view/colour_legend.h"
-#include "cli/view/colour_scale.h"
 #include "cli/view/figure_colours.h"
 #include "cli/view/text.h"
 
@@ -56,13 +57,14 @@ struct MapAxes {
   GapAxis rows;
 };
 
-MapAxes GapAxes(const Clustering& clustering, const ExtrasOptions& extras, const Region& map) {
+MapAxes GapAxes(const HeatMapView& view, const Region& map) {
   MapAxes axes;
-  const GapChoice& gaps = extras.gaps;
-  if (gaps.columns) {
-    axes.columns = GapAxis(map.x, map.width, clustering.cols.limits, extras.gap_size);
+  if (view.cols.gaps) {
+    axes.columns = GapAxis(map.x, map.width, view.cols.tree->limits, view.gap_size);
   }
-  if (gaps.rows) axes.rows = GapAxis(map.y, map.height, clustering.rows.limits, extras.gap_size);
+  if (view.rows.gaps) {
+    axes.rows = GapAxis(map.y, map.height, view.rows.tree->limits, view.gap_size);
+  }
   return axes;
 }
 
@@ -76,7 +78,7 @@ std::vector<int> BlockEnds(const std::vector<int>& starts, int slots) {
 // The cell image, one image per block between gaps, so that no pixel
 // straddles a gap (ShiftForGaps moves each block to its place).
 void AddCellImages(Group& cells, const Table& table, const Clustering& clustering,
-                   const Geometry& g, const PictureOptions& options, const ColourScale& colours,
+                   const Geometry& g, const PictureOptions& options, const CellColours& colours,
                    const MapAxes& axes) {
   const std::vector<int> column_starts =
       axes.columns.gap() > 0 ? axes.columns.cluster_starts() : std::vector<int>{0};
@@ -105,7 +107,7 @@ void AddCellImages(Group& cells, const Table& table, const Clustering& clusterin
 }
 
 void AddCells(Picture& picture, const Table& table, const Clustering& clustering, const Geometry& g,
-              const PictureOptions& options, const ColourScale& colours, const MapAxes& axes) {
+              const PictureOptions& options, const CellColours& colours, const MapAxes& axes) {
   Group& cells = picture.Add("cells");
   cells.crisp_edges = true;
   const Region& map = g.map;
@@ -196,17 +198,13 @@ void AddClipMarks(Group& legend, const ColourLegend& key, double x, double y, do
   if (key.clipped_above) mark("\u25b6", x + width + 1, Anchor::kStart, key.ramp.back());
 }
 
-void AddLegend(Picture& picture, const Clustering& clustering, const Options& options,
-               const PictureExtras& extras, const Region& area) {
+void AddLegend(Picture& picture, const HeatMapView& view, const Region& area) {
+  const Clustering& clustering = *view.clustering;
   Group& legend = picture.Add("legend");
   const double x = area.x;
   const double y = area.y + 18;
-  legend.items.emplace_back(
-      LegendText(x, y - 6,
-                 options.scaling == Scaling::kNone
-                     ? "value"
-                     : std::string("z-score by ") + ScalingName(options.scaling)));
-  const ColourLegend key = ColourLegendOf(extras.colormap, extras.scale);
+  legend.items.emplace_back(LegendText(x, y - 6, view.captions.scale_title));
+  const ColourLegend& key = view.legend;
   legend.items.emplace_back(Ramp{x, y, area.width, 12, key.ramp, kLegendOutline});
   AddClipMarks(legend, key, x, y, area.width);
   for (const LegendTick& tick : key.ticks) {
@@ -224,7 +222,7 @@ void AddLegend(Picture& picture, const Clustering& clustering, const Options& op
                                        std::to_string(clustering.rows.clusters) + " row x " +
                                            std::to_string(clustering.cols.clusters) +
                                            " column clusters"));
-  legend.items.emplace_back(LegendText(x, y + 58, DisplayText(options.method_name + " linkage")));
+  legend.items.emplace_back(LegendText(x, y + 58, DisplayText(view.captions.method + " linkage")));
 }
 
 std::vector<std::string> NoteText(const std::string& note, double picture_width,
@@ -261,7 +259,7 @@ std::size_t AddNotes(Picture& picture, const std::vector<std::string>& notes, do
   return lines;
 }
 
-void AddExtras(Picture& picture, const Drawing& drawing, const Geometry& g) {
+void AddSideLayers(Picture& picture, const Drawing& drawing, const Geometry& g) {
   for (std::size_t k = 0; k < drawing.column_bars.size(); ++k) {
     drawing.column_bars[k].draw(g.column_bars[k], picture.Add(drawing.column_bars[k].id));
   }
@@ -280,47 +278,48 @@ std::size_t LateNotes(bool numbers, const ShownLabels& rows, const ShownLabels& 
          static_cast<std::size_t>(cols.chosen);
 }
 
-void NoteLabelsLeftOut(Drawing& drawing, const Geometry& g, const Table& table) {
+void NoteLabelsLeftOut(std::vector<std::string>& notes, const Geometry& g, const Table& table) {
   if (!g.row_labels) {
-    drawing.notes.push_back("row labels left out: " + std::to_string(table.rows) +
-                            " rows are too many to label legibly");
+    notes.push_back("row labels left out: " + std::to_string(table.rows) +
+                    " rows are too many to label legibly");
   }
   if (!g.col_labels) {
-    drawing.notes.push_back("column labels left out: " + std::to_string(table.cols) +
-                            " columns are too many to label legibly");
+    notes.push_back("column labels left out: " + std::to_string(table.cols) +
+                    " columns are too many to label legibly");
   }
 }
 
 }  // namespace
 
-Picture LayOut(const Table& table, const Clustering& clustering, const Options& options,
-               Drawing& drawing) {
+Picture LayOut(const HeatMapView& view, const PictureOptions& options,
+               std::vector<std::string>& added_notes) {
   const TextMeasure measure;
-  const ExtrasOptions& extras = options.extras;
-  AddAnnotationLayers(drawing, clustering.rows.order, clustering.cols.order, measure);
-  const auto chars = static_cast<std::size_t>(extras.label_chars);
-  const ShownLabels row_labels =
-      LabelsToShow(table.row_names, clustering.rows, drawing.extras.row_labels, chars);
-  const ShownLabels col_labels =
-      LabelsToShow(table.col_names, clustering.cols, drawing.extras.col_labels, chars);
-  const std::string title = DisplayText(drawing.title);
+  const Table& table = *view.table;
+  const Clustering& clustering = *view.clustering;
+  Drawing drawing;
+  AddAnnotationLayers(drawing, view.rows.annotations, view.cols.annotations, clustering.rows.order,
+                      clustering.cols.order, measure);
+  const ShownLabels& row_labels = view.rows.labels;
+  const ShownLabels& col_labels = view.cols.labels;
+  std::vector<std::string> notes = view.captions.notes;
+  const std::string title = DisplayText(view.captions.title);
   // A fixed height keeps room for the notes the layers may add, since the
   // picture cannot grow to hold them.
-  const std::size_t notes =
-      drawing.notes.size() +
-      (options.picture.height ? LateNotes(extras.numbers, row_labels, col_labels) : 0);
+  const std::size_t note_count =
+      notes.size() +
+      (options.height ? LateNotes(!view.cell_texts.empty(), row_labels, col_labels) : 0);
   GeometryInput input{
       table.rows, table.cols, &row_labels.texts, &col_labels.texts, title,
-      notes,      &drawing,   extras.label_font, row_labels.chosen, col_labels.chosen};
-  Geometry g = FitGeometry(input, options.picture, measure);
+      note_count, &drawing,   view.label_font,   row_labels.chosen, col_labels.chosen};
+  Geometry g = FitGeometry(input, options, measure);
   // Notes wrap to the picture's width, which they do not change: a second
   // fit keeps room for the lines a long note takes.
-  const std::size_t lines = NoteLines(drawing.notes, g.width, measure);
-  if (lines > drawing.notes.size()) {
-    input.notes += lines - drawing.notes.size();
-    g = FitGeometry(input, options.picture, measure);
+  const std::size_t lines = NoteLines(notes, g.width, measure);
+  if (lines > notes.size()) {
+    input.notes += lines - notes.size();
+    g = FitGeometry(input, options, measure);
   }
-  NoteLabelsLeftOut(drawing, g, table);
+  NoteLabelsLeftOut(notes, g, table);
 
   Picture picture;
   picture.width = g.width;
@@ -333,10 +332,10 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   heading.bold = true;
   picture.Add("title").items.emplace_back(std::move(heading));
 
-  const ColourScale colours(drawing.extras.colormap, drawing.extras.scale);
-  const MapAxes axes = GapAxes(clustering, extras, g.map);
-  AddCells(picture, table, clustering, g, options.picture, colours, axes);
-  if (extras.numbers) AddCellNumbers(picture, table, clustering, g, colours, extras, drawing.notes);
+  const CellColours colours(view.colormap, view.scale);
+  const MapAxes axes = GapAxes(view, g.map);
+  AddCells(picture, table, clustering, g, options, colours, axes);
+  if (!view.cell_texts.empty()) AddCellNumbers(picture, view, g, colours, notes);
   AddRectangles(picture, clustering, g.map);
   // A dimension kept in its input order (no tree) leaves its box empty.
   if (clustering.cols.has_tree()) {
@@ -346,20 +345,22 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   if (clustering.rows.has_tree()) {
     picture.groups.push_back(DendrogramLayer(clustering.rows, "row-dendrogram", true, g.row_tree));
   }
-  if (g.row_labels) AddLabels(picture, row_labels, g, true, drawing.notes);
-  if (g.col_labels) AddLabels(picture, col_labels, g, false, drawing.notes);
-  AddLegend(picture, clustering, options, drawing.extras, g.legend);
-  AddExtras(picture, drawing, g);
+  if (g.row_labels) AddLabels(picture, row_labels, g, true, notes);
+  if (g.col_labels) AddLabels(picture, col_labels, g, false, notes);
+  AddLegend(picture, view, g.legend);
+  AddSideLayers(picture, drawing, g);
   std::set<std::string> fixed = {"title", "legend"};
   for (const LegendEntry& entry : drawing.legend_entries) fixed.insert(entry.id);
   ShiftForGaps(picture, axes.columns, axes.rows, fixed);
-  const std::size_t note_lines = AddNotes(picture, drawing.notes, g.notes_y, measure);
+  const std::size_t note_lines = AddNotes(picture, notes, g.notes_y, measure);
+  const auto shown = static_cast<std::ptrdiff_t>(view.captions.notes.size());
+  added_notes.insert(added_notes.end(), notes.begin() + shown, notes.end());
   // Notes about what the layers left out come after the geometry: the
   // picture grows to hold them; a fixed height kept room for them, and is
   // refused rather than cutting a note off should that room fall short.
   const double needed = g.notes_y + kMargin + kNoteHeight * static_cast<double>(note_lines);
-  if (options.picture.height && needed > picture.height + 0.5) {
-    throw InputError("--height " + std::to_string(std::lround(picture.height)) +
+  if (options.height && needed > picture.height + 0.5) {
+    throw InputError(Named(Asked::kHeight) + " " + std::to_string(std::lround(picture.height)) +
                      " leaves no room for the notes under the picture: it needs at least " +
                      std::to_string(std::lround(std::ceil(needed))));
   }

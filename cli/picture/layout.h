@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Lays the clustered heat map out once, as a Picture every backend draws:
+// Lays the heat map's view out once, as a Picture every backend draws:
 // the cells in leaf order, the column dendrogram above and the row
 // dendrogram at the right (from the library's line matrices), the cuts,
 // the cluster rectangles, the labels, the legend, the title and the notes.
@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/app/options.h"
-#include "cli/base/table.h"
-#include "cli/clustering/clustering.h"
 #include "cli/picture/picture.h"
-#include "cli/view/extras.h"
+#include "cli/picture/picture_options.h"
+#include "cli/view/heat_map_view.h"
 
 namespace heatclust::cli {
 
@@ -40,20 +38,19 @@ struct LegendEntry {
   std::function<void(const Region&, Group&)> draw;
 };
 
+// The layers along the heat map and in the legend beyond its own parts.
 struct Drawing {
-  std::string title;
-  std::vector<std::string> notes;  // shown under the picture
   std::vector<SideBar> row_bars;
   std::vector<SideBar> column_bars;
   std::vector<LegendEntry> legend_entries;
-  PictureExtras extras;  // colour map and scale, annotation tracks, chosen labels
 };
 
-// Appends to `drawing.notes` what it leaves out (labels too many to be
-// legible). Throws InputError when --width or --height leave no room for
-// the heat map.
-Picture LayOut(const Table& table, const Clustering& clustering, const Options& options,
-               Drawing& drawing);
+// The picture of `view` at the size and resolution `options` ask for; the
+// notes under it are the view's and, appended to `notes`, those of what the
+// layout leaves out (labels too many to be legible, say). Throws InputError
+// when the width or height asked for leave no room for the heat map.
+Picture LayOut(const HeatMapView& view, const PictureOptions& options,
+               std::vector<std::string>& notes);
 
 }  // namespace heatclust::cli
 

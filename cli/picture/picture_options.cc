@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/picture/picture_options.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
-
-#include "cli/base/input_error.h"
 
 namespace heatclust::cli {
 
@@ -40,17 +36,6 @@ std::optional<Format> FormatOfPath(const std::string& path) {
     extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return FormatNamed(extension);
-}
-
-void RequireKnownFormat(const PictureOptions& options, const std::string& path) {
-  if (!options.format_unknown) return;
-  struct stat status {};
-  if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-    return;
-  }
-  throw InputError("cannot tell the picture's format from '" + path +
-                   "': name it .svg, .png, .pdf or .html, or give --format\n"
-                   "(run 'heatclust --help' for the options)");
 }
 
 }  // namespace heatclust::cli

@@ -43,10 +43,6 @@ const char* FormatName(Format format);
 // none or it is not one of the four.
 std::optional<Format> FormatOfPath(const std::string& path);
 
-// Throws InputError when the picture's format is unknown, unless `path` is
-// a device, FIFO or socket (written as SVG, as standard output is).
-void RequireKnownFormat(const PictureOptions& options, const std::string& path);
-
 }  // namespace heatclust::cli
 
 #endif  // HEATCLUST_CLI_PICTURE_PICTURE_OPTIONS_H_

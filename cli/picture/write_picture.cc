@@ -4,11 +4,21 @@
 #include <stdexcept>
 #include <string>
 
+#include "cli/base/asked.h"
 #include "cli/base/input_error.h"
 #include "cli/picture/backends/cairo_backend.h"
 #include "cli/picture/backends/svg_backend.h"
 
 namespace heatclust::cli {
+namespace {
+
+// What makes a PNG smaller.
+std::string Lower() {
+  return "lower " + Named(Asked::kDpi) + ", " + Named(Asked::kWidth) + " or " +
+         Named(Asked::kHeight) + ", or write SVG or PDF";
+}
+
+}  // namespace
 
 void WritePicture(std::ostream& out, const Picture& picture, const PictureOptions& options) {
   switch (options.format) {
@@ -21,13 +31,11 @@ void WritePicture(std::ostream& out, const Picture& picture, const PictureOption
       const std::string size = std::to_string(width) + " x " + std::to_string(height);
       if (width > kMaxPngSide || height > kMaxPngSide) {
         throw InputError("the PNG would be " + size + " pixels, more than " +
-                         std::to_string(static_cast<int>(kMaxPngSide)) +
-                         " a side: lower --dpi, --width or --height, or write SVG or PDF");
+                         std::to_string(static_cast<int>(kMaxPngSide)) + " a side: " + Lower());
       }
       if (static_cast<double>(width) * height > kMaxPngPixels) {
         throw InputError("the PNG would be " + size + " pixels, more than " +
-                         std::to_string(static_cast<long>(kMaxPngPixels)) +
-                         " in all: lower --dpi, --width or --height, or write SVG or PDF");
+                         std::to_string(static_cast<long>(kMaxPngPixels)) + " in all: " + Lower());
       }
       WritePng(out, picture, options.dpi);
       return;

@@ -19,7 +19,7 @@
 namespace heatclust::cli {
 namespace {
 
-// `source` is already printable (see extras.cc); names from the file are
+// `source` is already printable (see prepared_view.cc); names from the file are
 // quoted with their control bytes escaped, as the matrix's messages do.
 std::string Where(const std::string& source, int line) {
   return source + ":" + std::to_string(line);

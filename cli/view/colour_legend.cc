@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "cli/view/colour_legend.h"
 
-#include "cli/picture/layers/geometry.h"
-#include "cli/view/colour_scale.h"
+#include "cli/view/cell_colours.h"
 #include "cli/view/legend_ticks.h"
 #include "cli/view/text.h"
 
 namespace heatclust::cli {
 
 ColourLegend ColourLegendOf(const ColorMap& map, const ColorScale& scale) {
-  const ColourScale colours(map, scale);
+  const CellColours colours(map, scale);
   const TextMeasure measure;
   ColourLegend legend;
   legend.ramp = colours.Stops(kColourLegendStops);

@@ -17,6 +17,8 @@ namespace heatclust::cli {
 // The ramp's width in the pictures (and on the page), in picture units.
 inline constexpr double kColourLegendWidth = 130;
 inline constexpr int kColourLegendStops = 16;
+// The size of the legend's text, in which its tick labels are measured.
+inline constexpr double kLegendFont = 10;
 
 struct LegendTick {
   double at = 0;        // the tick along the ramp, 0 at its low end, 1 at its high end

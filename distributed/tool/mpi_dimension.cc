@@ -29,20 +29,23 @@ int Ranks() {
 
 // Each rank holds its share of a dimension clustered on its own; the
 // two-way clustering runs on rank 0 with all of its triangles.
-double StoredShare(const Options& options) { return options.independent ? 1.0 / Ranks() : 1.0; }
+double StoredShare(const ClusteringRequest& request) {
+  return request.independent ? 1.0 / Ranks() : 1.0;
+}
 
-void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hierarchy& h) {
-  const DimensionOptions& d = rows ? options.row : options.col;
+void ClusterOnItsOwn(const Table& table, const ClusteringRequest& request, bool rows,
+                     Hierarchy& h) {
+  const DimensionRequest& d = rows ? request.row : request.col;
   if (!d.tree) return KeepInputOrder(h);
-  if (options.optimal_order) {
+  if (request.optimal_order) {
     throw InputError(
         "--optimal-order needs every dissimilarity of a dimension on one machine; heatclust-mpi "
         "shares them out: run heatclust for it");
   }
   const char* what = rows ? "rows" : "columns";
   if (!d.distances_path.empty()) {
-    Distances distances = DimensionDistances(table, rows, d, options.threads);
-    return ClusterDimension(h, distances, options, what);
+    Distances distances = DimensionDistances(table, rows, d, request.threads);
+    return ClusterDimension(h, distances, request, what);
   }
   const std::vector<double> transposed = rows ? std::vector<double>() : Transposed(table);
   const double* items = rows ? table.values.data() : transposed.data();
@@ -56,8 +59,8 @@ void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hier
   job.dims[0] = n;
   job.dims[1] = rows ? table.cols : table.rows;
   job.metric = d.metric_code;
-  job.linkage = options.linkage_code;
-  job.threads = options.threads;
+  job.linkage = request.linkage_code;
+  job.threads = request.threads;
   distributed::AnnounceJob(job);
   const MPI_Fint world = MPI_Comm_c2f(MPI_COMM_WORLD);
   int status = 0;

@@ -285,6 +285,9 @@ HASH_COMMENTS = (".py", ".R", ".sh", ".cmake", "CMakeLists.txt", ".cmake.in", ".
                  "Makevars.in", "/configure", ".ci/run")
 FILE_KINDS = r"(?:cc|h|c|py|R|sh|md|js|mjs|css|cmake|txt|toml|json|csv|in|html)"
 NAMED_PATH = re.compile(r"(?<![\w./@:-])((?:[\w.-]+/)*[\w-][\w.-]*\." + FILE_KINDS + r")(?![\w/(-])")
+# A folder named with its trailing slash (`cli/view/colors/`); it is taken
+# for one of the tree's when its first part is a folder at the top.
+NAMED_FOLDER = re.compile(r"(?<![\w./@:-])((?:[\w-][\w.-]*/)+)(?![\w.-])")
 # Names in comments that are no file of the tree, each with its reason.
 NOT_TREE_FILES = {
     "mpi.h": "the MPI implementation's header, from the system",
@@ -324,6 +327,12 @@ def paths_named(path, text):
             for found in NAMED_PATH.findall(comment)]
 
 
+def folders_named(path, text, tops):
+    """(line, folder) of each folder of the tree a comment names."""
+    return [(number, found) for number, comment in comments(path, text)
+            for found in NAMED_FOLDER.findall(comment) if found.split("/")[0] in tops]
+
+
 def tracked_files():
     """The files Git tracks; outside a checkout, every file but build
     folders and installed node modules."""
@@ -341,6 +350,7 @@ def missing_paths():
     """(file:line, path) of each path a comment names that does not exist."""
     files = tracked_files()
     names = {os.path.basename(p) for p in files}
+    tops = {p.split("/")[0] for p in files if "/" in p}
     missing = []
     for path in files:
         if "node_modules/" in path or not ("/" + path).endswith(SLASH_COMMENTS + HASH_COMMENTS):
@@ -360,6 +370,9 @@ def missing_paths():
             elif named in names:
                 continue
             missing.append((f"{path}:{number}", named))
+        for number, named in folders_named(path, text, tops):
+            if not os.path.isdir(os.path.join(ROOT, named)):
+                missing.append((f"{path}:{number}", named))
     return missing
 
 
@@ -377,6 +390,11 @@ class PathsInComments(unittest.TestCase):
                 ("a.py", 'x = "#a.py"\n# see README.md', [(2, "README.md")])]:
             with self.subTest(text):
                 self.assertEqual(paths_named(path, text), named)
+
+    def test_the_finder_takes_folders_of_the_tree(self):
+        text = "// cells in cli/view/, reads (x/y)/ and https://a.org/b/; docs/\nint a;  // cli/"
+        self.assertEqual(folders_named("a.cc", text, {"cli", "docs"}),
+                         [(1, "cli/view/"), (1, "docs/"), (2, "cli/")])
 
 
 if __name__ == "__main__":

@@ -17,36 +17,6 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"(cli/[^"]+)"', re.M)
 FLAG = re.compile(r'"(?:[^"\\\n]|\\.)*?(?<![\w!-])--[a-z][a-z-]*(?:[^"\\\n]|\\.)*"')
 LIBRARY = re.compile(r"target_link_libraries\((heatclust_cli_\w+)\s+(?:PUBLIC|PRIVATE)?([^)]*)\)")
 
-# Arrows against the order that are known and being removed: (from, to).
-KNOWN_UPWARD = {
-    ("cli/clustering/clustering.h", "cli/app/options.h"),
-    ("cli/clustering/dimension_clustering.h", "cli/app/options.h"),
-    ("cli/clustering/own_dimension.h", "cli/app/options.h"),
-    ("cli/clustering/preprocess.h", "cli/app/options.h"),
-    ("cli/outputs/result_writers.h", "cli/app/options.h"),
-    ("cli/page/page_input_from_clustering.h", "cli/app/options.h"),
-    ("cli/picture/layers/cell_numbers.h", "cli/app/extras_options.h"),
-    ("cli/picture/layout.h", "cli/app/options.h"),
-    ("cli/view/colour_legend.cc", "cli/picture/layers/geometry.h"),
-    ("cli/view/colour_scale.h", "cli/picture/picture.h"),
-    ("cli/view/extras.cc", "cli/outputs/tree_export.h"),
-    ("cli/view/extras.h", "cli/app/options.h"),
-    ("cli/view/extras.h", "cli/outputs/output_file.h"),
-}
-# Files below cli/app/ that still word an option's name.
-KNOWN_FLAG_WORDS = {
-    "cli/base/number_format.cc",
-    "cli/clustering/clustering.cc",
-    "cli/clustering/dimension_clustering.cc",
-    "cli/clustering/preprocess.cc",
-    "cli/input/csv_reader.cc",
-    "cli/picture/layers/geometry.cc",
-    "cli/picture/layout.cc",
-    "cli/picture/picture_options.cc",
-    "cli/picture/write_picture.cc",
-    "cli/view/colors/color_scale.cc",
-    "cli/view/extras.cc",
-}
 
 
 def layer_of(path):
@@ -99,14 +69,10 @@ class Layers(unittest.TestCase):
         self.assertEqual(outside, [])
 
     def test_includes_follow_the_layer_order(self):
-        found = set(upward_includes(self.files))
-        self.assertEqual(sorted(found - set(KNOWN_UPWARD)), [])
-        self.assertEqual(sorted(set(KNOWN_UPWARD) - found), [], "mended: drop from KNOWN_UPWARD")
+        self.assertEqual(upward_includes(self.files), [])
 
     def test_only_the_command_line_names_options(self):
-        found = set(flag_words(self.files))
-        self.assertEqual(sorted(found - KNOWN_FLAG_WORDS), [])
-        self.assertEqual(sorted(KNOWN_FLAG_WORDS - found), [], "mended: drop from KNOWN_FLAG_WORDS")
+        self.assertEqual(flag_words(self.files), [])
 
     def test_libraries_link_only_layers_below(self):
         for top, _, files in os.walk(os.path.join(ROOT, "cli")):

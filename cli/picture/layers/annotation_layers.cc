@@ -114,16 +114,17 @@ LegendEntry TrackLegend(const AnnotationTrack& track, std::string id, const Text
 
 }  // namespace
 
-void AddAnnotationLayers(Drawing& drawing, const std::vector<int>& row_order,
-                         const std::vector<int>& col_order, const TextMeasure& measure) {
+void AddAnnotationLayers(Drawing& drawing, const Annotations& rows, const Annotations& cols,
+                         const std::vector<int>& row_order, const std::vector<int>& col_order,
+                         const TextMeasure& measure) {
   std::set<std::string> taken;
-  for (const AnnotationTrack& track : drawing.extras.row_annotations.tracks) {
+  for (const AnnotationTrack& track : rows.tracks) {
     drawing.row_bars.push_back(
         TrackBar(track, row_order, true, GroupId("row-annotation-", track.name, taken)));
     drawing.legend_entries.push_back(
         TrackLegend(track, GroupId("row-annotation-legend-", track.name, taken), measure));
   }
-  for (const AnnotationTrack& track : drawing.extras.col_annotations.tracks) {
+  for (const AnnotationTrack& track : cols.tracks) {
     drawing.column_bars.push_back(
         TrackBar(track, col_order, false, GroupId("column-annotation-", track.name, taken)));
     drawing.legend_entries.push_back(

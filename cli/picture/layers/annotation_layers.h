@@ -7,18 +7,20 @@
 #define HEATCLUST_CLI_PICTURE_LAYERS_ANNOTATION_LAYERS_H_
 
 #include "cli/picture/layout.h"
+#include "cli/view/annotations.h"
 #include "cli/view/text.h"
 
 namespace heatclust::cli {
 
 inline constexpr double kTrackThickness = 12;
 
-// Adds the bars and legend blocks of `drawing.extras`' tracks to `drawing`,
+// Adds the bars and legend blocks of the tracks of `rows` and `cols` to `drawing`,
 // each bar in the leaf order given (1-based leaf numbers). Their groups are
 // row-annotation-NAME, row-annotation-legend-NAME (column- likewise), the
 // name reduced to letters, digits, '.', '-' and '_'.
-void AddAnnotationLayers(Drawing& drawing, const std::vector<int>& row_order,
-                         const std::vector<int>& col_order, const TextMeasure& measure);
+void AddAnnotationLayers(Drawing& drawing, const Annotations& rows, const Annotations& cols,
+                         const std::vector<int>& row_order, const std::vector<int>& col_order,
+                         const TextMeasure& measure);
 
 }  // namespace heatclust::cli
 

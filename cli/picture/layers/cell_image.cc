@@ -28,7 +28,7 @@ int PixelOfSlot(long slot, long cells, long pixels) {
 
 Raster CellImage(const Table& table, const std::vector<int>& row_order,
                  const std::vector<int>& col_order, int max_columns, int max_rows,
-                 const ColourScale& colours) {
+                 const CellColours& colours) {
   Raster image;
   const auto rows = static_cast<int>(row_order.size());
   const auto cols = static_cast<int>(col_order.size());

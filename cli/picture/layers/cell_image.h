@@ -9,7 +9,7 @@
 
 #include "cli/base/table.h"
 #include "cli/picture/picture.h"
-#include "cli/view/colour_scale.h"
+#include "cli/view/cell_colours.h"
 
 namespace heatclust::cli {
 
@@ -22,7 +22,7 @@ int PixelOfSlot(long slot, long cells, long pixels);
 // orders (whole, or a block of the map between gaps), as at most `max_columns` x `max_rows` pixels.
 Raster CellImage(const Table& table, const std::vector<int>& row_order,
                  const std::vector<int>& col_order, int max_columns, int max_rows,
-                 const ColourScale& colours);
+                 const CellColours& colours);
 
 }  // namespace heatclust::cli
 

@@ -6,22 +6,17 @@
 #include <cstddef>
 #include <utility>
 
-#include "cli/base/number_format.h"
+#include "cli/view/text.h"
 
 namespace heatclust::cli {
 
-void AddCellNumbers(Picture& picture, const Table& table, const Clustering& clustering,
-                    const Geometry& g, const ColourScale& colours, const ExtrasOptions& extras,
-                    std::vector<std::string>& notes) {
-  const NumberFormat format = NumberFormat::Parse(extras.number_format);
-  std::vector<std::string> texts;
-  texts.reserve(table.values.size());
+void AddCellNumbers(Picture& picture, const HeatMapView& view, const Geometry& g,
+                    const CellColours& colours, std::vector<std::string>& notes) {
+  const Table& table = *view.table;
+  const Clustering& clustering = *view.clustering;
+  const std::vector<std::string>& texts = view.cell_texts;
   std::size_t longest = 1;
-  for (const double value : table.values) {
-    // A missing cell shows its grey, not "nan".
-    texts.push_back(std::isnan(value) ? std::string() : format.Format(value));
-    longest = std::max(longest, Utf8Length(texts.back()));
-  }
+  for (const std::string& text : texts) longest = std::max(longest, Utf8Length(text));
   // Digits are about 0.64 of the font size wide in DejaVu Sans.
   const double font = std::min({kMaxLabelFont, 0.6 * g.cell_height,
                                 0.9 * g.cell_width / (0.64 * static_cast<double>(longest))});
@@ -35,7 +30,7 @@ void AddCellNumbers(Picture& picture, const Table& table, const Clustering& clus
     for (int i = 0; i < table.rows; ++i) {
       const int row = clustering.rows.order[static_cast<std::size_t>(i)] - 1;
       const std::string& text =
-          texts[static_cast<std::size_t>(row) + static_cast<std::size_t>(column) * table.rows];
+          texts[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * table.rows];
       if (text.empty()) continue;
       const Rgb cell = colours(table.at(row, column));
       const double lightness = 0.2126 * cell.red + 0.7152 * cell.green + 0.0722 * cell.blue;

@@ -1,33 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The labels one side of the heat map shows: every label, or only those
-// chosen with --label-rows / --label-cols, spread apart with leader lines
-// where they would overlap.
+// The chosen labels of one side of the heat map, spread apart with leader
+// lines where they would overlap.
 #ifndef HEATCLUST_CLI_PICTURE_LAYERS_CHOSEN_LABELS_H_
 #define HEATCLUST_CLI_PICTURE_LAYERS_CHOSEN_LABELS_H_
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "cli/clustering/clustering.h"
 #include "cli/picture/layout.h"
 #include "cli/picture/picture.h"
-#include "cli/view/label_selection.h"
+#include "cli/view/shown_labels.h"
 
 namespace heatclust::cli {
 
 inline constexpr double kLeaderRoom = 16;  // between the map and chosen labels
 inline constexpr double kChosenFont = 9;   // chosen labels are never smaller by default
-
-struct ShownLabels {
-  std::vector<int> slots;          // leaf slots labelled, ascending
-  std::vector<std::string> texts;  // each one's label as shown
-  bool chosen = false;
-};
-
-// Every leaf slot's label, or the chosen ones', cut to `max_chars`.
-ShownLabels LabelsToShow(const std::vector<std::string>& names, const Hierarchy& tree,
-                         const std::optional<LabelSelection>& chosen, std::size_t max_chars);
 
 // Group `id` of the chosen labels at `font` beside the map's side that
 // starts at `start` and runs `length` (rows: down its left edge at `edge`;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/view/colour_scale.h"
+#include "cli/view/cell_colours.h"
 #include "cli/view/figure_colours.h"
 
 namespace heatclust::cli {

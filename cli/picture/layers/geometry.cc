@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/base/asked.h"
 #include "cli/base/input_error.h"
 #include "cli/picture/layers/chosen_labels.h"
 #include "cli/view/colour_legend.h"
@@ -94,11 +95,11 @@ Geometry Arrange(const GeometryInput& in, double cell_width, double cell_height,
   return g;
 }
 
-[[noreturn]] void TooSmall(const char* option, double asked, double needed) {
+[[noreturn]] void TooSmall(Asked what, double asked, double needed) {
   char message[200];
   (void)std::snprintf(message, sizeof message,
                       "%s %.0f leaves no room for the heat map: this picture needs at least %.0f",
-                      option, asked, needed);
+                      Named(what).c_str(), asked, needed);
   throw InputError(message);
 }
 
@@ -122,12 +123,12 @@ Geometry FitGeometry(const GeometryInput& in, const PictureOptions& options,
     const double frame_h = g.height - g.map.height;
     if (options.width) {
       if (*options.width - frame_w < kMinMapSide)
-        TooSmall("--width", *options.width, frame_w + kMinMapSide);
+        TooSmall(Asked::kWidth, *options.width, frame_w + kMinMapSide);
       cell_w = (*options.width - frame_w) / in.cols;
     }
     if (options.height) {
       if (*options.height - frame_h < kMinMapSide)
-        TooSmall("--height", *options.height, frame_h + kMinMapSide);
+        TooSmall(Asked::kHeight, *options.height, frame_h + kMinMapSide);
       cell_h = (*options.height - frame_h) / in.rows;
     }
   }

@@ -9,6 +9,7 @@
 
 #include "cli/picture/layout.h"
 #include "cli/picture/picture_options.h"
+#include "cli/view/colour_legend.h"
 #include "cli/view/text.h"
 
 namespace heatclust::cli {
@@ -23,7 +24,6 @@ inline constexpr double kMaxLabelFont = 12;
 inline constexpr double kMinLabelFont = 6;  // smaller labels are left out
 inline constexpr double kNoteHeight = 15;
 inline constexpr double kNoteFont = 11;
-inline constexpr double kLegendFont = 10;
 
 // Default cells: the map about 640 x 800, each cell 1 to 48 wide and 1 to
 // 18 high, and the map at most 1280 x 1600 (cells below 1 beyond that).

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "cli/base/asked.h"
 #include "cli/base/input_error.h"
 #include "cli/base/number_format.h"
 #include "interface/heatclust.h"
@@ -17,9 +18,9 @@
 namespace heatclust::cli {
 namespace {
 
-void CheckFinite(const std::optional<double>& value, const char* option) {
+void CheckFinite(const std::optional<double>& value, Asked what) {
   if (value && !std::isfinite(*value)) {
-    throw InputError(std::string(option) + " needs a finite number");
+    throw InputError(Named(what) + " needs a finite number");
   }
 }
 
@@ -27,9 +28,9 @@ void CheckFinite(const std::optional<double>& value, const char* option) {
 
 ColorScale FitColorScale(const std::vector<double>& values, const ScaleOptions& options,
                          ColorMapKind kind, bool z_scores) {
-  CheckFinite(options.vmin, "--vmin");
-  CheckFinite(options.vmax, "--vmax");
-  CheckFinite(options.center, "--center");
+  CheckFinite(options.vmin, Asked::kVmin);
+  CheckFinite(options.vmax, Asked::kVmax);
+  CheckFinite(options.center, Asked::kCenter);
   // The limits every front-end fits (the values as one column), and the
   // full range, which tells whether values lie beyond them.
   if (values.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {

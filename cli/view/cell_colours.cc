@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "cli/view/colour_scale.h"
+#include "cli/view/cell_colours.h"
 
 namespace heatclust::cli {
 
-std::vector<Rgb> ColourScale::Stops(int count) const {
+std::vector<Rgb> CellColours::Stops(int count) const {
   // Positions, not values: no difference of values can overflow.
   const double first = scale_.Position(scale_.vmin);
   const double last = scale_.Position(scale_.vmax);

@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: MIT
-// The cell colours: the colour map the options name, across the colour
+// The cell colours: the view's colour map, across the colour
 // scale fitted to the matrix (see cli/view/colors/).
-#ifndef HEATCLUST_CLI_VIEW_COLOUR_SCALE_H_
-#define HEATCLUST_CLI_VIEW_COLOUR_SCALE_H_
+#ifndef HEATCLUST_CLI_VIEW_CELL_COLOURS_H_
+#define HEATCLUST_CLI_VIEW_CELL_COLOURS_H_
 
 #include <cmath>
 #include <vector>
 
-#include "cli/picture/picture.h"
 #include "cli/view/colors/color_scale.h"
 #include "cli/view/colors/colormap.h"
+#include "cli/view/colors/rgb.h"
 #include "cli/view/missing_colour.h"
 
 namespace heatclust::cli {
 
-class ColourScale {
+class CellColours {
  public:
-  ColourScale(const ColorMap& map, const ColorScale& scale) : map_(map), scale_(scale) {}
+  CellColours(const ColorMap& map, const ColorScale& scale) : map_(map), scale_(scale) {}
 
   double low() const { return scale_.vmin; }
   double high() const { return scale_.vmax; }
@@ -36,4 +36,4 @@ class ColourScale {
 
 }  // namespace heatclust::cli
 
-#endif  // HEATCLUST_CLI_VIEW_COLOUR_SCALE_H_
+#endif  // HEATCLUST_CLI_VIEW_CELL_COLOURS_H_
