@@ -8,7 +8,6 @@
 #include "cli/result_writers.h"
 
 namespace heatclust::cli {
-namespace {
 
 // Quotes a label wherever the tool reading the file back would otherwise
 // split or change it: a delimiter it may detect (comma, semicolon, tab), a
@@ -27,6 +26,8 @@ std::string CsvField(const std::string& text) {
   }
   return quoted + "\"";
 }
+
+namespace {
 
 // Missing cells as R writes and reads them.
 std::string Shortest(double value) { return std::isnan(value) ? "NA" : ShortestText(value); }

@@ -8,6 +8,7 @@
 
 #include "cli/csv_reader.h"
 #include "cli/extras_options.h"
+#include "cli/page/label_links.h"
 #include "cli/picture/picture_options.h"
 
 namespace heatclust::cli {
@@ -79,6 +80,7 @@ struct Options {
   Cut col_cut;
   ExtrasOptions extras;
   PictureOptions picture;
+  LabelLinks label_links;  // --row-link, --col-link
 };
 
 inline constexpr int kDefaultRowClusters = 3;

@@ -5,6 +5,7 @@
 #define HEATCLUST_CLI_RESULT_WRITERS_H_
 
 #include <ostream>
+#include <string>
 
 #include "cli/clustering.h"
 #include "cli/options.h"
@@ -21,6 +22,10 @@ void WriteJson(std::ostream& out, const Table& table, const Clustering& clusteri
 // columns in leaf order, with their labels; numbers in the shortest form
 // that reads back to the same double.
 void WriteReorderedCsv(std::ostream& out, const Table& table, const Clustering& clustering);
+
+// A row or column name as that CSV holds it: quoted where a reader would
+// otherwise split it, trim it or take it for a number or a missing value.
+std::string CsvField(const std::string& text);
 
 }  // namespace heatclust::cli
 

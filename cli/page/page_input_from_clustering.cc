@@ -117,6 +117,8 @@ PageInput PageInputFromClustering(const Table& table, const Clustering& clusteri
   input.col_tree =
       TreeOf(clustering.cols, table.col_names,
              {extras.col_annotations, extras.col_labels, asked.label_chars, asked.gaps.columns});
+  input.row_tree.link = options.label_links.rows;
+  input.col_tree.link = options.label_links.cols;
   input.gap_size = asked.gap_size;
   input.label_font = asked.label_font;
   input.numeric_track_ramp = NumericTrackRamp();
