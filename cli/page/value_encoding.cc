@@ -52,6 +52,7 @@ std::uint64_t ZigZag(std::int64_t m) {
 ShortestDecimal ToDecimal(double value) {
   if (std::isnan(value)) return {0, kSpecialExponent};
   if (std::isinf(value)) return {value > 0 ? 1 : 2, kSpecialExponent};
+  if (value == 0 && std::signbit(value)) return {3, kSpecialExponent};
   char text[32];
   const auto [end, error] =
       std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);

@@ -14,7 +14,8 @@ namespace heatclust::cli {
 
 // A value as m * 10^e, the shortest such decimal that reads back to the
 // same double (|m| < 10^17, no trailing decimal zero; 0 is m = 0, e = 0).
-// NaN and the infinities take exponent kSpecialExponent with m 0, 1 and 2.
+// NaN, the infinities and -0 take exponent kSpecialExponent with m 0, 1, 2
+// and 3.
 struct ShortestDecimal {
   std::int64_t mantissa;
   std::int16_t exponent;

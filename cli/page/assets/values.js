@@ -15,7 +15,7 @@ const EXACT_MANTISSA = 2n ** 53n;
 // operation on exact operands while both fit a double, else the decimal
 // text's own reading.
 function decimalValue(m, e) {
-  if (e === SPECIAL_EXPONENT) return m === 1 ? Infinity : m === 2 ? -Infinity : NaN;
+  if (e === SPECIAL_EXPONENT) return [NaN, Infinity, -Infinity, -0][m];
   if (typeof m === 'number' || (m < EXACT_MANTISSA && m > -EXACT_MANTISSA)) {
     const exact = Number(m);
     if (e >= 0 && e <= 22) return exact * EXACT_POWERS[e];
