@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# cmake -DOUTPUT=file.cc -DASSETS="page.html|page.css" -DMODULES="a.js|b.js" -P embed_assets.cmake
+# cmake -DOUTPUT=file.cc -DASSETS="page.html|page.css" -DMODULES="FIRST.js|SECOND.js" -P embed_assets.cmake
 # Writes each asset as a C++ raw string named after its file (page.html
 # becomes heatclust::cli::kPageHtml, page.css kPageCss) and the page's ES
 # modules, given in an order where each comes after those it imports, as
@@ -7,10 +7,10 @@
 #
 # Each module becomes a function run once whose result is its exports, so
 # its other names stay its own as in a module:
-#   import {a, b} from './m.js';   ->  (nothing: a and b are in scope)
+#   import {a, b} from './MODULE.js';   ->  (nothing: a and b are in scope)
 #   export function a() {...}      ->  function a() {...}   and  return {a, ...}
 # What this does not read is refused: an import other than one line of
-# named imports from './name.js', an import of a module not yet given or of
+# named imports from './MODULE.js', an import of a module not yet given or of
 # a name it does not export, and export lists, defaults or re-exports.
 cmake_minimum_required(VERSION 3.16)
 set(delimiter "heatclust_asset")
