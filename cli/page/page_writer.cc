@@ -8,15 +8,15 @@
 #include <string_view>
 #include <utility>
 
-#include "cli/cut_note.h"
-#include "cli/gaps.h"
-#include "cli/missing_colour.h"
+#include "cli/input/csv_fields.h"
 #include "cli/page/page_assets.h"
 #include "cli/page/value_encoding.h"
-#include "cli/picture/chosen_labels.h"
-#include "cli/picture/figure_colours.h"
-#include "cli/picture/internal/geometry.h"
-#include "cli/result_writers.h"
+#include "cli/picture/layers/chosen_labels.h"
+#include "cli/picture/layers/geometry.h"
+#include "cli/view/cut_note.h"
+#include "cli/view/figure_colours.h"
+#include "cli/view/gaps.h"
+#include "cli/view/missing_colour.h"
 
 namespace heatclust::cli {
 namespace {

@@ -421,7 +421,8 @@ export function percentEncoded(text) {
 function allSlots(count) { return Array.from({length: count}, (_, k) => k); }
 
 // The note under the figure on where a tree is cut, in the tool's words
-// (`words` from the tool: why fewer clusters than asked for).
+// (cli/view/cut_note.cc; `words` from the tool: why fewer clusters than
+// asked for).
 function cutNote(words, what, tree, cut, count, asked) {
   let note = `${what} cut at height ${formatValue(cut)}: ${count} clusters`;
   if (asked > 0 && asked !== count) {

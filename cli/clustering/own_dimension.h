@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// How the tool clusters one dimension on its own from its dissimilarities,
+// and the share of them this process stores: all of them here
+// (own_dimension.cc, the heatclust program), or its rank's share over MPI
+// ranks (distributed/tool, heatclust-mpi). The rest of the tool is the same
+// for both.
+#ifndef HEATCLUST_CLI_APP_OWN_DIMENSION_H_
+#define HEATCLUST_CLI_APP_OWN_DIMENSION_H_
+
+#include "cli/app/options.h"
+#include "cli/base/table.h"
+#include "cli/clustering/clustering.h"
+
+namespace heatclust::cli {
+
+// The rows' (`rows`) or the columns' tree of `table`, by the dimension's
+// metric or distance file and the linkage, into `h` (its leaves set).
+void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hierarchy& h);
+
+// The part of a dimension's stored triangle that this process holds, which
+// is what its memory check counts.
+double StoredShare(const Options& options);
+
+}  // namespace heatclust::cli
+
+#endif  // HEATCLUST_CLI_APP_OWN_DIMENSION_H_
