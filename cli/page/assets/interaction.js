@@ -173,8 +173,11 @@ function figureSvg(page) {
   return svg.document();
 }
 
+// The saved file's name: the input's, from the title ("data/usarrests.csv: 50
+// rows ..."), without its folder and extension, when it is a plain name.
 function fileStem(page) {
-  const stem = page.data.title.replace(/^.*[\\/]/, '').replace(/\.[^.]*$/, '');
+  const input = page.data.title.split(': ')[0];
+  const stem = input.replace(/^.*[\\/]/, '').replace(/\.[^.]*$/, '');
   return /^[\w.-]+$/.test(stem) ? stem : 'heatmap';
 }
 
