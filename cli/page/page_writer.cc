@@ -11,6 +11,7 @@
 #include "cli/input/csv_fields.h"
 #include "cli/page/page_assets.h"
 #include "cli/page/value_encoding.h"
+#include "cli/picture/layers/annotation_layers.h"
 #include "cli/picture/layers/chosen_labels.h"
 #include "cli/picture/layers/geometry.h"
 #include "cli/view/cut_note.h"
@@ -107,6 +108,12 @@ json RulesJson() {
   return {{"most_gap_share", kMostGapShare},
           {"leader_room", kLeaderRoom},
           {"chosen_font", kChosenFont},
+          {"label_spacing", kLabelSpacing},
+          {"track", kTrackThickness},
+          {"key_font", kTrackKeyFont},
+          {"key_line", kTrackKeyLine},
+          {"swatch", kTrackSwatch},
+          {"key_ramp", kTrackKeyRamp},
           {"label_font_max", kMaxLabelFont},
           {"label_font_min", kMinLabelFont},
           {"cut_note", {{"falling", kFewerWhenFalling}, {"tied", kFewerWhenTied}}}};

@@ -7,6 +7,12 @@ import {MapAxis} from '../../cli/page/assets/axis.js';
 import {arrangeKeys, computeLayout, placeLabels} from '../../cli/page/assets/layout.js';
 import {percentEncoded} from '../../cli/page/assets/page.js';
 
+// The sizes the tool sends in the page's "rules" (a fixture: only the
+// geometry is under test here).
+const RULES = {track: 12, key_font: 10, key_line: 14, swatch: 10, key_ramp: 80, label_spacing: 1.2,
+               leader_room: 16, chosen_font: 9, label_font_max: 12, label_font_min: 6,
+               most_gap_share: 0.25};
+
 const within = (inner, outer) => inner.x >= outer.x - 1e-9 && inner.y >= outer.y - 1e-9 &&
     inner.x + inner.w <= outer.x + outer.w + 1e-9 && inner.y + inner.h <= outer.y + outer.h + 1e-9;
 const overlap = (a, b) => a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -19,7 +25,7 @@ test('the boxes stay inside the figure and apart from each other', () => {
   ];
   for (const c of cases) {
     for (const [width, height] of [[1200, 900], [640, 480], [2400, 1400]]) {
-      const layout = computeLayout({
+      const layout = computeLayout(RULES, {
         rows: c.rows, cols: c.cols, rowLabels: c.rowLabels, colLabels: c.colLabels,
         colTrackNames: 40, rowTracks: c.rowTracks, colTracks: c.colTracks,
         keyHeights: Array(c.keys).fill(70), keyWidths: Array(c.keys).fill(90), legendWidth: 140,

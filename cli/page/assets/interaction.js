@@ -3,7 +3,7 @@
 // document; the hooks for scripts that drive the page; and the start, once
 // the embedded values are decoded.
 
-import {barOffset, TRACK} from './layout.js';
+import {barOffset} from './layout.js';
 import {Page} from './page.js';
 import {SvgContext} from './svg_context.js';
 import {cutTree, heightForClusters, makeTree} from './trees.js';
@@ -271,7 +271,7 @@ function automation(page) {
     // The middle of slot `slot` of track k's bar.
     trackPoint: (which, k, slot) => {
       const {rowBars, colBars} = page.layout;
-      const across = barOffset(k) + TRACK / 2;
+      const across = barOffset(page.data.rules, k) + page.data.rules.track / 2;
       return which === 'rows' ? client(rowBars.x + across, page.yOfRow(slot + 0.5))
                               : client(page.xOfCol(slot + 0.5), colBars.y + across);
     },

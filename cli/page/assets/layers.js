@@ -3,7 +3,7 @@
 // annotation tracks and their legends, the chosen labels spread apart with
 // leader lines, and the numbers in cells.
 
-import {FONT, KEY_FONT, KEY_LINE, KEY_RAMP, LABEL_SPACING, SWATCH, TRACK, barOffset, chosenFont, placeLabels} from './layout.js';
+import {FONT, barOffset, chosenFont, placeLabels} from './layout.js';
 import {drawRamp, sideText} from './paint.js';
 
 // ------------------------------------------------------------- tracks
@@ -26,38 +26,39 @@ export function trackImage(track, rows, makeCanvas) {
 
 export function drawTrackBars(page, g) {
   const {rowBars, colBars, map} = page.layout;
+  const {track: thickness, key_font: keyFont} = page.data.rules;
   g.save();
   g.imageSmoothingEnabled = false;
-  g.font = `${KEY_FONT}px ${FONT}`;
+  g.font = `${keyFont}px ${FONT}`;
   g.fillStyle = '#222';
   page.tracks.rows.forEach((track, k) => {
-    const x = rowBars.x + barOffset(k);
+    const x = rowBars.x + barOffset(page.data.rules, k);
     g.save();
     g.beginPath();
-    g.rect(x, map.y, TRACK, map.h);
+    g.rect(x, map.y, thickness, map.h);
     g.clip();
     for (const b of page.axes.rows.blocks()) {
-      g.drawImage(page.trackImages.rows[k], 0, b.s0, 1, b.s1 - b.s0, x, b.p0, TRACK, b.p1 - b.p0);
+      g.drawImage(page.trackImages.rows[k], 0, b.s0, 1, b.s1 - b.s0, x, b.p0, thickness, b.p1 - b.p0);
     }
     g.restore();
     // The name reads upwards above its bar.
     g.textAlign = 'left';
-    sideText(g, track.name, x + TRACK / 2 + 3.5, map.y - 3, true);
+    sideText(g, track.name, x + thickness / 2 + 3.5, map.y - 3, true);
   });
   page.tracks.cols.forEach((track, k) => {
-    const y = colBars.y + barOffset(k);
+    const y = colBars.y + barOffset(page.data.rules, k);
     g.save();
     g.beginPath();
-    g.rect(map.x, y, map.w, TRACK);
+    g.rect(map.x, y, map.w, thickness);
     g.clip();
     for (const b of page.axes.cols.blocks()) {
-      g.drawImage(page.trackImages.cols[k], b.s0, 0, b.s1 - b.s0, 1, b.p0, y, b.p1 - b.p0, TRACK);
+      g.drawImage(page.trackImages.cols[k], b.s0, 0, b.s1 - b.s0, 1, b.p0, y, b.p1 - b.p0, thickness);
     }
     g.restore();
     // The name before its bar, where the row labels' column is free.
     g.textAlign = 'right';
     g.textBaseline = 'middle';
-    g.fillText(track.name, map.x - 4, y + TRACK / 2);
+    g.fillText(track.name, map.x - 4, y + thickness / 2);
     g.textBaseline = 'alphabetic';
   });
   g.restore();
@@ -73,19 +74,21 @@ export function trackKey(track) {
   return {name: track.name, numeric, range, entries};
 }
 
-export function keyWidth(context, key) {
-  context.font = `bold ${KEY_FONT}px ${FONT}`;
+export function keyWidth(context, rules, key) {
+  const {key_font: keyFont, key_ramp: keyRamp, swatch} = rules;
+  context.font = `bold ${keyFont}px ${FONT}`;
   let width = context.measureText(key.name).width;
-  context.font = `${KEY_FONT}px ${FONT}`;
-  if (key.numeric) width = Math.max(width, KEY_RAMP + 4 + context.measureText(key.range).width);
+  context.font = `${keyFont}px ${FONT}`;
+  if (key.numeric) width = Math.max(width, keyRamp + 4 + context.measureText(key.range).width);
   for (const entry of key.entries) {
-    width = Math.max(width, SWATCH + 4 + context.measureText(entry.label).width);
+    width = Math.max(width, swatch + 4 + context.measureText(entry.label).width);
   }
   return Math.ceil(width);
 }
 
 export function drawTrackKeys(page, g, ramp) {
   const {keys} = page.layout;
+  const {key_font: keyFont, key_line: keyLine, key_ramp: keyRamp, swatch} = page.data.rules;
   page.drawnKeys = [];
   if (!keys) return;
   g.save();
@@ -98,24 +101,24 @@ export function drawTrackKeys(page, g, ramp) {
     const x = keys.x + keys.places[k].x;
     let y = keys.y + keys.places[k].y;
     g.fillStyle = '#222';
-    g.font = `bold ${KEY_FONT}px ${FONT}`;
+    g.font = `bold ${keyFont}px ${FONT}`;
     g.fillText(key.name, x, y + 10);
-    g.font = `${KEY_FONT}px ${FONT}`;
-    y += KEY_LINE;
+    g.font = `${keyFont}px ${FONT}`;
+    y += keyLine;
     if (key.numeric) {
-      drawRamp(g, x, y, KEY_RAMP, SWATCH, ramp, page.data.colours.legend_outline);
+      drawRamp(g, x, y, keyRamp, swatch, ramp, page.data.colours.legend_outline);
       g.fillStyle = '#222';
-      g.fillText(key.range, x + KEY_RAMP + 4, y + 9);
-      y += KEY_LINE;
+      g.fillText(key.range, x + keyRamp + 4, y + 9);
+      y += keyLine;
     }
     const swatches = [];
     for (const entry of key.entries) {
       g.fillStyle = entry.colour;
-      g.fillRect(x, y, SWATCH, SWATCH);
+      g.fillRect(x, y, swatch, swatch);
       g.fillStyle = '#222';
-      g.fillText(entry.label, x + SWATCH + 4, y + 9);
-      swatches.push({...entry, x: x + SWATCH / 2, y: y + SWATCH / 2});
-      y += KEY_LINE;
+      g.fillText(entry.label, x + swatch + 4, y + 9);
+      swatches.push({...entry, x: x + swatch / 2, y: y + swatch / 2});
+      y += keyLine;
     }
     page.drawnKeys.push({name: key.name, range: key.range, entries: swatches});
   });
@@ -138,8 +141,8 @@ export function drawChosenLabels(page, g, which, hits) {
   const rules = page.data.rules;
   const asked = chosenFont(rules, page.data.label_font, axis.cell);
   const {placed, spacing, fits} = placeLabels(slots.map((slot) => axis.at(slot + 0.5)),
-                                              asked * LABEL_SPACING, first, last);
-  const font = fits ? asked : spacing / LABEL_SPACING;
+                                              asked * rules.label_spacing, first, last);
+  const font = fits ? asked : spacing / rules.label_spacing;
   const edge = rows ? map.x : map.y + map.h;
   const out = rows ? -1 : 1;
   const point = (along, across) => (rows ? [edge + out * across, along] : [along, edge + out * across]);

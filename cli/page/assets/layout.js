@@ -8,16 +8,10 @@ export const MARGIN = 10;
 export const GAP = 6;
 export const FONT = '"DejaVu Sans", Arial, Helvetica, sans-serif';
 
-// Annotation tracks and their legends.
-export const TRACK = 12;         // a bar's thickness
+// Annotation tracks: the bars' thickness (rules.track) and their legends'
+// sizes (rules.key_font, key_line, swatch, key_ramp) are the pictures'.
 export const TRACK_SPACING = 2;  // between bars
-export const KEY_FONT = 10;
-export const KEY_LINE = 14;      // a legend line's height
-export const SWATCH = 10;
-export const KEY_RAMP = 80;      // a numeric track's gradient
 export const KEY_GAP = 12;       // between legend blocks
-
-export const LABEL_SPACING = 1.2;  // a chosen label's extent along its axis, in font sizes
 
 export function clamp(v, low, high) { return Math.min(Math.max(v, low), high); }
 
@@ -25,16 +19,16 @@ export function inside(box, x, y) {
   return x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
 }
 
-// The thickness of a side's bars, their spacing included.
-export function barsThickness(count) { return count * (TRACK + TRACK_SPACING); }
-
 // Where bar k lies across its side: rows from the map's right edge,
-// columns from the top of the bars' band.
-export function barOffset(k) { return k * (TRACK + TRACK_SPACING); }
+// columns from the top of the bars' band; with k the count of bars, the
+// thickness of them all, their spacing included.
+export function barOffset(rules, k) { return k * (rules.track + TRACK_SPACING); }
 
 // A track legend's height: its name, a numeric track's gradient, a line
 // per entry.
-export function keyHeight(key) { return KEY_LINE * (1 + (key.numeric ? 1 : 0) + key.entries.length); }
+export function keyHeight(rules, key) {
+  return rules.key_line * (1 + (key.numeric ? 1 : 0) + key.entries.length);
+}
 
 // The legend blocks of every track, top to bottom in columns of the given
 // height: each block's place relative to the legends' corner, and the
@@ -59,15 +53,15 @@ export function arrangeKeys(heights, widths, height) {
 // rows, cols; rowLabels, colLabels (the widest label of each side, leader
 // room included); colTrackNames (the widest column track name); rowTracks,
 // colTracks (bar counts); keyHeights, keyWidths (track legends); legendWidth
-// (the colour ramp's).
-export function computeLayout(sizes, width, height) {
+// (the colour ramp's). `rules`: the sizes shared with the pictures.
+export function computeLayout(rules, sizes, width, height) {
   const {rows, cols} = sizes;
   const rowLabelW = Math.max(Math.min(sizes.rowLabels, 220), sizes.colTrackNames + 4) + GAP;
   const colLabelH = Math.min(sizes.colLabels, 150) + GAP;
   const colTreeH = Math.max(60, Math.min(140, height * 0.18));
   const rowTreeW = Math.max(90, Math.min(180, width * 0.15));
-  const rowBarsW = barsThickness(sizes.rowTracks);
-  const colBarsH = barsThickness(sizes.colTracks);
+  const rowBarsW = barOffset(rules, sizes.rowTracks);
+  const colBarsH = barOffset(rules, sizes.colTracks);
   const mapX = MARGIN + rowLabelW;
   const mapY = MARGIN + colTreeH + GAP + colBarsH;
   const keysH = Math.max(50, height - 2 * MARGIN);

@@ -6,7 +6,7 @@
 import {MapAxis} from './axis.js';
 import {cellImage, drawFigure, labelsWidth, unitRgb} from './drawing.js';
 import {keyWidth, trackImage, trackKey} from './layers.js';
-import {FONT, KEY_FONT, clamp, computeLayout, inside, keyHeight, segmentDistance, zoomAxis} from './layout.js';
+import {FONT, clamp, computeLayout, inside, keyHeight, segmentDistance, zoomAxis} from './layout.js';
 import {clusterRectangles, clustersOf, cssColour, cutTree, drawingTop, heightForClusters, makeTree, normalizingHeight, slotsUnder} from './trees.js';
 import {csvNumber, formatValue} from './values.js';
 
@@ -45,7 +45,7 @@ export class Page {
     this.trackImages = {rows: this.tracks.rows.map((track) => trackImage(track, true, this.makeCanvas)),
                         cols: this.tracks.cols.map((track) => trackImage(track, false, this.makeCanvas))};
     this.trackKeys = [...this.tracks.rows, ...this.tracks.cols].map(trackKey);
-    this.trackKeyWidths = this.trackKeys.map((key) => keyWidth(this.context, key));
+    this.trackKeyWidths = this.trackKeys.map((key) => keyWidth(this.context, data.rules, key));
     this.chosen = {rows: data.row_tree.chosen, cols: data.col_tree.chosen};  // null: every label
     this.shortLabels = {rows: new Map(data.row_tree.short_labels),
                         cols: new Map(data.col_tree.short_labels)};
@@ -116,14 +116,15 @@ export class Page {
     this.width = width;
     this.height = height;
     this.ratio = ratio;
-    this.context.font = `${KEY_FONT}px ${FONT}`;
+    const rules = this.data.rules;
+    this.context.font = `${rules.key_font}px ${FONT}`;
     const colTrackNames = this.tracks.cols.map((t) => this.context.measureText(t.name).width);
-    this.layout = computeLayout({
+    this.layout = computeLayout(rules, {
       rows: this.rows, cols: this.cols,
       rowLabels: this.rowLabelWidth, colLabels: this.colLabelWidth,
       colTrackNames: Math.max(0, ...colTrackNames),
       rowTracks: this.tracks.rows.length, colTracks: this.tracks.cols.length,
-      keyHeights: this.trackKeys.map(keyHeight), keyWidths: this.trackKeyWidths,
+      keyHeights: this.trackKeys.map((key) => keyHeight(rules, key)), keyWidths: this.trackKeyWidths,
       legendWidth: this.data.scale.width,
     }, width, height);
     this.invalidate();

@@ -16,8 +16,9 @@
 
 namespace heatclust::cli {
 
-inline constexpr double kLeaderRoom = 16;  // between the map and chosen labels
-inline constexpr double kChosenFont = 9;   // chosen labels are never smaller by default
+inline constexpr double kLeaderRoom = 16;     // between the map and chosen labels
+inline constexpr double kChosenFont = 9;      // chosen labels are never smaller by default
+inline constexpr double kLabelSpacing = 1.2;  // a label's extent along its axis, in font sizes
 
 struct ShownLabels {
   std::vector<int> slots;          // leaf slots labelled, ascending
