@@ -17,6 +17,7 @@
 #include "cli/base/input_error.h"
 #include "cli/base/number_format.h"
 #include "cli/base/printable.h"
+#include "cli/view/label_links.h"
 
 namespace heatclust::cli {
 
@@ -68,6 +69,13 @@ T ParseChoice(const std::string& option, const std::string& text,
     names += choices[i].first;
   }
   throw InputError(Usage(option + " takes " + names + ", not " + Quoted(text)));
+}
+
+// A label link template, or a usage error saying why it cannot be one.
+std::string ParseLinkTemplate(const std::string& option, const std::string& text) {
+  const std::string problem = LinkTemplateProblem(text);
+  if (!problem.empty()) throw InputError(Usage(option + " " + problem + ", not " + Quoted(text)));
+  return text;
 }
 
 Presence ParsePresence(const std::string& option, const std::string& text) {
@@ -276,6 +284,16 @@ void DeclareAll(OptionTable& table) {
               "", [](Options& o, const std::string&, const std::string& v) { o.json_path = v; });
   table.Value("--csv", "FILE", "also write the matrix in leaf order as CSV", "",
               [](Options& o, const std::string&, const std::string& v) { o.csv_path = v; });
+  table.Value("--row-link", "URL",
+              "on the page (-o map.html), each row label links to URL, an http or https "
+              "address in which {label} stands for the label, percent-encoded",
+              "", [](Options& o, const std::string& name, const std::string& v) {
+                o.view.label_links.rows = ParseLinkTemplate(name, v);
+              });
+  table.Value("--col-link", "URL", "the column labels' links, likewise", "",
+              [](Options& o, const std::string& name, const std::string& v) {
+                o.view.label_links.cols = ParseLinkTemplate(name, v);
+              });
   table.Flag("-q,--quiet", "no progress or notes on standard error",
              [](Options& o) { o.quiet = true; });
 

@@ -145,4 +145,22 @@ ParsedCell ParseCell(std::string_view raw, bool decimal_comma) {
   return ParseNumber(pointed);
 }
 
+// Quoted wherever the reader would otherwise split or change it: a
+// delimiter it may detect (comma, semicolon, tab), a quote, a line break,
+// blanks at either end (trimmed when unquoted), and a name that reads as a
+// number or as missing ("12", "NA", empty), which R and the reader tell
+// from a number by its quotes.
+std::string CsvField(const std::string& text) {
+  const bool plain = !text.empty() && text.find_first_of(",;\t\"\r\n") == std::string::npos &&
+                     text.front() != ' ' && text.back() != ' ' &&
+                     ParseCell(text, false).kind == CellKind::kText;
+  if (plain) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 }  // namespace heatclust::cli

@@ -51,6 +51,11 @@ inline bool IsText(const Field& field, bool decimal_comma) {
   return ParseCell(field.text, decimal_comma).kind == CellKind::kText;
 }
 
+// A row or column name as the tool's CSV files hold it: in quotes (a quote
+// doubled) where the reader would otherwise split it, trim it or take it
+// for a number or a missing value.
+std::string CsvField(const std::string& text);
+
 }  // namespace heatclust::cli
 
 #endif  // HEATCLUST_CLI_INPUT_CSV_FIELDS_H_

@@ -8,15 +8,8 @@ namespace heatclust::cli {
 
 extern const char kPageHtml[];
 extern const char kPageCss[];
-// The script in the order the page runs it: values, trees, axis, drawing,
-// layers, page, interaction (the last one starts the page).
-extern const char kValuesJs[];
-extern const char kTreesJs[];
-extern const char kAxisJs[];
-extern const char kDrawingJs[];
-extern const char kLayersJs[];
-extern const char kPageJs[];
-extern const char kInteractionJs[];
+// The page's modules joined into one script (see page.cmake).
+extern const char kPageScript[];
 
 }  // namespace heatclust::cli
 

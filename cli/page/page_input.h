@@ -44,6 +44,7 @@ struct PageTree {
   };
   std::vector<Track> tracks;
   bool gaps = false;  // a gap between the clusters at the current cut
+  std::string link;   // the labels' URL template (LabelLinks), empty for none
 };
 
 // A piecewise-linear colour scale: values at or below the first stop take

@@ -89,6 +89,8 @@ PageInput PageInputFromView(const HeatMapView& view) {
   input.col_tree = TreeOf(view.cols);
   input.gap_size = view.gap_size;
   input.label_font = view.label_font;
+  input.row_tree.link = view.label_links.rows;
+  input.col_tree.link = view.label_links.cols;
   input.numeric_track_ramp = NumericTrackRamp();
   input.values.reserve(table.values.size());
   for (const int column : clustering.cols.order) {

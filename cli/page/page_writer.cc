@@ -4,11 +4,19 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "cli/input/csv_fields.h"
 #include "cli/page/page_assets.h"
 #include "cli/page/value_encoding.h"
+#include "cli/picture/layers/annotation_layers.h"
+#include "cli/picture/layers/chosen_labels.h"
+#include "cli/picture/layers/geometry.h"
+#include "cli/view/cut_note.h"
 #include "cli/view/figure_colours.h"
+#include "cli/view/gaps.h"
 #include "cli/view/missing_colour.h"
 
 namespace heatclust::cli {
@@ -41,6 +49,13 @@ json TreeJson(const PageTree& tree) {
   }
   json short_labels = json::array();
   for (const auto& [slot, text] : tree.short_labels) short_labels.push_back({slot, text});
+  // The names as the tool's CSV holds them, where they differ, for the CSV
+  // of a selection.
+  json csv_labels = json::array();
+  for (std::size_t slot = 0; slot < tree.labels.size(); ++slot) {
+    std::string field = CsvField(tree.labels[slot]);
+    if (field != tree.labels[slot]) csv_labels.push_back({slot, std::move(field)});
+  }
   return {{"labels", tree.labels},
           {"merge", merge},
           {"height", tree.height},
@@ -50,6 +65,8 @@ json TreeJson(const PageTree& tree) {
           {"tracks", tracks},
           {"chosen", tree.chosen ? json(tree.chosen_slots) : json(nullptr)},
           {"short_labels", short_labels},
+          {"csv_labels", csv_labels},
+          {"link", tree.link.empty() ? json(nullptr) : json(tree.link)},
           {"gaps", tree.gaps}};
 }
 
@@ -83,6 +100,23 @@ json FigureColoursJson() {
           {"cluster_halo_width", kClusterHaloWidth},
           {"cut_line", HexColour(kCutLine)},
           {"legend_outline", HexColour(kLegendOutline)}};
+}
+
+// The sizes and words of the pictures' rules that the page applies again
+// after each zoom and cut.
+json RulesJson() {
+  return {{"most_gap_share", kMostGapShare},
+          {"leader_room", kLeaderRoom},
+          {"chosen_font", kChosenFont},
+          {"label_spacing", kLabelSpacing},
+          {"track", kTrackThickness},
+          {"key_font", kTrackKeyFont},
+          {"key_line", kTrackKeyLine},
+          {"swatch", kTrackSwatch},
+          {"key_ramp", kTrackKeyRamp},
+          {"label_font_max", kMaxLabelFont},
+          {"label_font_min", kMinLabelFont},
+          {"cut_note", {{"falling", kFewerWhenFalling}, {"tied", kFewerWhenTied}}}};
 }
 
 json NotesJson(const std::vector<PageNote>& notes) {
@@ -121,11 +155,12 @@ std::string PageDataJson(const PageInput& input) {
       {"cols", input.cols},
       {"method", input.method},
       {"clustering", input.clustering},
-      {"value_encoding", "decimal-planes-deflate-base64"},
+      {"value_encoding", "shortest-decimal-planes-deflate-base64"},
       {"row_tree", TreeJson(input.row_tree)},
       {"col_tree", TreeJson(input.col_tree)},
       {"scale", ScaleJson(input)},
       {"colours", FigureColoursJson()},
+      {"rules", RulesJson()},
       {"gap_size", input.gap_size},
       {"label_font", input.label_font},
       {"numeric_track_ramp", HexColours(input.numeric_track_ramp)},
@@ -146,13 +181,7 @@ std::string PageDataJson(const PageInput& input) {
 }
 
 void WriteHtmlPage(const PageInput& input, std::ostream& out) {
-  std::string script;
-  for (const char* part :
-       {kValuesJs, kTreesJs, kAxisJs, kDrawingJs, kLayersJs, kPageJs, kInteractionJs}) {
-    script += part;
-    script += '\n';
-  }
-  WriteTemplate(out, kPageCss, script, PageDataJson(input), EncodeValues(input.values));
+  WriteTemplate(out, kPageCss, kPageScript, PageDataJson(input), EncodeValues(input.values));
 }
 
 }  // namespace heatclust::cli

@@ -15,19 +15,26 @@
 namespace heatclust::cli {
 namespace {
 
-constexpr int kPlanes = 5;
+constexpr int kPlanes = 10;
 
-// Digits written by to_chars in scientific form with 5 decimals: d.ddddde±x.
-Decimal ParseScientific(const char* begin, const char* end) {
+// Digits written by to_chars in its shortest scientific form: d.ddde±x.
+ShortestDecimal ParseScientific(const char* begin, const char* end) {
   const bool negative = *begin == '-';
   const char* p = negative ? begin + 1 : begin;
-  std::int32_t mantissa = 0;
+  std::int64_t mantissa = 0;
+  int decimals = 0;
+  bool after_point = false;
   for (; p != end && *p != 'e'; ++p) {
-    if (*p != '.') mantissa = mantissa * 10 + (*p - '0');
+    if (*p == '.') {
+      after_point = true;
+    } else {
+      mantissa = mantissa * 10 + (*p - '0');
+      decimals += after_point ? 1 : 0;
+    }
   }
   int exponent = 0;
   (void)std::from_chars(p + 1 + (p[1] == '+'), end, exponent);
-  exponent -= 5;
+  exponent -= decimals;
   while (mantissa != 0 && mantissa % 10 == 0) {
     mantissa /= 10;
     ++exponent;
@@ -36,18 +43,19 @@ Decimal ParseScientific(const char* begin, const char* end) {
   return {negative ? -mantissa : mantissa, static_cast<std::int16_t>(exponent)};
 }
 
-std::uint32_t ZigZag(std::int32_t m) {
-  return (static_cast<std::uint32_t>(m) << 1) ^ static_cast<std::uint32_t>(m >> 31);
+std::uint64_t ZigZag(std::int64_t m) {
+  return (static_cast<std::uint64_t>(m) << 1) ^ static_cast<std::uint64_t>(m >> 63);
 }
 
 }  // namespace
 
-Decimal ToDecimal(double value) {
+ShortestDecimal ToDecimal(double value) {
   if (std::isnan(value)) return {0, kSpecialExponent};
   if (std::isinf(value)) return {value > 0 ? 1 : 2, kSpecialExponent};
+  if (value == 0 && std::signbit(value)) return {3, kSpecialExponent};
   char text[32];
   const auto [end, error] =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 5);
+      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
   if (error != std::errc()) throw std::runtime_error("cannot format a value");
   return ParseScientific(text, end);
 }
@@ -56,14 +64,14 @@ std::vector<std::uint8_t> BytePlanes(const std::vector<double>& values) {
   const std::size_t count = values.size();
   std::vector<std::uint8_t> planes(kPlanes * count);
   for (std::size_t k = 0; k < count; ++k) {
-    const Decimal d = ToDecimal(values[k]);
-    const std::uint32_t z = ZigZag(d.mantissa);
+    const ShortestDecimal d = ToDecimal(values[k]);
+    const std::uint64_t z = ZigZag(d.mantissa);
+    for (int b = 0; b < 8; ++b) {
+      planes[static_cast<std::size_t>(b) * count + k] = static_cast<std::uint8_t>(z >> (8 * b));
+    }
     const auto e = static_cast<std::uint16_t>(d.exponent);
-    planes[k] = static_cast<std::uint8_t>(z);
-    planes[count + k] = static_cast<std::uint8_t>(z >> 8);
-    planes[2 * count + k] = static_cast<std::uint8_t>(z >> 16);
-    planes[3 * count + k] = static_cast<std::uint8_t>(e);
-    planes[4 * count + k] = static_cast<std::uint8_t>(e >> 8);
+    planes[8 * count + k] = static_cast<std::uint8_t>(e);
+    planes[9 * count + k] = static_cast<std::uint8_t>(e >> 8);
   }
   return planes;
 }

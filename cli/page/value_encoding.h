@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The matrix's values in the compact form the page reads back: each value
-// to 6 significant digits as a decimal mantissa and exponent, split into
-// byte planes, deflated and written in base64.
+// The matrix's values in the compact form the page reads back exactly: each
+// value as its shortest decimal mantissa and exponent, split into byte
+// planes (those of a short mantissa's high bytes deflate to almost
+// nothing), deflated and written in base64.
 #ifndef HEATCLUST_CLI_PAGE_VALUE_ENCODING_H_
 #define HEATCLUST_CLI_PAGE_VALUE_ENCODING_H_
 
@@ -11,19 +12,21 @@
 
 namespace heatclust::cli {
 
-// A value as m * 10^e, |m| < 10^6 with no trailing decimal zero (0 is
-// m = 0, e = 0). NaN and the infinities take exponent kSpecialExponent with
-// m 0, 1 and 2.
-struct Decimal {
-  std::int32_t mantissa;
+// A value as m * 10^e, the shortest such decimal that reads back to the
+// same double (|m| < 10^17, no trailing decimal zero; 0 is m = 0, e = 0).
+// NaN, the infinities and -0 take exponent kSpecialExponent with m 0, 1, 2
+// and 3.
+struct ShortestDecimal {
+  std::int64_t mantissa;
   std::int16_t exponent;
 };
 inline constexpr std::int16_t kSpecialExponent = 32767;
 
-Decimal ToDecimal(double value);
+ShortestDecimal ToDecimal(double value);
 
-// Five planes of one byte per value: the zigzag-coded mantissa's bytes from
-// the lowest, then the exponent's (two's complement, low byte first).
+// Ten planes of one byte per value: the zigzag-coded mantissa's eight bytes
+// from the lowest, then the exponent's two (two's complement, low byte
+// first).
 std::vector<std::uint8_t> BytePlanes(const std::vector<double>& values);
 
 // The planes deflated with zlib (the "deflate" format of the browser's

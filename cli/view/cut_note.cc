@@ -10,9 +10,7 @@ std::string CutNote(const char* what, const Hierarchy& h) {
                      std::to_string(h.clusters) + " clusters";
   if (h.requested_clusters > 0 && h.requested_clusters != h.clusters) {
     note += " (" + std::to_string(h.requested_clusters) + " asked for; " +
-            (h.FirstInversion() >= 0 ? "the heights decrease, so no height gives that many"
-                                     : "tied heights do not allow that many") +
-            ")";
+            (h.FirstInversion() >= 0 ? kFewerWhenFalling : kFewerWhenTied) + ")";
   }
   return note;
 }

@@ -10,6 +10,12 @@
 
 namespace heatclust::cli {
 
+// Why fewer clusters than asked for came out (the page words its own cut
+// notes with these).
+inline constexpr const char* kFewerWhenFalling =
+    "the heights decrease, so no height gives that many";
+inline constexpr const char* kFewerWhenTied = "tied heights do not allow that many";
+
 // "rows cut at height 2.47744: 4 clusters", with the reason when fewer
 // clusters than asked for came out.
 std::string CutNote(const char* what, const Hierarchy& h);

@@ -61,6 +61,7 @@ HeatMapView MakeHeatMapView(const Table& table, const Clustering& clustering,
   view.legend = ColourLegendOf(view.colormap, view.scale);
   view.gap_size = request.gap_size;
   view.label_font = request.label_font;
+  view.label_links = request.label_links;
   if (request.numbers) view.cell_texts = CellTexts(table, clustering, request.number_format);
   return view;
 }

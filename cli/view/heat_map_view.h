@@ -52,6 +52,7 @@ struct HeatMapView {
   ColourLegend legend;  // the scale's ramp and ticks
   double gap_size = 0;
   double label_font = 0;  // 0: from the cell size
+  LabelLinks label_links;
   // Each cell's number as text, column by column in leaf order ("" for a
   // missing cell); empty when no numbers are asked for.
   std::vector<std::string> cell_texts;

@@ -11,6 +11,7 @@
 #include "cli/view/colors/color_scale.h"
 #include "cli/view/colors/colormap.h"
 #include "cli/view/gaps.h"
+#include "cli/view/label_links.h"
 
 namespace heatclust::cli {
 
@@ -32,6 +33,7 @@ struct ViewRequest {
   double gap_size = kDefaultGapSize;
   bool numbers = false;
   std::string number_format = kDefaultNumberFormat;
+  LabelLinks label_links;  // the page's only
 };
 
 }  // namespace heatclust::cli

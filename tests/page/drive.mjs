@@ -8,11 +8,12 @@
 //        zoomIn?: {at: [row, col], wheel, hover?: [[row, col], ...]},
 //        cuts?: [{which, drag?: fraction, k?}], layersAfter?, select?: [{which, merge}],
 //        search?: text, trees?: [{tree, cut, side}], cutCases?: [{tree, k}],
-//        screenshotAfter?}
+//        csv?: [{which, merge} | {block: [row, col]}], links?: [{which, slot}],
+//        saves?: {png, svg} (paths to write), screenshotAfter?}
 // screenshotAfter is taken once everything else is done.
 // The layers (gap blocks, chosen labels, numbers, track legends, notes) are
 // read once the page is shown, after zoomIn, and after the cuts.
-import {readFileSync} from 'node:fs';
+import {readFileSync, writeFileSync} from 'node:fs';
 import {launch, openPage} from './browser.mjs';
 
 const plan = JSON.parse(readFileSync(process.argv[2], 'utf8'));
@@ -97,6 +98,41 @@ async function select(page, {which, merge}) {
           downloaded: Buffer.concat(chunks).toString('utf8')};
 }
 
+async function downloaded(page, button) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+  const stream = await download.createReadStream();
+  const chunks = [];
+  for await (const chunk of stream) chunks.push(chunk);
+  return {file: download.suggestedFilename(), bytes: Buffer.concat(chunks)};
+}
+
+// Select a branch (by a click on it) or a cluster rectangle (by a click on
+// one of its cells) and download its CSV.
+async function selectionCsv(page, choice) {
+  const point = choice.block
+      ? await page.evaluate(([r, c]) => window.heatclustPage.cellPoint(r, c), choice.block)
+      : await page.evaluate(([w, r]) => window.heatclustPage.branchPoint(w, r), [choice.which, choice.merge]);
+  await page.mouse.click(point.x, point.y);
+  await settle(page);
+  const title = await page.textContent('#selection-title');
+  const {file, bytes} = await downloaded(page, '#download-csv');
+  await page.click('#clear-selection');
+  return {title, file, csv: bytes.toString('utf8')};
+}
+
+// Click a drawn label: the tab it opens (every request answered here, so
+// nothing leaves the machine), and whether anything ran that should not.
+async function followLink(context, page, {which, slot}) {
+  const point = await page.evaluate(([w, s]) => window.heatclustPage.labelPoint(w, s), [which, slot]);
+  if (!point) return {drawn: false};
+  const [popup] = await Promise.all([context.waitForEvent('page'), page.mouse.click(point.x, point.y)]);
+  await popup.waitForLoadState();
+  const result = {drawn: true, url: popup.url(), opener: await popup.evaluate(() => window.opener !== null),
+                  pages: context.pages().length};
+  await popup.close();
+  return result;
+}
+
 async function search(page, text) {
   await page.fill('#search', text);
   await settle(page);
@@ -125,6 +161,7 @@ async function zoomIn(page, {at: [row, col], wheel, hover = []}) {
 
 const browser = await launch(plan.viewport || {width: 1200, height: 900});
 const result = {};
+await browser.context.route(/^https?:/, (route) => route.fulfill({body: 'a label page', contentType: 'text/plain'}));
 try {
   const started = Date.now();
   const {page, errors} = await openPage(browser.context, plan.page);
@@ -181,6 +218,34 @@ try {
   if (plan.trees) {
     result.trees = await page.evaluate((cases) => cases.map(
         ({tree, cut, side}) => window.heatclustPage.cutTree(tree, cut, side)), plan.trees);
+  }
+  if (plan.csv) {
+    result.csv = [];
+    for (const choice of plan.csv) result.csv.push(await selectionCsv(page, choice));
+  }
+  if (plan.links) {
+    result.links = [];
+    for (const link of plan.links) result.links.push(await followLink(browser.context, page, link));
+    // Markup in a label or a URL must not have run: it would set this.
+    result.ranScript = await page.evaluate(() => window.heatclustRan === true);
+  }
+  if (plan.saves) {
+    // Saved as the view is; `cells`: where those cells are in it.
+    const {png, svg, cells = []} = plan.saves;
+    await settle(page);
+    result.saves = {points: await page.evaluate((list) => list.map(
+        ([row, col]) => window.heatclustPage.cellPoint(row, col)), cells)};
+    for (const [kind, path] of [['png', png], ['svg', svg]]) {
+      const {file, bytes} = await downloaded(page, `#save-${kind}`);
+      writeFileSync(path, bytes);
+      result.saves[kind] = file;
+    }
+    result.canvas = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      return {width: canvas.width, height: canvas.height, left: box.left, top: box.top,
+              ratio: window.devicePixelRatio || 1};
+    });
   }
   if (plan.screenshotAfter) {
     await settle(page);

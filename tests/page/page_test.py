@@ -6,8 +6,12 @@ those and against the library's own dendrogram entries through ctypes.
 
     page_test.py HEATCLUST_BINARY PROJECT_DIR
 """
+import base64
+import csv
+import io
 import json
 import os
+import re
 import random
 import shutil
 import subprocess
@@ -788,6 +792,185 @@ class ValuesTest(PageCase):
                 self.assertEqual(shown["row"], rows[i].decode())
                 self.assertEqual(shown["col"], cols[j].decode("utf-8", "replace"))
 
+
+def raw_fields(line):
+    """A CSV line's fields as written, quotes kept."""
+    fields, field, quoted = [], "", False
+    for c in line:
+        if c == '"':
+            quoted = not quoted
+        if c == "," and not quoted:
+            fields.append(field)
+            field = ""
+        else:
+            field += c
+    return fields + [field]
+
+
+def csv_lines(text):
+    """The fields of a CSV whose quoted fields hold no line breaks."""
+    return [raw_fields(line) for line in text.rstrip("\n").split("\n")]
+
+
+def write_table(path, row_names, col_names, rows):
+    with open(path, "w", newline="") as f:
+        writer = csv.writer(f, lineterminator="\n")
+        writer.writerow(["name"] + col_names)
+        for name, row in zip(row_names, rows):
+            writer.writerow([name] + row)
+
+
+class HandingOnTest(PageCase):
+    """What the page hands on: a selection's values as the tool's CSV holds
+    them, labels as links that open a web page and nothing else, and the
+    view saved as PNG and SVG."""
+
+    HOSTILE = ['"><script>window.heatclustRan=true</script>',
+               '<img src=x onerror="window.heatclustRan=true">',
+               "javascript:window.heatclustRan=true",
+               "a b/c?d#e&f=g%41",
+               "caf\u00e9 \u4e2d"]
+    # Values the shortest form writes in fixed or in scientific notation,
+    # whole numbers past 2^53, the extremes of the doubles, and a missing one.
+    VALUES = ["0.1", "-0", "1e+21", "1e-07", "123456789012345683968", "5e-324",
+              "1.5e+150", "0.30000000000000004", "100", "1e+16",
+              "12345678.9", "NA", "1.4142135623730951", "1e+22", "9007199254740992", "4.35",
+              "-2.5e-300", "1234567", "0.000123", "-7"]
+    ROW_NAMES = HOSTILE + ["12", "NA", " padded", "quote\"d", "semi;colon", "plain"]
+    COL_NAMES = ["c,1", "2", "c3", "c\"4"]
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        rng = random.Random(5)
+        rows = [[rng.choice(cls.VALUES) if rng.random() < 0.6 else "%.3f" % rng.gauss(0, 3)
+                 for _ in cls.COL_NAMES] for _ in cls.ROW_NAMES]
+        # Every value of the list somewhere.
+        for k, value in enumerate(cls.VALUES):
+            rows[k % len(rows)][k % len(cls.COL_NAMES)] = value
+        cls.input = os.path.join(cls.dir, "handing-on.csv")
+        write_table(cls.input, cls.ROW_NAMES, cls.COL_NAMES, rows)
+        cls.link = "https://genes.example.org/g/{label}?from=heatclust"
+        cls.page, cls.doc, _ = cls.make_page(
+            "handing-on", ["--row-link", cls.link, "--col-link", "http://example.org/c={label}",
+                           "--row-k", "3", "--col-k", "2", cls.input])
+        with open(os.path.join(cls.dir, "handing-on-ordered.csv"), encoding="utf-8") as f:
+            cls.tool_csv = csv_lines(f.read())
+
+    def expected_csv(self, row_slots, col_slots):
+        header, body = self.tool_csv[0], self.tool_csv[1:]
+        lines = [[header[0]] + [header[1 + j] for j in col_slots]]
+        for i in row_slots:
+            lines.append([body[i][0]] + [body[i][1 + j] for j in col_slots])
+        return lines
+
+    def test_selections_download_the_values_as_the_tool_writes_them(self):
+        rows, cols = self.doc["row_tree"], self.doc["column_tree"]
+        n_rows, n_cols = len(rows["order"]), len(cols["order"])
+        slot_of_row = {leaf: k for k, leaf in enumerate(rows["order"])}
+        slot_of_col = {leaf: k for k, leaf in enumerate(cols["order"])}
+        row_merge, col_merge = len(rows["merge"]) - 1, len(cols["merge"])
+        result = drive({"page": self.page, "csv": [
+            {"which": "rows", "merge": row_merge}, {"which": "cols", "merge": col_merge},
+            {"block": [n_rows - 1, 0]}, {"block": [0, n_cols - 1]}]}, self.dir)
+        self.assertEqual(result["errors"], [])
+        row_branch = [slot_of_row[leaf] for leaf in leaves_under(rows, row_merge)]
+        col_branch = [slot_of_col[leaf] for leaf in leaves_under(cols, col_merge)]
+
+        def cluster_of(tree, slot):
+            """The slots of the cluster at the tool's cut that holds `slot`."""
+            member = tree["membership"]
+            order = tree["order"]
+            return [k for k in range(len(order))
+                    if member[order[k] - 1] == member[order[slot] - 1]]
+        cases = [(row_branch, list(range(n_cols))), (list(range(n_rows)), col_branch),
+                 (cluster_of(rows, n_rows - 1), cluster_of(cols, 0)),
+                 (cluster_of(rows, 0), cluster_of(cols, n_cols - 1))]
+        for (row_slots, col_slots), got in zip(cases, result["csv"]):
+            with self.subTest(title=got["title"]):
+                self.assertTrue(got["file"].endswith(".csv"))
+                self.assertEqual(csv_lines(got["csv"]), self.expected_csv(row_slots, col_slots))
+        # Every value of the list came back in the tool's own words.
+        whole = result["csv"][0]["csv"] + result["csv"][1]["csv"]
+        for value in self.VALUES:
+            self.assertIn(value, re.split(r"[,\n]", whole), value)
+
+    def test_labels_link_to_their_encoded_url_and_run_nothing(self):
+        from urllib.parse import quote
+        rows = self.doc["row_tree"]
+        names = [self.ROW_NAMES[leaf - 1] for leaf in rows["order"]]
+        slots = [names.index(name) for name in self.HOSTILE]
+        result = drive({"page": self.page, "links": [{"which": "rows", "slot": s} for s in slots]
+                        + [{"which": "cols", "slot": 0}]}, self.dir)
+        self.assertEqual(result["errors"], [])
+        self.assertFalse(result["ranScript"])
+        for slot, link in zip(slots, result["links"]):
+            with self.subTest(label=names[slot]):
+                self.assertTrue(link["drawn"])
+                encoded = quote(names[slot].encode("utf-8"), safe="-_.~")
+                self.assertEqual(link["url"], self.link.replace("{label}", encoded))
+                self.assertFalse(link["opener"])
+        col_label = self.COL_NAMES[self.doc["column_tree"]["order"][0] - 1]
+        self.assertEqual(result["links"][-1]["url"],
+                         "http://example.org/c=" + quote(col_label, safe="-_.~"))
+
+    def test_link_templates_that_are_not_web_addresses_are_refused(self):
+        cases = {"javascript:alert(1)//{label}": "http:// or https://",
+                 "data:text/html,{label}": "http:// or https://",
+                 "HTTPS://example.org/{label}": None,
+                 "https://example.org/gene": "{label}",
+                 "https:///{label}": "host",
+                 'https://example.org/{label}" onclick="x': "quotes",
+                 "https://example.org/{label}<script>": "angle brackets",
+                 "https://example.org/a b/{label}": "blanks"}
+        out = os.path.join(self.dir, "refused.html")
+        for template, reason in cases.items():
+            with self.subTest(template=template):
+                run = subprocess.run([BINARY, "-q", "-o", out, "--row-link", template, self.input],
+                                     capture_output=True, text=True, timeout=60)
+                if reason is None:
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    continue
+                self.assertNotEqual(run.returncode, 0)
+                self.assertIn("--row-link", run.stderr)
+                self.assertIn(reason, run.stderr)
+
+    def test_the_view_saves_as_png_and_svg(self):
+        from PIL import Image
+        png, svg = (os.path.join(self.dir, "view." + ext) for ext in ("png", "svg"))
+        cells = [[3, 1], [5, 2], [7, 2]]
+        result = drive({"page": self.page, "pixels": cells,
+                        "zoomIn": {"at": [5, 2], "wheel": -300},
+                        "saves": {"png": png, "svg": svg, "cells": cells}}, self.dir)
+        self.assertEqual(result["errors"], [])
+        self.assertEqual(result["saves"]["png"], "handing-on.png")
+        self.assertEqual(result["saves"]["svg"], "handing-on.svg")
+        self.assertLess(result["zoomIn"]["view"]["rs"], len(self.ROW_NAMES))
+        # The PNG is the canvas as it is in view: each cell where the page
+        # shows it, in its colour.
+        canvas = result["canvas"]
+        image = Image.open(png).convert("RGB")
+        self.assertEqual(image.size, (canvas["width"], canvas["height"]))
+        for point, cell in zip(result["saves"]["points"], result["pixels"]):
+            x = round((point["x"] - canvas["left"]) * canvas["ratio"])
+            y = round((point["y"] - canvas["top"]) * canvas["ratio"])
+            self.assertLessEqual(colour_distance(image.getpixel((x, y)), cell["rgb"]), 3)
+        root = ElementTree.parse(svg).getroot()
+        self.assertEqual(root.tag, SVG + "svg")
+        self.assertEqual(float(root.get("width")), canvas["width"] / canvas["ratio"])
+        # Labels in view, markup and all, are text: none became an element.
+        texts = {"".join(t.itertext()) for t in root.iter(SVG + "text")}
+        self.assertTrue(texts & set(self.ROW_NAMES))
+        self.assertTrue(texts & set(self.COL_NAMES))
+        self.assertEqual([e.tag for e in root.iter() if not e.tag.startswith(SVG)], [])
+        self.assertFalse([e for e in root.iter() if e.tag in (SVG + "script", SVG + "foreignObject")])
+        # The cells: the embedded image is the matrix, a pixel a cell.
+        href = next(root.iter(SVG + "image")).get("href")
+        self.assertTrue(href.startswith("data:image/png;base64,"))
+        matrix = Image.open(io.BytesIO(base64.b64decode(href.split(",", 1)[1]))).convert("RGB")
+        self.assertEqual(matrix.size, (len(self.COL_NAMES), len(self.ROW_NAMES)))
+        for (row, col), cell in zip(cells, result["pixels"]):
+            self.assertEqual(list(matrix.getpixel((col, row))), cell["rgb"])
 
 class ReducedCellsTest(PageCase):
     """Where many rows share a screen pixel, the pixel shows their mean

@@ -2,17 +2,13 @@
 // Where slot coordinates go along one axis of the map: the window of slots
 // in view spread over the map's side, with a gap before each cluster that
 // begins inside the window when the dimension has gaps.
-'use strict';
 
-// The gaps in view together take at most this share of the map's side, as
-// in the pictures.
-const MOST_GAP_SHARE = 0.25;
-
-class MapAxis {
+export class MapAxis {
   // Slots [v0, v0 + span) over pixels [start, start + length); `starts`:
   // the slots at which clusters begin (slot 0 first); `gap`: pixels per
-  // gap asked for, 0 for none.
-  constructor(start, length, v0, span, starts, gap) {
+  // gap asked for, 0 for none; the gaps in view together take at most
+  // `mostGapShare` of the length, as in the pictures.
+  constructor(start, length, v0, span, starts, gap, mostGapShare) {
     this.start = start;
     this.length = length;
     this.v0 = v0;
@@ -22,7 +18,7 @@ class MapAxis {
     this.inside = gap > 0 ? starts.filter((b) => b > v0 && b < v0 + span) : [];
     this.boundaries = gap > 0 ? starts.slice(1) : [];
     const count = this.inside.length;
-    this.gap = count > 0 ? Math.min(gap, (MOST_GAP_SHARE * length) / count) : 0;
+    this.gap = count > 0 ? Math.min(gap, (mostGapShare * length) / count) : 0;
     this.cell = (length - count * this.gap) / span;
     // Boundaries at or before v0 shift nothing in view.
     this.base = this.countUpTo(v0, true);

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Drawing the figure on its canvas: cells, highlights, cluster rectangles,
-// both trees with their cuts, labels and the legend.
-'use strict';
+// both trees with their cuts, labels and the legend; on the page's canvas,
+// or on any context that draws as a canvas's does.
+
+import {drawChosenLabels, drawNumbers, drawTrackBars, drawTrackKeys} from './layers.js';
+import {FONT, GAP, labelFont} from './layout.js';
+import {drawRamp, sideText} from './paint.js';
+import {subtreeMerges} from './trees.js';
 
 // ---------------------------------------------------------------- colours
 
@@ -30,17 +35,15 @@ function scaleColour(scale, v, rgb) {
 }
 
 // "#rrggbb" as components from 0 to 1.
-function unitRgb(hex) {
+export function unitRgb(hex) {
   const value = parseInt(hex.slice(1), 16);
   return [(value >> 16) / 255, ((value >> 8) & 255) / 255, (value & 255) / 255];
 }
 
-// One pixel per cell: column slots across, row slots down. Keeps the
-// pixels for reductions.
-function cellImage(values, rows, cols, scale) {
-  const canvas = document.createElement('canvas');
-  canvas.width = cols;
-  canvas.height = rows;
+// One pixel per cell: column slots across, row slots down, on the canvas
+// `makeCanvas(width, height)` gives. Keeps the pixels for reductions.
+export function cellImage(values, rows, cols, scale, makeCanvas) {
+  const canvas = makeCanvas(cols, rows);
   const context = canvas.getContext('2d');
   const image = context.createImageData(cols, rows);
   const pixels = image.data;  // clamped: rounds and limits each channel
@@ -89,27 +92,22 @@ function reduceCells(cells, r0, r1, c0, c1, w, h) {
   return image;
 }
 
-// ----------------------------------------------------------------- layout
-
-const MARGIN = 10;
-const GAP = 6;
-const LABEL_FONT_MAX = 12;
-const LABEL_FONT_MIN = 6;
-const FONT = '"DejaVu Sans", Arial, Helvetica, sans-serif';
+// -------------------------------------------------------------- measuring
 
 // The widest label a side may draw, with the room for leader lines when
 // only chosen labels are drawn.
-function labelsWidth(page, which) {
+export function labelsWidth(page, which) {
   const context = page.context;
   const tree = page.trees[which];
   const chosen = page.chosen[which];
-  context.font = `${Math.max(page.data.label_font, LABEL_FONT_MAX)}px ${FONT}`;
+  const rules = page.data.rules;
+  context.font = `${Math.max(page.data.label_font, rules.label_font_max)}px ${FONT}`;
   let widest = 0;
   if (chosen) {
     for (const slot of chosen) {
       widest = Math.max(widest, context.measureText(page.labelText(which, slot)).width);
     }
-    return chosen.length ? widest + LEADER_ROOM + 1 : 0;
+    return chosen.length ? widest + rules.leader_room + 1 : 0;
   }
   // Measuring every label of a long dimension costs more than it tells.
   const step = Math.max(1, Math.floor(tree.n / 2000));
@@ -119,53 +117,12 @@ function labelsWidth(page, which) {
   return widest;
 }
 
-function computeLayout(page, width, height) {
-  const {rows, cols} = page;
-  page.context.font = `${KEY_FONT}px ${FONT}`;
-  const trackNames = Math.max(0, ...page.tracks.cols.map((t) => page.context.measureText(t.name).width));
-  const rowLabelW = Math.max(Math.min(page.rowLabelWidth, 220), trackNames + 4) + GAP;
-  const colLabelH = Math.min(page.colLabelWidth, 150) + GAP;
-  const colTreeH = Math.max(60, Math.min(140, height * 0.18));
-  const rowTreeW = Math.max(90, Math.min(180, width * 0.15));
-  const rowBarsW = barsThickness(page.tracks.rows);
-  const colBarsH = barsThickness(page.tracks.cols);
-  const mapX = MARGIN + rowLabelW;
-  const mapY = MARGIN + colTreeH + GAP + colBarsH;
-  const keysH = Math.max(50, height - 2 * MARGIN);
-  const keys = arrangeKeys(page.trackKeys, page.trackKeyWidths, keysH);
-  const keysW = keys.width ? keys.width + 2 * GAP : 0;
-  // The legend over the row tree is as wide as the pictures', its clip
-  // mark beyond it included.
-  const cornerW = Math.max(rowTreeW, page.data.scale.width + 14);
-  const roomW = Math.max(50, width - mapX - GAP - rowBarsW - cornerW - keysW - MARGIN);
-  const roomH = Math.max(50, height - mapY - GAP - colLabelH - MARGIN);
-  const mapW = Math.min(roomW, cols * 48);
-  const mapH = Math.min(roomH, rows * 24);
-  const rowTreeX = mapX + mapW + GAP + rowBarsW;
-  return {
-    map: {x: mapX, y: mapY, w: mapW, h: mapH},
-    colTree: {x: mapX, y: MARGIN, w: mapW, h: colTreeH},
-    rowTree: {x: rowTreeX, y: mapY, w: rowTreeW, h: mapH},
-    legend: {x: rowTreeX, y: MARGIN, w: cornerW, h: colTreeH},
-    rowLabels: {x: MARGIN, y: mapY, w: rowLabelW - GAP, h: mapH},
-    colLabels: {x: mapX, y: mapY + mapH + GAP, w: mapW, h: colLabelH - GAP},
-    rowBars: {x: mapX + mapW + GAP, y: mapY, w: rowBarsW, h: mapH},
-    colBars: {x: mapX, y: MARGIN + colTreeH + GAP, w: mapW, h: colBarsH},
-    keys: keys.width ? {x: rowTreeX + cornerW + 2 * GAP, y: MARGIN, w: keys.width, h: keysH,
-                        places: keys.places} : null,
-  };
-}
-
-function inside(box, x, y) {
-  return x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
-}
-
 // ------------------------------------------------------------------ drawing
 
 // The whole figure, in CSS pixels.
-function drawFigure(page) {
-  const g = page.context;
-  g.setTransform(page.ratio, 0, 0, page.ratio, 0, 0);
+// `ratio`: device pixels per CSS pixel.
+export function drawFigure(page, g = page.context, ratio = page.ratio) {
+  g.setTransform(ratio, 0, 0, ratio, 0, 0);
   g.fillStyle = '#fff';
   g.fillRect(0, 0, page.width, page.height);
   drawCells(page, g);
@@ -211,9 +168,7 @@ function drawCellBlock(page, g, rowBlock, colBlock, kept) {
     const key = [r0, r1, c0, c1, w, h].join();
     let reduced = page.reducedBlocks && page.reducedBlocks.get(key);
     if (!reduced) {
-      reduced = document.createElement('canvas');
-      reduced.width = w;
-      reduced.height = h;
+      reduced = page.makeCanvas(w, h);
       reduced.getContext('2d').putImageData(reduceCells(page.cells, r0, r1, c0, c1, w, h), 0, 0);
     }
     kept.set(key, reduced);
@@ -251,18 +206,16 @@ function drawHighlights(page, g) {
   g.lineWidth = 1;
   for (const band of bands) g.strokeRect(...band);
   if (page.selection) {
-    const {which, slots} = page.selection;
+    const {which, rows, cols} = page.selection;
     g.strokeStyle = '#000';
     g.lineWidth = 2;
     g.setLineDash([5, 3]);
-    const first = slots[0], last = slots[slots.length - 1];
-    if (which === 'rows') {
-      const y0 = page.yOfRow(first), y1 = page.yOfRow(last + 1, false);
-      g.strokeRect(map.x + 1, y0, map.w - 2, y1 - y0);
-    } else {
-      const x0 = page.xOfCol(first), x1 = page.xOfCol(last + 1, false);
-      g.strokeRect(x0, map.y + 1, x1 - x0, map.h - 2);
-    }
+    // A branch's band runs across the whole map, a block is its own box.
+    const y0 = which === 'cols' ? map.y + 1 : page.yOfRow(rows[0]);
+    const y1 = which === 'cols' ? map.y + map.h - 1 : page.yOfRow(rows[rows.length - 1] + 1, false);
+    const x0 = which === 'rows' ? map.x + 1 : page.xOfCol(cols[0]);
+    const x1 = which === 'rows' ? map.x + map.w - 1 : page.xOfCol(cols[cols.length - 1] + 1, false);
+    g.strokeRect(x0, y0, x1 - x0, y1 - y0);
   }
   g.restore();
 }
@@ -302,33 +255,37 @@ function drawTree(page, g, which) {
   g.rect(box.x - 2, box.y - 2, box.w + 4, box.h + 4);
   g.clip();
   // One path per colour: far fewer strokes than merges.
-  const paths = new Map();
-  const bold = new Path2D();
+  const segments = new Map();
+  const bold = [];
   for (let t = 0; t < m; ++t) {
-    let path = paths.get(css[t]);
-    if (!path) paths.set(css[t], path = new Path2D());
+    let list = segments.get(css[t]);
+    if (!list) segments.set(css[t], list = []);
     for (let s = 0; s < 3; ++s) {
       const [x0, y0] = page.treePoint(which, lines[t + 4 * s * m], lines[t + (4 * s + 1) * m]);
       const [x1, y1] = page.treePoint(which, lines[t + (4 * s + 2) * m],
                                       lines[t + (4 * s + 3) * m]);
-      path.moveTo(x0, y0);
-      path.lineTo(x1, y1);
-      if (selected && selected.has(t + 1)) {
-        bold.moveTo(x0, y0);
-        bold.lineTo(x1, y1);
-      }
+      list.push([x0, y0, x1, y1]);
+      if (selected && selected.has(t + 1)) bold.push([x0, y0, x1, y1]);
     }
   }
+  const strokeSegments = (list) => {
+    g.beginPath();
+    for (const [x0, y0, x1, y1] of list) {
+      g.moveTo(x0, y0);
+      g.lineTo(x1, y1);
+    }
+    g.stroke();
+  };
   g.lineCap = 'square';
   if (selected) {
     g.lineWidth = 5;
     g.strokeStyle = 'rgba(0, 0, 0, 0.25)';
-    g.stroke(bold);
+    strokeSegments(bold);
   }
   g.lineWidth = 1.2;
-  for (const [colour, path] of paths) {
+  for (const [colour, list] of segments) {
     g.strokeStyle = colour;
-    g.stroke(path);
+    strokeSegments(list);
   }
   // The cut, dashed, with a handle to drag it by: the column tree's at its
   // left end, clear of the legend's clip mark.
@@ -381,7 +338,7 @@ function drawLabels(page, g) {
 
 function drawEveryLabel(page, g, which, hits) {
   const rows = which === 'rows';
-  const font = labelFont(page, rows ? page.rowPx() : page.colPx());
+  const font = labelFont(page.data.rules, page.data.label_font, rows ? page.rowPx() : page.colPx());
   if (font === 0) return;
   const {map, colLabels} = page.layout;
   const [first, last] = page.slotsInView(which);
@@ -393,43 +350,6 @@ function drawEveryLabel(page, g, which, hits) {
     else sideText(g, text, at, colLabels.y, true);
     page.drawnLabels[which].push({slot, text, anchor: at, position: at, leader: false, font});
   }
-}
-
-// A label ending at (x, y); a vertical one reads upwards, so that column
-// labels end at the map.
-function sideText(g, text, x, y, vertical) {
-  if (!vertical) {
-    g.fillText(text, x, y);
-    return;
-  }
-  g.save();
-  g.translate(x, y);
-  g.rotate(-Math.PI / 2);
-  g.fillText(text, 0, 0);
-  g.restore();
-}
-
-// A colour ramp across a box, left to right, outlined: `colours` evenly
-// spaced from its left edge to its right.
-function drawRamp(g, x, y, w, h, colours, outline) {
-  const gradient = g.createLinearGradient(x, 0, x + w, 0);
-  const last = Math.max(1, colours.length - 1);
-  colours.forEach((colour, k) => gradient.addColorStop(k / last, colour));
-  g.fillStyle = gradient;
-  g.fillRect(x, y, w, h);
-  g.strokeStyle = outline;
-  g.lineWidth = 0.5;
-  g.strokeRect(x, y, w, h);
-}
-
-// The labels' font for cells of `cell` pixels: 0.8 of the cell at most
-// LABEL_FONT_MAX, or --label-font's size; 0 while the cells are too small
-// to hold labels of LABEL_FONT_MIN (or of the size asked for, when smaller).
-function labelFont(page, cell) {
-  const asked = page.data.label_font;
-  if (asked > 0) return 0.8 * cell >= Math.min(asked, LABEL_FONT_MIN) ? asked : 0;
-  const font = Math.min(LABEL_FONT_MAX, 0.8 * cell);
-  return font >= LABEL_FONT_MIN ? font : 0;
 }
 
 // The pictures' legend: their ramp, their ticks and labels (values and

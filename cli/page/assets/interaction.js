@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The user's pointer, wheel and controls; the hooks for scripts that
-// drive the page; and the start, once the embedded values are decoded.
-'use strict';
+// The user's pointer, wheel and controls, and all the page writes into the
+// document; the hooks for scripts that drive the page; and the start, once
+// the embedded values are decoded.
+
+import {barOffset} from './layout.js';
+import {Page} from './page.js';
+import {SvgContext} from './svg_context.js';
+import {cutTree, heightForClusters, makeTree} from './trees.js';
+import {decodeNumbers, decodeValues} from './values.js';
 
 // ------------------------------------------------------------ interaction
 
@@ -55,19 +61,28 @@ function bindPointer(page) {
       return;
     }
     const near = ['cols', 'rows'].find((which) => page.nearCut(which, x, y));
-    canvas.style.cursor = near ? (near === 'cols' ? 'row-resize' : 'col-resize') : 'default';
     const hit = page.hit(x, y);
+    const link = hit.kind === 'label' ? hit.url : null;
+    canvas.style.cursor = near ? (near === 'cols' ? 'row-resize' : 'col-resize')
+                               : link ? 'pointer' : 'default';
+    canvas.title = link || '';
     if (hit.kind === 'cell') showTooltip(page, x, y, hit.row, hit.col);
     else hideTooltip();
   });
   canvas.addEventListener('pointerup', (event) => {
     const [x, y] = canvasPoint(page, event);
-    // A press that does not move is a click, on the cut line too.
+    // A press that does not move is a click, on the cut line too: on a
+    // branch it selects the branch, on a cell the cluster rectangle, on a
+    // linked label it opens the label's page.
     if (drag && !drag.moved) {
       const hit = page.hit(x, y);
-      if (hit.kind === 'tree') {
+      if (hit.kind === 'label' && hit.url) {
+        openLink(hit.url);
+      } else if (hit.kind === 'tree' || hit.kind === 'label') {
         const merge = page.branchAt(hit.which, x, y);
         if (merge > 0) page.select(hit.which, merge);
+      } else if (hit.kind === 'cell') {
+        page.selectBlock(hit.row, hit.col);
       }
     }
     drag = null;
@@ -110,19 +125,91 @@ function bindControls(page) {
     }
   });
   document.getElementById('download').addEventListener('click', () => {
-    const {which, merge} = page.selection;
     const text = document.getElementById('selection-names').value + '\n';
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
-    link.download = `${which === 'rows' ? 'rows' : 'columns'}-merge-${merge}.txt`;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    save(new Blob([text], {type: 'text/plain'}), `${page.selection.file}.txt`);
+  });
+  document.getElementById('download-csv').addEventListener('click', () => {
+    save(new Blob([page.selectionCsv()], {type: 'text/csv'}), `${page.selection.file}.csv`);
+  });
+  document.getElementById('save-png').addEventListener('click', () => {
+    page.draw();
+    page.canvas.toBlob((blob) => save(blob, `${fileStem(page)}.png`), 'image/png');
+  });
+  document.getElementById('save-svg').addEventListener('click', () => {
+    save(new Blob([figureSvg(page)], {type: 'image/svg+xml'}), `${fileStem(page)}.svg`);
   });
   // The header can wrap and change the figure's size without the window
   // changing.
-  new ResizeObserver(() => page.resize()).observe(page.canvas.parentElement);
+  new ResizeObserver(() => resize(page)).observe(page.canvas.parentElement);
+}
+
+// A file the browser saves as `name`.
+function save(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// A label's page, in a new tab that cannot reach back into this one.
+function openLink(url) {
+  const link = document.createElement('a');
+  link.href = url;
+  link.target = '_blank';
+  link.rel = 'noopener noreferrer';
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+}
+
+// The figure as it is in view, drawn again as SVG.
+function figureSvg(page) {
+  const svg = new SvgContext(page.width, page.height, (source) => source.toDataURL('image/png'));
+  page.draw(svg, 1);
+  page.draw();  // what the canvas keeps stays its own
+  return svg.document();
+}
+
+// The saved file's name: the input's, from the title ("data/usarrests.csv: 50
+// rows ..."), without its folder and extension, when it is a plain name.
+function fileStem(page) {
+  const input = page.data.title.split(': ')[0];
+  const stem = input.replace(/^.*[\\/]/, '').replace(/\.[^.]*$/, '');
+  return /^[\w.-]+$/.test(stem) ? stem : 'heatmap';
+}
+
+// What the page's state shows in the document.
+function listeners() {
+  return {
+    cut: (which, {count, text, note}) => {
+      const prefix = which === 'rows' ? 'row' : 'col';
+      document.getElementById(prefix + '-k').value = count;
+      document.getElementById(prefix + '-cut').textContent = text;
+      if (note === null) return;
+      for (const span of document.querySelectorAll(`#notes span[data-follows="${which}"]`)) {
+        span.textContent = note;
+      }
+    },
+    search: (summary) => { document.getElementById('search-result').textContent = summary; },
+    selection: (selection) => {
+      document.getElementById('selection').hidden = selection === null;
+      if (selection === null) return;
+      document.getElementById('selection-title').textContent = selection.title;
+      document.getElementById('selection-names').value = selection.names;
+    },
+  };
+}
+
+function resize(page) {
+  const box = page.canvas.parentElement.getBoundingClientRect();
+  const ratio = window.devicePixelRatio || 1;
+  const width = Math.max(200, box.width), height = Math.max(200, box.height);
+  page.canvas.width = Math.round(width * ratio);
+  page.canvas.height = Math.round(height * ratio);
+  page.resize(width, height, ratio);
 }
 
 function showText(data) {
@@ -184,7 +271,7 @@ function automation(page) {
     // The middle of slot `slot` of track k's bar.
     trackPoint: (which, k, slot) => {
       const {rowBars, colBars} = page.layout;
-      const across = barOffset(k) + TRACK / 2;
+      const across = barOffset(page.data.rules, k) + page.data.rules.track / 2;
       return which === 'rows' ? client(rowBars.x + across, page.yOfRow(slot + 0.5))
                               : client(page.xOfCol(slot + 0.5), colBars.y + across);
     },
@@ -210,6 +297,15 @@ function automation(page) {
         notes: Array.from(document.querySelectorAll('#notes span'), (span) => span.textContent),
       };
     },
+    // The middle of the drawn label of slot `slot`, or null.
+    labelPoint: (which, slot) => {
+      const label = page.drawnLabels[which].find((drawn) => drawn.slot === slot);
+      if (!label) return null;
+      const {map} = page.layout;
+      return which === 'rows' ? client(map.x - 4 - label.font, label.position)
+                              : client(label.position, page.layout.colLabels.y + label.font);
+    },
+    selectBlock: (row, col) => page.selectBlock(row, col),
     view: () => ({...page.view}),
     drawn: () => !page.pending,
   };
@@ -221,7 +317,15 @@ async function start() {
   const base64 = document.getElementById('heatclust-values').textContent.trim();
   const values = await decodeValues(base64, data.rows * data.cols);
   const numbers = data.numbers ? await decodeNumbers(data.numbers, data.rows * data.cols) : null;
-  const page = new Page(data, values, numbers);
+  const canvas = document.getElementById('canvas');
+  const page = new Page(data, values, numbers, {
+    context: canvas.getContext('2d'),
+    makeCanvas: (width, height) => Object.assign(document.createElement('canvas'), {width, height}),
+    schedule: (callback) => requestAnimationFrame(callback),
+    listeners: listeners(),
+  });
+  page.canvas = canvas;
+  resize(page);
   bindPointer(page);
   bindControls(page);
   window.heatclustPage = automation(page);

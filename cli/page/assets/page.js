@@ -1,13 +1,24 @@
 // SPDX-License-Identifier: MIT
 // The page's state: the trees' cuts, the view's zoom and pan, search and
-// selection; and what lies under a point.
-'use strict';
+// selection; and what lies under a point. It writes nothing into the
+// document: what its controls show goes to the listeners it is given.
+
+import {MapAxis} from './axis.js';
+import {cellImage, drawFigure, labelsWidth, unitRgb} from './drawing.js';
+import {keyWidth, trackImage, trackKey} from './layers.js';
+import {FONT, clamp, computeLayout, inside, keyHeight, segmentDistance, zoomAxis} from './layout.js';
+import {clusterRectangles, clustersOf, cssColour, cutTree, drawingTop, heightForClusters, makeTree, normalizingHeight, slotsUnder} from './trees.js';
+import {csvNumber, formatValue} from './values.js';
 
 // --------------------------------------------------------------- the page
 
-class Page {
+export class Page {
   // `numbers`: the texts of numbers in cells (decodeNumbers), or null.
-  constructor(data, values, numbers) {
+  // `surface`: context (the canvas's 2D context), makeCanvas(width,
+  // height), schedule(callback) to run once before the next frame, and
+  // listeners: cut(which, {count, text, note}), search(summary),
+  // selection(state or null).
+  constructor(data, values, numbers, surface) {
     this.data = data;
     this.rows = data.rows;
     this.cols = data.cols;
@@ -22,14 +33,19 @@ class Page {
     this.view = {r0: 0, rs: this.rows, c0: 0, cs: this.cols};
     this.search = {rows: [], cols: [], next: 0};
     this.selection = null;  // {which, merge, slots}
-    this.canvas = document.getElementById('canvas');
-    this.context = this.canvas.getContext('2d');
+    this.context = surface.context;
+    this.makeCanvas = surface.makeCanvas;
+    this.schedule = surface.schedule;
+    this.listeners = surface.listeners;
+    this.links = {rows: data.row_tree.link, cols: data.col_tree.link};  // templates, or null
+    this.csvLabels = {rows: new Map(data.row_tree.csv_labels), cols: new Map(data.col_tree.csv_labels)};
     this.cells = cellImage(values, this.rows, this.cols,
-                           {stops: data.scale.stops, missing: unitRgb(data.colours.missing)});
-    this.trackImages = {rows: this.tracks.rows.map((track) => trackImage(track, true)),
-                        cols: this.tracks.cols.map((track) => trackImage(track, false))};
+                           {stops: data.scale.stops, missing: unitRgb(data.colours.missing)},
+                           this.makeCanvas);
+    this.trackImages = {rows: this.tracks.rows.map((track) => trackImage(track, true, this.makeCanvas)),
+                        cols: this.tracks.cols.map((track) => trackImage(track, false, this.makeCanvas))};
     this.trackKeys = [...this.tracks.rows, ...this.tracks.cols].map(trackKey);
-    this.trackKeyWidths = this.trackKeys.map((key) => keyWidth(this.context, key));
+    this.trackKeyWidths = this.trackKeys.map((key) => keyWidth(this.context, data.rules, key));
     this.chosen = {rows: data.row_tree.chosen, cols: data.col_tree.chosen};  // null: every label
     this.shortLabels = {rows: new Map(data.row_tree.short_labels),
                         cols: new Map(data.col_tree.short_labels)};
@@ -46,7 +62,6 @@ class Page {
     this.setCut('cols', this.trees.cols.initialCut);
     // From here on the cut notes follow the cuts made on the page.
     this.notesFollow = true;
-    this.resize();
   }
 
   // ------------------------------------------------------------ state
@@ -58,17 +73,14 @@ class Page {
     const {lines, limits} = cutTree(tree, cut, side);
     const clusters = clustersOf(limits);
     this.cuts[which] = {cut, lines, limits, clusters, css: this.lineColours(lines, tree.m)};
-    const prefix = which === 'rows' ? 'row' : 'col';
-    document.getElementById(prefix + '-k').value = clusters.count;
-    document.getElementById(prefix + '-cut').textContent =
-        `cut at ${formatValue(cut)}: ${clusters.count} cluster${clusters.count === 1 ? '' : 's'}`;
     this.rectangles = null;
-    if (this.notesFollow) {
-      for (const span of document.querySelectorAll(`#notes span[data-follows="${which}"]`)) {
-        span.textContent = cutNote(which === 'rows' ? 'rows' : 'columns', tree, cut,
-                                   clusters.count, asked);
-      }
-    }
+    if (this.selection && this.selection.which === 'block') this.clearSelection();
+    this.listeners.cut(which, {
+      count: clusters.count,
+      text: `cut at ${formatValue(cut)}: ${clusters.count} cluster${clusters.count === 1 ? '' : 's'}`,
+      note: this.notesFollow ? cutNote(this.data.rules.cut_note, which === 'rows' ? 'rows' : 'columns',
+                                       tree, cut, clusters.count, asked) : null,
+    });
     this.invalidate();
   }
 
@@ -98,15 +110,23 @@ class Page {
 
   // ------------------------------------------------------------- view
 
-  resize() {
-    const box = this.canvas.parentElement.getBoundingClientRect();
-    const ratio = window.devicePixelRatio || 1;
-    this.width = Math.max(200, box.width);
-    this.height = Math.max(200, box.height);
-    this.canvas.width = Math.round(this.width * ratio);
-    this.canvas.height = Math.round(this.height * ratio);
+  // The figure takes width x height CSS pixels at `ratio` device pixels
+  // each.
+  resize(width, height, ratio) {
+    this.width = width;
+    this.height = height;
     this.ratio = ratio;
-    this.layout = computeLayout(this, this.width, this.height);
+    const rules = this.data.rules;
+    this.context.font = `${rules.key_font}px ${FONT}`;
+    const colTrackNames = this.tracks.cols.map((t) => this.context.measureText(t.name).width);
+    this.layout = computeLayout(rules, {
+      rows: this.rows, cols: this.cols,
+      rowLabels: this.rowLabelWidth, colLabels: this.colLabelWidth,
+      colTrackNames: Math.max(0, ...colTrackNames),
+      rowTracks: this.tracks.rows.length, colTracks: this.tracks.cols.length,
+      keyHeights: this.trackKeys.map((key) => keyHeight(rules, key)), keyWidths: this.trackKeyWidths,
+      legendWidth: this.data.scale.width,
+    }, width, height);
     this.invalidate();
   }
 
@@ -135,8 +155,10 @@ class Page {
     const {map} = this.layout;
     const v = this.view;
     this.axes = {
-      rows: new MapAxis(map.y, map.h, v.r0, v.rs, this.cuts.rows.clusters.starts, this.gaps.rows),
-      cols: new MapAxis(map.x, map.w, v.c0, v.cs, this.cuts.cols.clusters.starts, this.gaps.cols),
+      rows: new MapAxis(map.y, map.h, v.r0, v.rs, this.cuts.rows.clusters.starts, this.gaps.rows,
+                        this.data.rules.most_gap_share),
+      cols: new MapAxis(map.x, map.w, v.c0, v.cs, this.cuts.cols.clusters.starts, this.gaps.cols,
+                        this.data.rules.most_gap_share),
     };
   }
 
@@ -221,17 +243,19 @@ class Page {
     if (this.layout) this.updateAxes();
     if (this.pending) return;
     this.pending = true;
-    requestAnimationFrame(() => {
+    this.schedule(() => {
       this.pending = false;
       this.draw();
     });
   }
 
-  draw() { drawFigure(this); }
+  // On the page's canvas, or on `g` at `ratio` device pixels per CSS pixel.
+  draw(g = this.context, ratio = this.ratio) { drawFigure(this, g, ratio); }
 
   // ---------------------------------------------------------- reading
 
-  // What lies under a canvas point: a cell, or a tree, or nothing.
+  // What lies under a canvas point: a cell, a drawn label, or a tree's
+  // side, or nothing.
   hit(x, y) {
     const {map, colTree, rowTree, rowLabels, colLabels, rowBars, colBars} = this.layout;
     if (inside(map, x, y)) {
@@ -239,6 +263,8 @@ class Page {
       if (row >= 0 && row < this.rows && col >= 0 && col < this.cols) return {kind: 'cell', row, col};
       return {kind: 'gap'};
     }
+    const label = this.labelAt(x, y);
+    if (label) return {kind: 'label', ...label};
     const on = (...boxes) => boxes.some((box) => inside(box, x, y));
     if (on(colTree, colLabels, colBars)) return {kind: 'tree', which: 'cols'};
     if (on(rowTree, rowLabels, rowBars)) return {kind: 'tree', which: 'rows'};
@@ -278,10 +304,9 @@ class Page {
     this.search = {rows: matches(this.trees.rows.labels), cols: matches(this.trees.cols.labels),
                    next: 0};
     const {rows, cols} = this.search;
-    document.getElementById('search-result').textContent = q
-        ? `${rows.length} row${rows.length === 1 ? '' : 's'}, ` +
-          `${cols.length} column${cols.length === 1 ? '' : 's'}`
-        : '';
+    this.listeners.search(q ? `${rows.length} row${rows.length === 1 ? '' : 's'}, ` +
+                              `${cols.length} column${cols.length === 1 ? '' : 's'}`
+                            : '');
     this.invalidate();
   }
 
@@ -297,55 +322,116 @@ class Page {
 
   // ------------------------------------------------------ selection
 
+  // A branch's leaves: merge `merge` of the rows' or the columns' tree.
   select(which, merge) {
     const tree = this.trees[which];
     const slots = slotsUnder(tree, merge);
-    this.selection = {which, merge, slots};
     const names = slots.map((slot) => tree.labels[slot]);
     const kind = which === 'rows' ? 'rows' : 'columns';
-    document.getElementById('selection-title').textContent =
-        `${names.length} ${kind} under merge ${merge} (height ${formatValue(tree.height[merge - 1])})`;
-    document.getElementById('selection-names').value = names.join('\n');
-    document.getElementById('selection').hidden = false;
+    this.selection = {
+      which, merge, slots,
+      rows: which === 'rows' ? slots : allSlots(this.rows),
+      cols: which === 'cols' ? slots : allSlots(this.cols),
+      title: `${names.length} ${kind} under merge ${merge} (height ${formatValue(tree.height[merge - 1])})`,
+      names: names.join('\n'),
+      file: `${kind}-merge-${merge}`,
+    };
+    this.listeners.selection(this.selection);
+    this.invalidate();
+  }
+
+  // The cluster rectangle holding the cell at row slot `row`, column slot
+  // `col`: its row cluster crossed with its column cluster at the cuts.
+  selectBlock(row, col) {
+    const span = (clusters, slot, count) => {
+      const k = clusters.ofSlot[slot];
+      const first = clusters.starts[k - 1];
+      const end = k < clusters.count ? clusters.starts[k] : count;
+      return {k, slots: allSlots(end - first).map((s) => s + first)};
+    };
+    const r = span(this.cuts.rows.clusters, row, this.rows);
+    const c = span(this.cuts.cols.clusters, col, this.cols);
+    const labels = (which, slots) => slots.map((slot) => this.trees[which].labels[slot]).join('\n');
+    this.selection = {
+      which: 'block', rows: r.slots, cols: c.slots,
+      title: `${r.slots.length} rows (cluster ${r.k}) x ${c.slots.length} columns (cluster ${c.k})`,
+      names: `${labels('rows', r.slots)}\n\n${labels('cols', c.slots)}`,
+      file: `rows-${r.k}-columns-${c.k}`,
+    };
+    this.listeners.selection(this.selection);
     this.invalidate();
   }
 
   clearSelection() {
     this.selection = null;
-    document.getElementById('selection').hidden = true;
+    this.listeners.selection(null);
     this.invalidate();
+  }
+
+  // The selection's rows and columns as the tool's CSV writer writes the
+  // matrix: names quoted as it quotes them, values in its shortest form.
+  selectionCsv() {
+    const {rows, cols} = this.selection;
+    const name = (which, slot) => {
+      const quoted = this.csvLabels[which].get(slot);
+      return quoted === undefined ? this.trees[which].labels[slot] : quoted;
+    };
+    const lines = [['""', ...cols.map((slot) => name('cols', slot))].join(',')];
+    for (const i of rows) {
+      const fields = [name('rows', i)];
+      for (const j of cols) fields.push(csvNumber(this.values[i + j * this.rows]));
+      lines.push(fields.join(','));
+    }
+    return lines.join('\n') + '\n';
+  }
+
+  // ----------------------------------------------------------- links
+
+  // The page a label links to: its side's template with every {label}
+  // replaced by the label, percent-encoded; null without a template.
+  linkFor(which, slot) {
+    const template = this.links[which];
+    if (!template) return null;
+    return template.split('{label}').join(percentEncoded(this.trees[which].labels[slot]));
+  }
+
+  // The label drawn at a canvas point, and its link: {which, slot, url}.
+  labelAt(x, y) {
+    const {map, rowLabels, colLabels} = this.layout;
+    for (const which of ['rows', 'cols']) {
+      const box = which === 'rows' ? {...rowLabels, w: map.x - rowLabels.x} : colLabels;
+      if (!inside(box, x, y)) continue;
+      const along = which === 'rows' ? y : x;
+      for (const label of this.drawnLabels[which]) {
+        if (Math.abs(along - label.position) <= 0.6 * label.font) {
+          return {which, slot: label.slot, url: this.linkFor(which, label.slot)};
+        }
+      }
+    }
+    return null;
   }
 }
 
+// Every character but RFC 3986's unreserved ones as UTF-8 bytes in %XX:
+// encodeURIComponent leaves ! ' ( ) * as they are.
+export function percentEncoded(text) {
+  return encodeURIComponent(text).replace(/[!'()*]/g,
+                                          (c) => '%' + c.charCodeAt(0).toString(16).toUpperCase());
+}
+
+function allSlots(count) { return Array.from({length: count}, (_, k) => k); }
+
 // The note under the figure on where a tree is cut, in the tool's words
-// (cli/view/cut_note.cc).
-function cutNote(what, tree, cut, count, asked) {
+// (cli/view/cut_note.cc; `words` from the tool: why fewer clusters than
+// asked for).
+function cutNote(words, what, tree, cut, count, asked) {
   let note = `${what} cut at height ${formatValue(cut)}: ${count} clusters`;
   if (asked > 0 && asked !== count) {
     const falls = tree.height.some((h, t) => t > 0 && h < tree.height[t - 1]);
-    note += ` (${asked} asked for; ${falls ? 'the heights decrease, so no height gives that many'
-                                           : 'tied heights do not allow that many'})`;
+    note += ` (${asked} asked for; ${falls ? words.falling : words.tied})`;
   }
   return note;
 }
 
 function missingOr(v) { return Number.isNaN(v) ? 'missing' : formatValue(v); }
-
-function clamp(v, low, high) { return Math.min(Math.max(v, low), high); }
-
-// The window [start, start + span) of an axis of `count` slots, zoomed by
-// `factor` about slot coordinate `at`, kept inside the axis.
-function zoomAxis(start, span, at, factor, count) {
-  const minimum = Math.min(count, 2);
-  const next = clamp(span / factor, minimum, count);
-  const first = at - (at - start) * (next / span);
-  return [clamp(first, 0, count - next), next];
-}
-
-function segmentDistance(x, y, x0, y0, x1, y1) {
-  const dx = x1 - x0, dy = y1 - y0;
-  const length = dx * dx + dy * dy;
-  const t = length > 0 ? clamp(((x - x0) * dx + (y - y0) * dy) / length, 0, 1) : 0;
-  return Math.hypot(x - (x0 + t * dx), y - (y0 + t * dy));
-}
 

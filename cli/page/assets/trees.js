@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Trees and their cuts, by the rules and in the double arithmetic of the
 // library's dendrogram, palette and rectangle entries.
-'use strict';
-
 // --------------------------------------------------------------- palette
 
 // The rainbow palette: once around the hue circle from red, the hue
@@ -38,7 +36,7 @@ function rainbow(n) {
   return colours;
 }
 
-function cssColour(rgb) {
+export function cssColour(rgb) {
   const channel = (c) => (c > 0 ? (c >= 1 ? 255 : Math.round(c * 255)) : 0);
   return `rgb(${channel(rgb[0])},${channel(rgb[1])},${channel(rgb[2])})`;
 }
@@ -47,7 +45,7 @@ function cssColour(rgb) {
 
 // One dimension's hierarchy: merge t joins first[t] and second[t] (-j the
 // leaf j, r the r-th merge) at height[t]; order[k] is the leaf at slot k.
-function makeTree(json) {
+export function makeTree(json) {
   const m = json.merge.length;
   const tree = {
     m,
@@ -67,7 +65,7 @@ function makeTree(json) {
 
 // What heights and the cut are divided by: the last height, or 1 when that
 // is not positive and finite.
-function normalizingHeight(tree) {
+export function normalizingHeight(tree) {
   const last = tree.m > 0 ? tree.height[tree.m - 1] : 1.0;
   return last > 0.0 && last <= Number.MAX_VALUE ? last : 1.0;
 }
@@ -75,7 +73,7 @@ function normalizingHeight(tree) {
 // The highest normalised height, at least 1: what the drawing puts at the
 // edge of its box, so that a tree whose last merge is not its highest (an
 // inversion of centroid linkage, say) stays inside.
-function drawingTop(tree) {
+export function drawingTop(tree) {
   const H = normalizingHeight(tree);
   let top = 1;
   for (const h of tree.height) top = Math.max(top, drawableHeight(h / H));
@@ -94,7 +92,7 @@ function drawableHeight(h) {
 // segments, then red, green, blue, alpha per merge) and `limits`, 1.0 at
 // the first leaf slot of each cluster at the cut. side 'column' spreads the
 // leaves along x, 'row' along y.
-function cutTree(tree, cut, side) {
+export function cutTree(tree, cut, side) {
   const {m, n} = tree;
   const lines = new Float64Array(16 * m);
   const limits = new Float64Array(n);
@@ -201,7 +199,7 @@ function nextDown(x) {
 // below, half the lowest merge or one under it when that is not positive;
 // with nothing above, the highest merge. Where no height separates them,
 // the highest of those below, which leaves fewer clusters.
-function heightForClusters(tree, k) {
+export function heightForClusters(tree, k) {
   const {m, height} = tree;
   const divisor = normalizingHeight(tree);
   const drawn = (t) => drawableHeight(height[t] / divisor);
@@ -240,7 +238,7 @@ function heightForClusters(tree, k) {
 // The cut's clusters along the leaf order: where each begins and the
 // cluster (1-based) of every slot. A tree cut above its last merge is one
 // cluster.
-function clustersOf(limits) {
+export function clustersOf(limits) {
   const starts = [];
   limits.forEach((flag, slot) => { if (flag === 1.0) starts.push(slot); });
   if (starts.length === 0) starts.push(0);
@@ -255,7 +253,7 @@ function clustersOf(limits) {
 
 // One rectangle per row band crossed with each column band, corners as
 // fractions of the map.
-function clusterRectangles(rowStarts, rows, colStarts, cols) {
+export function clusterRectangles(rowStarts, rows, colStarts, cols) {
   const rowBounds = rowStarts.concat([rows]);
   const colBounds = colStarts.concat([cols]);
   const rects = [];
@@ -269,7 +267,7 @@ function clusterRectangles(rowStarts, rows, colStarts, cols) {
 }
 
 // The leaf slots under merge r, in leaf order.
-function slotsUnder(tree, r) {
+export function slotsUnder(tree, r) {
   const slots = [];
   const stack = [r];
   while (stack.length > 0) {
@@ -282,7 +280,7 @@ function slotsUnder(tree, r) {
   return slots.sort((x, y) => x - y);
 }
 
-function subtreeMerges(tree, r) {
+export function subtreeMerges(tree, r) {
   const merges = [];
   const stack = [r];
   while (stack.length > 0) {

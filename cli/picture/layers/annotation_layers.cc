@@ -12,17 +12,12 @@
 namespace heatclust::cli {
 namespace {
 
-constexpr double kFont = 10;
-constexpr double kEntryHeight = 14;
-constexpr double kSwatch = 10;
-constexpr double kRampWidth = 80;
-
 Text Label(double x, double y, std::string text, bool bold = false) {
   Text label;
   label.x = x;
   label.y = y;
   label.text = DisplayText(text);
-  label.size = kFont;
+  label.size = kTrackKeyFont;
   label.bold = bold;
   return label;
 }
@@ -83,30 +78,31 @@ LegendEntry TrackLegend(const AnnotationTrack& track, std::string id, const Text
   const bool numeric = track.kind == TrackKind::kNumeric;
   const std::size_t first = numeric ? 2 : 0;
   const std::string range = numeric ? track.legend[0].label + " to " + track.legend[1].label : "";
-  double width = measure.Width(DisplayText(track.name), kFont, true);
-  if (numeric) width = std::max(width, kRampWidth + 4 + measure.Width(range, kFont));
+  double width = measure.Width(DisplayText(track.name), kTrackKeyFont, true);
+  if (numeric) width = std::max(width, kTrackKeyRamp + 4 + measure.Width(range, kTrackKeyFont));
   for (std::size_t k = first; k < track.legend.size(); ++k) {
-    width = std::max(width, kSwatch + 4 + measure.Width(DisplayText(track.legend[k].label), kFont));
+    width = std::max(
+        width, kTrackSwatch + 4 + measure.Width(DisplayText(track.legend[k].label), kTrackKeyFont));
   }
   LegendEntry entry;
   entry.id = std::move(id);
   entry.width = width;
   const std::size_t lines = 1 + (numeric ? 1 : 0) + track.legend.size() - first;
-  entry.height = kEntryHeight * static_cast<double>(lines);
+  entry.height = kTrackKeyLine * static_cast<double>(lines);
   entry.draw = [track, numeric, first, range](const Region& r, Group& g) {
     double y = r.y;
     g.items.emplace_back(Label(r.x, y + 10, track.name, true));
-    y += kEntryHeight;
+    y += kTrackKeyLine;
     if (numeric) {
-      Ramp ramp{r.x, y, kRampWidth, kSwatch, NumericTrackRamp(), kLegendOutline};
+      Ramp ramp{r.x, y, kTrackKeyRamp, kTrackSwatch, NumericTrackRamp(), kLegendOutline};
       g.items.emplace_back(std::move(ramp));
-      g.items.emplace_back(Label(r.x + kRampWidth + 4, y + 9, range));
-      y += kEntryHeight;
+      g.items.emplace_back(Label(r.x + kTrackKeyRamp + 4, y + 9, range));
+      y += kTrackKeyLine;
     }
     for (std::size_t k = first; k < track.legend.size(); ++k) {
-      g.items.emplace_back(Swatch(r.x, y, kSwatch, kSwatch, track.legend[k].colour));
-      g.items.emplace_back(Label(r.x + kSwatch + 4, y + 9, track.legend[k].label));
-      y += kEntryHeight;
+      g.items.emplace_back(Swatch(r.x, y, kTrackSwatch, kTrackSwatch, track.legend[k].colour));
+      g.items.emplace_back(Label(r.x + kTrackSwatch + 4, y + 9, track.legend[k].label));
+      y += kTrackKeyLine;
     }
   };
   return entry;

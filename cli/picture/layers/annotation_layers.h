@@ -13,6 +13,12 @@
 namespace heatclust::cli {
 
 inline constexpr double kTrackThickness = 12;
+// A track legend's text size, line height, swatch side and a numeric
+// track's gradient width (the page draws its legends with these too).
+inline constexpr double kTrackKeyFont = 10;
+inline constexpr double kTrackKeyLine = 14;
+inline constexpr double kTrackSwatch = 10;
+inline constexpr double kTrackKeyRamp = 80;
 
 // Adds the bars and legend blocks of the tracks of `rows` and `cols` to `drawing`,
 // each bar in the leaf order given (1-based leaf numbers). Their groups are

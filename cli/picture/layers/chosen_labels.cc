@@ -9,7 +9,6 @@
 namespace heatclust::cli {
 namespace {
 
-constexpr double kLabelSpacing = 1.2;  // a label's extent along its axis, in font sizes
 constexpr Rgb kLeaderGrey{0x77, 0x77, 0x77};
 
 }  // namespace

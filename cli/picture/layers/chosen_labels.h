@@ -13,8 +13,9 @@
 
 namespace heatclust::cli {
 
-inline constexpr double kLeaderRoom = 16;  // between the map and chosen labels
-inline constexpr double kChosenFont = 9;   // chosen labels are never smaller by default
+inline constexpr double kLeaderRoom = 16;     // between the map and chosen labels
+inline constexpr double kChosenFont = 9;      // chosen labels are never smaller by default
+inline constexpr double kLabelSpacing = 1.2;  // a label's extent along its axis, in font sizes
 
 // Group `id` of the chosen labels at `font` beside the map's side that
 // starts at `start` and runs `length` (rows: down its left edge at `edge`;
