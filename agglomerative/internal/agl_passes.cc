@@ -59,10 +59,11 @@ void ExactSums(Dimension& dim, const Dimension& other, Matrix& x, Workers& worke
       const simd::PairRows rows = Workers::RowShare(k, part, parts);
       // The first block starts every sum at zero without a pass to clear
       // the triangle.
+      double* from = sums + CondensedTriangle::RowStart(k, rows.begin);
       if (start == 0) {
-        simd::StorePairSums(x.coord.data(), block, k, rows, sums);
+        simd::StorePairSums(x.coord.data(), block, k, rows, from);
       } else {
-        simd::AccumulatePairSums(x.coord.data(), block, k, rows, sums);
+        simd::AccumulatePairSums(x.coord.data(), block, k, rows, from);
       }
     });
   }
@@ -179,8 +180,8 @@ void UpdateRunningSums(Dimension& dim, Workers& workers) {
   workers.team.ForEach(parts, [&](int part, int) {
     const simd::PairRows rows = Workers::RowShare(k, part, parts);
     simd::RowAggregate agg = simd::kNoSums;
-    UpdateRunningRows(dim.sums().data(), k, rows.begin, rows.end, r.leaving.data(), r.before.data(),
-                      r.after.data(), agg);
+    UpdateRunningRows(dim.sums().data() + CondensedTriangle::RowStart(k, rows.begin), k,
+                      rows.begin, rows.end, r.leaving.data(), r.before.data(), r.after.data(), agg);
     workers.results[part].aggregate = agg;
   });
   simd::RowAggregate all = simd::kNoSums;
