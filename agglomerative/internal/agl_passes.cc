@@ -69,19 +69,6 @@ void ExactSums(Dimension& dim, const Dimension& other, Matrix& x, Workers& worke
   }
 }
 
-// The first pair, in scan order, of rows [rows.begin, rows.end) whose sum's
-// root equals d.
-ClosestPair FirstPairAt(const double* sums, int k, simd::PairRows rows, double d, double limit) {
-  for (int p = rows.begin; p < rows.end; ++p) {
-    const double* row = sums + CondensedTriangle::RowStart(k, p);
-    for (int q = p + 1; q < k; ++q) {
-      const double s = row[q - p - 1];
-      if (s <= limit && std::sqrt(s) == d) return ClosestPair{d, p, q};
-    }
-  }
-  return ClosestPair{d, -1, -1};
-}
-
 // The pair a literal scan of the distances sqrt(sum) would pick, found on
 // the sums (sqrt is monotone), and the running-sum state of exact sums.
 ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
@@ -112,12 +99,11 @@ ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
   bound.error = ResetError(all.largest, terms);
   if (!(all.smallest < kInfinity)) return kNoPair;
 
-  const double d = std::sqrt(all.smallest);
-  const double up = std::nextafter(d, kInfinity);
-  const double limit = up * up * kRootMargin + 4.0 * std::numeric_limits<double>::denorm_min();
   const int k = dim.count;
   workers.team.ForEach(parts, [&](int part, int) {
-    workers.results[part].pair = FirstPairAt(sums, k, Workers::RowShare(k, part, parts), d, limit);
+    const simd::PairRows rows = Workers::RowShare(k, part, parts);
+    workers.results[part].pair =
+        FirstPairAtRoot(sums + CondensedTriangle::RowStart(k, rows.begin), k, rows, all.smallest);
   });
   // The parts' rows ascend with their numbers: the first hit is the scan's.
   for (int part = 0; part < parts; ++part) {
@@ -127,6 +113,21 @@ ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
 }
 
 }  // namespace
+
+ClosestPair FirstPairAtRoot(const double* sums, int k, simd::PairRows rows, double smallest) {
+  const double d = std::sqrt(smallest);
+  const double up = std::nextafter(d, kInfinity);
+  const double limit = up * up * kRootMargin + 4.0 * std::numeric_limits<double>::denorm_min();
+  const double* row = sums;
+  for (int p = rows.begin; p < rows.end; ++p) {
+    for (int q = p + 1; q < k; ++q) {
+      const double s = row[q - p - 1];
+      if (s <= limit && std::sqrt(s) == d) return ClosestPair{d, p, q};
+    }
+    row += k - p - 1;
+  }
+  return ClosestPair{d, -1, -1};
+}
 
 ClosestPair Recompute(Dimension& dim, const Dimension& other, Matrix& x, Workers& workers) {
   if (dim.count < 2) return kNoPair;

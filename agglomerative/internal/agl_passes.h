@@ -9,6 +9,7 @@
 
 #include "agglomerative/internal/agl_state.h"
 #include "agglomerative/internal/nearest_pairs.h"
+#include "agglomerative/internal/simd/pair_sums.h"
 
 namespace heatclust {
 
@@ -17,6 +18,13 @@ namespace heatclust {
 // the literal order of summation), the pair a literal scan of sqrt(sum)
 // would pick, and fresh running sums.
 ClosestPair Recompute(Dimension& dim, const Dimension& other, Matrix& x, Workers& workers);
+
+// The first pair, in scan order, of rows `rows` of a triangle of k
+// positions holding sums of squares (stored one after another from `sums`,
+// row rows.begin first) whose root equals sqrt(smallest), smallest being
+// the least sum of the whole triangle: the pair a literal scan of the
+// distances picks, when it lies in those rows (first -1 when it does not).
+ClosestPair FirstPairAtRoot(const double* sums, int k, simd::PairRows rows, double smallest);
 
 // From sums to distances and nearest partners, for the merge that ends the
 // recompute stage.
