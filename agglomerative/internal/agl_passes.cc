@@ -21,8 +21,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // then decides with sqrt(s) == d itself, so the margin only saves roots.
 constexpr double kRootMargin = 1.0 + 0x1p-50;
 
-// Gathers block `start` of the active coordinates as arrays of k values.
-// Column items need the rows transposed, shared out in parts.
+}  // namespace
+
 void GatherBlock(Dimension& dim, Matrix& x, int start, int block, Workers& workers) {
   const std::ptrdiff_t n = x.n;
   const int k = dim.count;
@@ -41,6 +41,31 @@ void GatherBlock(Dimension& dim, Matrix& x, int start, int block, Workers& worke
     }
   });
 }
+
+simd::RowAggregate SumsAggregate(const double* sums, std::size_t total, Workers& workers) {
+  const int parts = workers.PartsFor(total);
+  workers.team.ForEach(parts, [&](int part, int) {
+    const Share share = EvenShare(total, part, parts);
+    double smallest = kInfinity;
+    double largest = 0.0;
+    std::size_t nonfinite = 0;
+    for (std::size_t i = share.begin; i < share.end; ++i) {
+      const double s = sums[i];
+      if (s < kInfinity) {
+        smallest = s < smallest ? s : smallest;
+        largest = s > largest ? s : largest;
+      } else {
+        ++nonfinite;
+      }
+    }
+    workers.results[part].aggregate = simd::RowAggregate{largest, smallest, nonfinite};
+  });
+  simd::RowAggregate all = simd::kNoSums;
+  for (int part = 0; part < parts; ++part) simd::Fold(all, workers.results[part].aggregate);
+  return all;
+}
+
+namespace {
 
 void ExactSums(Dimension& dim, const Dimension& other, Matrix& x, Workers& workers) {
   double* sums = dim.sums().data();
@@ -75,24 +100,7 @@ ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
   const double* sums = dim.sums().data();
   const std::size_t total = dim.sums().size();
   const int parts = workers.PartsFor(total);
-  workers.team.ForEach(parts, [&](int part, int) {
-    const Share share = EvenShare(total, part, parts);
-    double smallest = kInfinity;
-    double largest = 0.0;
-    std::size_t nonfinite = 0;
-    for (std::size_t i = share.begin; i < share.end; ++i) {
-      const double s = sums[i];
-      if (s < kInfinity) {
-        smallest = s < smallest ? s : smallest;
-        largest = s > largest ? s : largest;
-      } else {
-        ++nonfinite;
-      }
-    }
-    workers.results[part].aggregate = simd::RowAggregate{largest, smallest, nonfinite};
-  });
-  simd::RowAggregate all = simd::kNoSums;
-  for (int part = 0; part < parts; ++part) simd::Fold(all, workers.results[part].aggregate);
+  const simd::RowAggregate all = SumsAggregate(sums, total, workers);
   RunningSums& bound = dim.running.bound;
   bound.smallest = all.smallest;
   bound.nonfinite = all.nonfinite;

@@ -37,7 +37,7 @@ struct OwnList {
     int last = -1;
     for (const RowRun& run : runs) {
       for (int p = run.begin; p < run.end; ++p) {
-        active[p] = Flag{1};
+        active[p] = static_cast<Flag>(1);
         prev[p] = last;
         if (last >= 0) {
           next[last] = p;
@@ -53,7 +53,7 @@ struct OwnList {
   void Unlink(int a) {
     if (!active[a]) return;
     UnlinkPosition(a, next, prev, first);
-    active[a] = Flag{0};
+    active[a] = static_cast<Flag>(0);
   }
 
   std::vector<int> next;  // the next own active position, or n
