@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/dimension_clustering.h"
+#include "interface/heatclust.h"
 
 namespace heatclust::cli {
 
@@ -17,6 +18,13 @@ void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hier
   const Distances kept = options.optimal_order ? distances : Distances();
   ClusterDimension(h, distances, options, rows ? "rows" : "columns");
   if (options.optimal_order) OrderOptimally(h, kept);
+}
+
+void AgglomerateBothWays(const Options& options, const int* dims, double* data, int* dimension,
+                         int* merge, double* height, double* distance, int* row_order,
+                         int* col_order) {
+  AglDistances(dimension, &options.method_code, merge, height, distance, dims, row_order,
+               col_order, data, &options.threads);
 }
 
 }  // namespace heatclust::cli
