@@ -23,8 +23,8 @@ void ClusterOnItsOwn(const Table& table, const Options& options, bool rows, Hier
 void AgglomerateBothWays(const Options& options, const int* dims, double* data, int* dimension,
                          int* merge, double* height, double* distance, int* row_order,
                          int* col_order) {
-  AglDistances(dimension, &options.method_code, merge, height, distance, dims, row_order,
-               col_order, data, &options.threads);
+  AglDistances(dimension, &options.method_code, merge, height, distance, dims, row_order, col_order,
+               data, &options.threads);
 }
 
 }  // namespace heatclust::cli

@@ -45,9 +45,9 @@ extern "C" void AglDistancesMpi(int* dimension, const int* method, int* merge, d
   options.threads = heatclust::TeamSize(*threads, heatclust::UsefulMembers(n, m));
   int short_of = -1;
   try {
-    short_of = heatclust::distributed::DistributedAgl(c, n, m, values, request[2], options,
-                                                      dimension, merge, height, distance,
-                                                      row_order, col_order);
+    short_of =
+        heatclust::distributed::DistributedAgl(c, n, m, values, request[2], options, dimension,
+                                               merge, height, distance, row_order, col_order);
   } catch (...) {
     // Every allocation is made before the ranks check their memory
     // together; should anything still fail, the other ranks would wait

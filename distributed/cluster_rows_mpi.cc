@@ -16,7 +16,6 @@
 #include "distributed/internal/rank_rows.h"
 #include "distributed/internal/replicated_data.h"
 
-
 extern "C" void ClusterRowsMpi(const int* dims, const double* data, const int* metric,
                                const int* linkage, int* merge, double* height, int* order,
                                const int* threads, const MPI_Fint* comm, int* status) {
@@ -48,8 +47,8 @@ extern "C" void ClusterRowsMpi(const int* dims, const double* data, const int* m
   std::vector<double> copy;
   double* values = nullptr;
   // Rank 0 sends from the host's buffer, which MPI only reads.
-  const int first_failed = heatclust::distributed::ReplicateData(const_cast<double*>(data), count,
-                                                                 c, copy, &values);
+  const int first_failed =
+      heatclust::distributed::ReplicateData(const_cast<double*>(data), count, c, copy, &values);
   if (first_failed < ranks) {
     *status = first_failed + 1;
     return;

@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   Require(status == 0, "a valid call on one rank succeeds");
   const int one = 1;
   AglDistances(expected.dimension.data(), &method, expected.merge.data(), expected.height.data(),
-               expected.distance.data(), dims, expected.row_order.data(),
-               expected.col_order.data(), expected.data.data(), &one);
+               expected.distance.data(), dims, expected.row_order.data(), expected.col_order.data(),
+               expected.data.data(), &one);
   Require(Same(got, expected), "the bits of AglDistances");
   return 0;
 }

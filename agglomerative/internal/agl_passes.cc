@@ -189,8 +189,8 @@ void UpdateRunningSums(Dimension& dim, Workers& workers) {
   workers.team.ForEach(parts, [&](int part, int) {
     const simd::PairRows rows = Workers::RowShare(k, part, parts);
     simd::RowAggregate agg = simd::kNoSums;
-    UpdateRunningRows(dim.sums().data() + CondensedTriangle::RowStart(k, rows.begin), k,
-                      rows.begin, rows.end, r.leaving.data(), r.before.data(), r.after.data(), agg);
+    UpdateRunningRows(dim.sums().data() + CondensedTriangle::RowStart(k, rows.begin), k, rows.begin,
+                      rows.end, r.leaving.data(), r.before.data(), r.after.data(), agg);
     workers.results[part].aggregate = agg;
   });
   simd::RowAggregate all = simd::kNoSums;

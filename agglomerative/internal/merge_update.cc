@@ -68,10 +68,19 @@ void UpdateDistanceRows(Dimension& dim, int a, int b, int method, const double* 
   const double dAB = row_a[b - a - 1];
   const double sa = dim.size[a];
   const double sb = dim.size[b];
-  const Job own_job{&d, &dim.nearest, own.next, dim.size.data(), own.active, a, b, row_a, dAB,
-                    sa, sb};
-  const Job all_job{&d, &dim.nearest, dim.next_active.data(), dim.size.data(), dim.active.get(),
-                    a,  b,  row_a,         dAB,                 sa,              sb};
+  const Job own_job{&d,  &dim.nearest, own.next, dim.size.data(), own.active, a, b, row_a,
+                    dAB, sa,           sb};
+  const Job all_job{&d,
+                    &dim.nearest,
+                    dim.next_active.data(),
+                    dim.size.data(),
+                    dim.active.get(),
+                    a,
+                    b,
+                    row_a,
+                    dAB,
+                    sa,
+                    sb};
   const BlockFunction block = BlockFor(method);
   const UpdateRange range{0, with_row_b ? dim.count : b};
   ShareUpdate(workers, range, dim.active_count(), a, b, d, dim.nearest,

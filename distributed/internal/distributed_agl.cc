@@ -226,8 +226,8 @@ void OwnUpdateRunningSums(RankDimension& rd, Workers& workers) {
 // MergePair of agl_fast.cc with each rank updating its own rows, row a
 // received from its owner.
 void OwnMergePair(RankDimension& rd, RankDimension& other, const int pair[2], double d, double h,
-                  std::ptrdiff_t t, const MergeOutput& out, int method, Matrix& x,
-                  Workers& workers, const Ranks& r) {
+                  std::ptrdiff_t t, const MergeOutput& out, int method, Matrix& x, Workers& workers,
+                  const Ranks& r) {
   Dimension& dim = rd.dim;
   if (dim.recompute) OwnEnterUpdateStage(rd, workers);
   RecordMerge(dim, pair, d, h, t, out);
@@ -291,9 +291,9 @@ T* Either(T* given, std::vector<T>& spare) {
 
 }  // namespace
 
-int DistributedAgl(MPI_Comm comm, int n, int m, double* data, int method,
-                   const AglOptions& options, int* dimension, int* merge, double* height,
-                   double* distance, int* row_order, int* col_order, RunFigures* figures) {
+int DistributedAgl(MPI_Comm comm, int n, int m, double* data, int method, const AglOptions& options,
+                   int* dimension, int* merge, double* height, double* distance, int* row_order,
+                   int* col_order, RunFigures* figures) {
   int rank = 0;
   int ranks = 1;
   MPI_Comm_rank(comm, &rank);
@@ -362,16 +362,17 @@ int DistributedAgl(MPI_Comm comm, int n, int m, double* data, int method,
     const int col_pair[2] = {bc.first, bc.second};
     const std::ptrdiff_t t = static_cast<std::ptrdiff_t>(rows.dim.counter) + cols.dim.counter - 2;
 
-    const PassState pass{rows_lose,        cols_lose,        br.value,        bc.value,
-                         rows.dim.counter < n, cols.dim.counter < m, row_pair[0] >= 0};
+    const PassState pass{
+        rows_lose,       cols_lose, br.value, bc.value, rows.dim.counter < n, cols.dim.counter < m,
+        row_pair[0] >= 0};
     switch (Decide(pass)) {
       case Choice::kRows:
-        OwnMergePair(rows, cols, row_pair, br.value, NextHeight(br.value, previous), t, out,
-                     method, x, workers, r);
+        OwnMergePair(rows, cols, row_pair, br.value, NextHeight(br.value, previous), t, out, method,
+                     x, workers, r);
         break;
       case Choice::kColumns:
-        OwnMergePair(cols, rows, col_pair, bc.value, NextHeight(bc.value, previous), t, out,
-                     method, x, workers, r);
+        OwnMergePair(cols, rows, col_pair, bc.value, NextHeight(bc.value, previous), t, out, method,
+                     x, workers, r);
         break;
       case Choice::kForced: {
         const bool on_rows = rows.dim.counter < n;
@@ -379,8 +380,8 @@ int DistributedAgl(MPI_Comm comm, int n, int m, double* data, int method,
         RankDimension& other = on_rows ? cols : rows;
         int pair[2] = {-1, -1};
         LowestActivePair(side.dim, pair);
-        OwnMergePair(side, other, pair, kForcedDistance, ForcedHeight(previous), t, out, method,
-                     x, workers, r);
+        OwnMergePair(side, other, pair, kForcedDistance, ForcedHeight(previous), t, out, method, x,
+                     workers, r);
         break;
       }
     }

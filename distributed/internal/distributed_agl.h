@@ -31,10 +31,9 @@ namespace heatclust::distributed {
 // null, and returns -1, or returns the lowest rank whose working memory
 // could not be had, on every rank, with nothing written and the data
 // untouched. Every allocation of every rank happens before the first pass.
-int DistributedAgl(MPI_Comm comm, int n, int m, double* data, int method,
-                   const AglOptions& options, int* dimension, int* merge, double* height,
-                   double* distance, int* row_order, int* col_order,
-                   RunFigures* figures = nullptr);
+int DistributedAgl(MPI_Comm comm, int n, int m, double* data, int method, const AglOptions& options,
+                   int* dimension, int* merge, double* height, double* distance, int* row_order,
+                   int* col_order, RunFigures* figures = nullptr);
 
 }  // namespace heatclust::distributed
 

@@ -73,9 +73,9 @@ class RowExchange {
   // entries this rank's update reads; the triangle's own row on a's owner.
   // `next_active` is the dimension's active list (count after the last).
   template <class Flag>
-  const double* Exchange(const CondensedTriangle& d, const int* next_active, const OwnList<Flag>& own,
-                         int a, int b, int owner, int rank, bool owns_b, MPI_Comm comm,
-                         std::int64_t& bytes) {
+  const double* Exchange(const CondensedTriangle& d, const int* next_active,
+                         const OwnList<Flag>& own, int a, int b, int owner, int rank, bool owns_b,
+                         MPI_Comm comm, std::int64_t& bytes) {
     const int n = d.count();
     const int after_a = counts_.Before(a + 1);
     const int count = counts_.Before(n) - after_a;

@@ -94,8 +94,8 @@ void AgglomerateBothWays(const Options& options, const int* dims, double* data, 
   distributed::AnnounceJob(job);
   const MPI_Fint world = MPI_Comm_c2f(MPI_COMM_WORLD);
   int status = 0;
-  AglDistancesMpi(dimension, &job.linkage, merge, height, distance, job.dims, row_order,
-                  col_order, data, &job.threads, &world, &status);
+  AglDistancesMpi(dimension, &job.linkage, merge, height, distance, job.dims, row_order, col_order,
+                  data, &job.threads, &world, &status);
   CheckStatus(status, "rows' and columns'");
 }
 

@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
   int cases = 0;
   const auto fail = [&](const char* what, int n, int m, int kind, int method) {
     if (failures++ < 5) {
-      std::fprintf(stderr, "rank %d of %d: %s differs: n %d m %d kind %d method %d\n", rank,
-                   ranks, what, n, m, kind, method);
+      std::fprintf(stderr, "rank %d of %d: %s differs: n %d m %d kind %d method %d\n", rank, ranks,
+                   what, n, m, kind, method);
     }
   };
 
@@ -151,12 +151,11 @@ int main(int argc, char** argv) {
     const int dims[2] = {n, m};
     const int threads = 2;
     int status = 9;
-    AglDistancesMpi(writes ? got.dimension.data() : nullptr, &method,
-                    writes ? got.merge.data() : nullptr, writes ? got.height.data() : nullptr,
-                    writes ? got.distance.data() : nullptr, dims,
-                    writes ? got.row_order.data() : nullptr,
-                    writes ? got.col_order.data() : nullptr, rank == 0 ? got.data.data() : nullptr,
-                    &threads, &world, &status);
+    AglDistancesMpi(
+        writes ? got.dimension.data() : nullptr, &method, writes ? got.merge.data() : nullptr,
+        writes ? got.height.data() : nullptr, writes ? got.distance.data() : nullptr, dims,
+        writes ? got.row_order.data() : nullptr, writes ? got.col_order.data() : nullptr,
+        rank == 0 ? got.data.data() : nullptr, &threads, &world, &status);
     ++cases;
     // Only rank 0's data is the host's, and only it changes.
     if (rank != 0) got.data = expected.data;
