@@ -85,7 +85,7 @@ License: MIT
  ${mit}")
   if(component STREQUAL "tool")
     string(APPEND text "
-Files: cli/colors/colormap_tables.cc
+Files: cli/view/colors/colormap_tables.cc
 Copyright: viridis, magma: Nathaniel J. Smith, Stefan van der Walt, Eric Firing;
  cividis: 2012- Matplotlib Development Team (table by Jamie R. Nunez,
  Christopher R. Anderton, Ryan S. Renslow); greys, rdbu, rdylbu: 2002 Cynthia

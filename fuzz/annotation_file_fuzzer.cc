@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/annotations.h"
-#include "cli/input_error.h"
-#include "cli/text_records.h"
+#include "cli/base/input_error.h"
+#include "cli/input/text_records.h"
+#include "cli/view/annotations.h"
 #include "fuzz/fuzz_file.h"
 #include "fuzz/fuzz_input.h"
 

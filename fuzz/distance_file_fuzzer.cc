@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "cli/distance_file.h"
-#include "cli/input_error.h"
+#include "cli/base/input_error.h"
+#include "cli/input/distance_file.h"
 #include "fuzz/fuzz_file.h"
 #include "fuzz/fuzz_input.h"
 

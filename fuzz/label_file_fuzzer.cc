@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/input_error.h"
-#include "cli/label_selection.h"
+#include "cli/base/input_error.h"
+#include "cli/view/label_selection.h"
 #include "fuzz/fuzz_file.h"
 #include "fuzz/fuzz_input.h"
 

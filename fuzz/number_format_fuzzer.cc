@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/input_error.h"
-#include "cli/number_format.h"
+#include "cli/base/input_error.h"
+#include "cli/base/number_format.h"
 #include "fuzz/fuzz_file.h"
 #include "fuzz/fuzz_input.h"
 

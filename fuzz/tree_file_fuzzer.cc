@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/input_error.h"
-#include "cli/tree_file.h"
+#include "cli/base/input_error.h"
+#include "cli/input/tree_file.h"
 #include "fuzz/fuzz_input.h"
 
 using heatclust::cli::CheckTreeFile;

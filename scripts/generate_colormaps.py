@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-"""Writes cli/colors/colormap_tables.cc, the colour stops of the tool's named colour
+"""Writes cli/view/colors/colormap_tables.cc, the colour stops of the tool's named colour
 maps, from the tables Debian's matplotlib (python3-matplotlib) ships.
 
     /usr/bin/python3 scripts/generate_colormaps.py [--check] [OUTPUT]
@@ -40,7 +40,7 @@ HEADER = """\
 // under the Apache-Style Software License for ColorBrewer software and
 // ColorBrewer Color Schemes, Version 1.1 (LICENSES/LicenseRef-ColorBrewer.txt);
 // 8-bit sRGB as published.
-#include "cli/colors/internal/colormap_tables.h"
+#include "cli/view/colors/internal/colormap_tables.h"
 
 #include <iterator>
 
@@ -105,7 +105,7 @@ def main():
     args = sys.argv[1:]
     check = "--check" in args
     args = [a for a in args if a != "--check"]
-    output = args[0] if args else os.path.join(ROOT, "cli", "colors", "colormap_tables.cc")
+    output = args[0] if args else os.path.join(ROOT, "cli", "view", "colors", "colormap_tables.cc")
     text = generate()
     if check:
         with open(output) as f:

@@ -22,9 +22,9 @@ add_custom_command(
   DEPENDS ${HEATCLUST_PAGE_ASSETS} ${CMAKE_CURRENT_SOURCE_DIR}/page/embed_assets.cmake
   COMMENT "Embedding the page's HTML, CSS and JavaScript"
   VERBATIM)
-target_sources(heatclust_tool PRIVATE
+heatclust_cli_library(heatclust_cli_page
   page/page_input_from_clustering.cc
   page/page_writer.cc
   page/value_encoding.cc
   ${HEATCLUST_PAGE_ASSETS_CC})
-target_link_libraries(heatclust_tool PUBLIC ZLIB::ZLIB)
+target_link_libraries(heatclust_cli_page PUBLIC heatclust_cli_picture ZLIB::ZLIB)

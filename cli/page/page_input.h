@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "cli/annotations.h"
-#include "cli/colors/rgb.h"
-#include "cli/picture/colour_legend.h"
+#include "cli/view/annotations.h"
+#include "cli/view/colors/rgb.h"
+#include "cli/view/colour_legend.h"
 
 namespace heatclust::cli {
 

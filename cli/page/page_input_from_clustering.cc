@@ -7,10 +7,10 @@
 #include <optional>
 #include <utility>
 
-#include "cli/cut_note.h"
-#include "cli/number_format.h"
-#include "cli/picture/chosen_labels.h"
-#include "cli/picture/colour_legend.h"
+#include "cli/base/number_format.h"
+#include "cli/picture/layers/chosen_labels.h"
+#include "cli/view/colour_legend.h"
+#include "cli/view/cut_note.h"
 
 namespace heatclust::cli {
 namespace {

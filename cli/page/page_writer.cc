@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "cli/missing_colour.h"
 #include "cli/page/page_assets.h"
 #include "cli/page/value_encoding.h"
-#include "cli/picture/figure_colours.h"
+#include "cli/view/figure_colours.h"
+#include "cli/view/missing_colour.h"
 
 namespace heatclust::cli {
 namespace {

@@ -9,18 +9,18 @@
 #include <utility>
 #include <vector>
 
-#include "cli/input_error.h"
-#include "cli/picture/annotation_layers.h"
-#include "cli/picture/cell_numbers.h"
-#include "cli/picture/chosen_labels.h"
-#include "cli/picture/colour_legend.h"
-#include "cli/picture/figure_colours.h"
-#include "cli/picture/internal/cell_image.h"
-#include "cli/picture/internal/colour_scale.h"
-#include "cli/picture/internal/dendrogram_layer.h"
-#include "cli/picture/internal/gap_shift.h"
-#include "cli/picture/internal/geometry.h"
-#include "cli/picture/internal/text.h"
+#include "cli/base/input_error.h"
+#include "cli/picture/layers/annotation_layers.h"
+#include "cli/picture/layers/cell_image.h"
+#include "cli/picture/layers/cell_numbers.h"
+#include "cli/picture/layers/chosen_labels.h"
+#include "cli/picture/layers/dendrogram_layer.h"
+#include "cli/picture/layers/gap_shift.h"
+#include "cli/picture/layers/geometry.h"
+#include "cli/view/colour_legend.h"
+#include "cli/view/colour_scale.h"
+#include "cli/view/figure_colours.h"
+#include "cli/view/text.h"
 
 namespace heatclust::cli {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/clustering.h"
-#include "cli/extras.h"
-#include "cli/options.h"
+#include "cli/app/options.h"
+#include "cli/base/table.h"
+#include "cli/clustering/clustering.h"
 #include "cli/picture/picture.h"
-#include "cli/table.h"
+#include "cli/view/extras.h"
 
 namespace heatclust::cli {
 

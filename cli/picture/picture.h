@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli/colors/rgb.h"
+#include "cli/view/colors/rgb.h"
 
 namespace heatclust::cli {
 

@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "cli/input_error.h"
+#include "cli/base/input_error.h"
 
 namespace heatclust::cli {
 

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "cli/input_error.h"
-#include "cli/picture/cairo_backend.h"
-#include "cli/picture/svg_backend.h"
+#include "cli/base/input_error.h"
+#include "cli/picture/backends/cairo_backend.h"
+#include "cli/picture/backends/svg_backend.h"
 
 namespace heatclust::cli {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/dimension_clustering.h"
-#include "cli/input_error.h"
-#include "cli/own_dimension.h"
+#include "cli/base/input_error.h"
+#include "cli/clustering/dimension_clustering.h"
+#include "cli/clustering/own_dimension.h"
 #include "distributed/heatclust_mpi.h"
 #include "distributed/tool/jobs.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "cli/tool.h"
+#include "cli/app/tool.h"
 #include "distributed/tool/jobs.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@ from . import _checks
 from ._entries import Hierarchy
 
 # Characters that would split or change a name written unquoted, as the
-# tool's Newick writer decides (cli/tree_export.cc). An underscore is not
+# tool's Newick writer decides (cli/outputs/tree_export.cc). An underscore is not
 # among them: readers such as R's ape keep it, and would keep quotes too.
 NEWICK_QUOTED = " ()[]:;,\""
 

@@ -2,7 +2,7 @@
 // Annotation tracks from R's iris data: Species as a categorical track,
 // Sepal.Length as a numeric one, against a matrix whose rows are the
 // flowers f1 ... f150 (plus rows the file does not annotate).
-#include "cli/annotations.h"
+#include "cli/view/annotations.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/colors/colormap.h"
-#include "cli/colors/qualitative.h"
-#include "cli/input_error.h"
+#include "cli/base/input_error.h"
+#include "cli/view/colors/colormap.h"
+#include "cli/view/colors/qualitative.h"
 
 namespace heatclust::cli {
 namespace {

@@ -8,9 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "cli/gaps.h"
-#include "cli/input_error.h"
-#include "cli/number_format.h"
+#include "cli/base/input_error.h"
+#include "cli/base/number_format.h"
+#include "cli/view/gaps.h"
 
 namespace heatclust::cli {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/colors/color_scale.h"
-#include "cli/colors/colormap.h"
-#include "cli/input_error.h"
+#include "cli/base/input_error.h"
+#include "cli/view/colors/color_scale.h"
+#include "cli/view/colors/colormap.h"
 
 namespace heatclust::cli {
 namespace {

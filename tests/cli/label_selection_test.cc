@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Chosen labels: the names asked for and their placement along an axis
 // with leader lines.
-#include "cli/label_selection.h"
+#include "cli/view/label_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/input_error.h"
+#include "cli/base/input_error.h"
 
 namespace heatclust::cli {
 namespace {

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/input_error.h"
-#include "cli/picture/internal/cell_image.h"
-#include "cli/picture/internal/dendrogram_layer.h"
-#include "cli/picture/internal/geometry.h"
-#include "cli/picture/internal/legend_ticks.h"
-#include "cli/picture/internal/text.h"
+#include "cli/base/input_error.h"
+#include "cli/picture/layers/cell_image.h"
+#include "cli/picture/layers/dendrogram_layer.h"
+#include "cli/picture/layers/geometry.h"
+#include "cli/view/legend_ticks.h"
+#include "cli/view/text.h"
 #include "interface/heatclust.h"
 
 namespace heatclust::cli {

@@ -2,7 +2,7 @@
 // Newick read back by a small parser into the same tree: same leaves in the
 // same order, same clusters, branch lengths equal to the height
 // differences bit for bit; and the viewers' tree files.
-#include "cli/tree_export.h"
+#include "cli/outputs/tree_export.h"
 
 #include <gtest/gtest.h>
 

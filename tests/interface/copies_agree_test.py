@@ -138,8 +138,8 @@ HEX_LIST = r"""(?:["']#[0-9A-Fa-f]{6}["']\s*,?\s*)+"""
 
 
 def tool_palette():
-    """cli/colors/qualitative.h: kCategoryPalette, as #RRGGBB."""
-    body = one_in("cli/colors", ("qualitative.h",), r"\bkCategoryPalette = \{(.*?)\};")
+    """cli/view/colors/qualitative.h: kCategoryPalette, as #RRGGBB."""
+    body = one_in("cli/view/colors", ("qualitative.h",), r"\bkCategoryPalette = \{(.*?)\};")
     return ["#%02X%02X%02X" % tuple(int(v, 0) for v in rgb)
             for rgb in re.findall(r"Rgb\{(\w+), (\w+), (\w+)\}", body)]
 
@@ -172,7 +172,7 @@ class CategoryPalette(unittest.TestCase):
 
 
 def tool_annotation_missing():
-    text = dict(sources("cli/colors", ("qualitative.h",)))["cli/colors/qualitative.h"]
+    text = dict(sources("cli/view/colors", ("qualitative.h",)))["cli/view/colors/qualitative.h"]
     rgb = re.search(r"kMissingColour = Rgb\{(\d+), (\d+), (\d+)\}", text).groups()
     return "#%02x%02x%02x" % tuple(int(v) for v in rgb)
 
@@ -192,9 +192,9 @@ class MissingColours(unittest.TestCase):
 
 
 def tool_stops(name):
-    """cli/colors/colormap_tables.cc: one map's stops as 8-bit or 6-decimal
+    """cli/view/colors/colormap_tables.cc: one map's stops as 8-bit or 6-decimal
     components, as floats."""
-    body = one_in("cli/colors", ("colormap_tables.cc",),
+    body = one_in("cli/view/colors", ("colormap_tables.cc",),
                   rf"const double {name}\[\]\[3\] = \{{(.*?)\n\}};")
     stops = []
     for stop in re.findall(r"\{([^{}]*)\}", body):
@@ -226,7 +226,7 @@ class ColourCopies(unittest.TestCase):
     def test_r_missing_colours_are_the_tools(self):
         cell = one_in("cli", ("missing_colour.h",), r'kMissingColourHex\[\] = "(#[0-9a-fA-F]{6})"')
         self.assertEqual(r_constant("heatclust_missing_cell").strip('"').lower(), cell.lower())
-        annotation = one_in("cli/colors", ("qualitative.h",), r"kMissingColour = Rgb\{([^}]*)\}")
+        annotation = one_in("cli/view/colors", ("qualitative.h",), r"kMissingColour = Rgb\{([^}]*)\}")
         self.assertEqual(hex_components(r_constant("heatclust_missing_annotation").strip('"')),
                          [int(c) / 255 for c in annotation.split(",")])
 
@@ -253,7 +253,7 @@ class Version(unittest.TestCase):
                 self.assertEqual(version, VERSION)
 
 
-# Paths in comments. A comment that names a file (`cli/option_table.cc`,
+# Paths in comments. A comment that names a file (`cli/app/option_table.cc`,
 # `thread_team.h`, `docs/cli.md`) sends a reader there, so the file must
 # exist: a path with a folder, relative to the top of the tree or to the
 # commenting file's folder; a bare name, anywhere in the tree.

@@ -318,7 +318,7 @@ class Page {
 }
 
 // The note under the figure on where a tree is cut, in the tool's words
-// (cli/cut_note.cc).
+// (cli/view/cut_note.cc).
 function cutNote(what, tree, cut, count, asked) {
   let note = `${what} cut at height ${formatValue(cut)}: ${count} clusters`;
   if (asked > 0 && asked !== count) {

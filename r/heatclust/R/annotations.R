@@ -2,7 +2,7 @@
 # Annotation tracks (pheatmap's annotation_row and annotation_col): one bar
 # of colours per column of the data frame, matched to the rows or columns of
 # the matrix by its row names, each with its legend, by the command-line
-# tool's rules (cli/annotations.cc).
+# tool's rules (cli/view/annotations.cc).
 
 # The tool's rule for names that match nothing: none matching is refused,
 # some unmatched are noted (here as a warning), up to ten named.

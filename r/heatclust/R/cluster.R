@@ -30,7 +30,7 @@
 }
 
 # z-scores by row or by column as the command-line tool computes them
-# (cli/preprocess.cc): a constant line becomes 0. A line whose sum or
+# (cli/clustering/preprocess.cc): a constant line becomes 0. A line whose sum or
 # squares overflow is first scaled by the power of two that brings its
 # largest magnitude below 1 (exact, and the z-scores do not depend on it);
 # one that still overflows is refused, never turned into zeros.

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: CC0-1.0 AND LicenseRef-ColorBrewer
 # Colours shared with the command-line tool, copied from its tables
-# (cli/colors/colormap_tables.cc, cli/colors/qualitative.h,
-# cli/missing_colour.h); tests/interface/copies_agree_test.py checks each
+# (cli/view/colors/colormap_tables.cc, cli/view/colors/qualitative.h,
+# cli/view/missing_colour.h); tests/interface/copies_agree_test.py checks each
 # copy against the tool's. The data keep their own licenses, as the tool's
 # tables do: viridis (Nathaniel J. Smith and Stefan van der Walt, with Eric
 # Firing) is released under CC0 1.0; for RdBu, this product includes color

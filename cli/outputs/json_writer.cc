@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cli/outputs/result_writers.h"
+
+namespace heatclust::cli {
+namespace {
+
+// Keys stay in the order written, which reads better than sorted.
+using json = nlohmann::ordered_json;
+
+// How the dimension was clustered, in the words of the options.
+json HowJson(const Options& options, const DimensionOptions& d, const std::string& given) {
+  const bool measured = d.tree && d.distances_path.empty() && given.empty();
+  return {{"metric", !d.tree          ? json(nullptr)
+                     : !given.empty() ? json("given tree")
+                     : measured       ? json(d.metric_name)
+                                      : json("precomputed")},
+          {"method", d.tree && given.empty() ? json(options.method_name) : json(nullptr)},
+          {"given_tree", given.empty() ? json(nullptr) : json(given)},
+          {"independent", options.independent},
+          {"tree", d.tree},
+          {"optimal_order", d.tree && options.optimal_order}};
+}
+
+json HierarchyJson(const Hierarchy& h, const std::vector<std::string>& labels, json how) {
+  json merge = json::array();
+  for (int t = 0; t < h.merges(); ++t) {
+    merge.push_back({h.first[static_cast<std::size_t>(t)], h.second[static_cast<std::size_t>(t)]});
+  }
+  json cut = {{"height", h.cut}, {"clusters", h.clusters}};
+  if (h.requested_clusters > 0) cut["requested_clusters"] = h.requested_clusters;
+  how.update(json{{"labels", labels},
+                  {"merge", merge},
+                  {"height", h.height},
+                  {"order", h.order},
+                  {"cut", cut},
+                  {"membership", h.membership}});
+  return how;
+}
+
+}  // namespace
+
+void WriteJson(std::ostream& out, const Table& table, const Clustering& clustering,
+               const Options& options) {
+  json merges = json::array();
+  for (std::size_t t = 0; t < clustering.dimension.size(); ++t) {
+    merges.push_back({{"dimension", clustering.dimension[t] == 0 ? "row" : "column"},
+                      {"members", {clustering.merge_first[t], clustering.merge_second[t]}},
+                      {"height", clustering.height[t]},
+                      {"distance", clustering.distance[t]}});
+  }
+  json imputed = json::array();
+  if (options.impute_row_mean) {
+    for (const Cell& cell : table.missing) {
+      imputed.push_back({{"row", cell.row + 1},
+                         {"column", cell.column + 1},
+                         {"line", cell.line},
+                         {"value", table.at(cell.row, cell.column)}});
+    }
+  }
+  const char* policy = options.impute_row_mean ? "row-mean"
+                       : options.independent   ? "pairwise"
+                                               : "refuse";
+  json document = {{"input", options.input == "-" ? "<stdin>" : options.input},
+                   {"rows", table.rows},
+                   {"columns", table.cols},
+                   {"method", options.method_name},
+                   {"scale", ScalingName(options.scaling)},
+                   {"clustering", ClusteringName(options)},
+                   {"independent", options.independent},
+                   {"tree_heights", HeightsName(options.heights)},
+                   {"missing", {{"policy", policy}, {"imputed", imputed}}}};
+  // One merge sequence exists only when both dimensions are clustered together.
+  if (!options.independent) document["merges"] = merges;
+  document["row_tree"] = HierarchyJson(clustering.rows, table.row_names,
+                                       HowJson(options, options.row, options.row_tree_path));
+  document["column_tree"] = HierarchyJson(clustering.cols, table.col_names,
+                                          HowJson(options, options.col, options.col_tree_path));
+  // Labels come from the file and need not be UTF-8; replace what is not.
+  out << document.dump(1, ' ', false, json::error_handler_t::replace) << '\n';
+}
+
+}  // namespace heatclust::cli
