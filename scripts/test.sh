@@ -44,7 +44,7 @@ fi
 ensure_packages libopenmpi-dev openmpi-bin
 # The Python package's cluster(), heatmap() and wheel; the R package's tests.
 ensure_packages python3-pandas python3-matplotlib python3-build python3-venv python3-wheel \
-  r-cran-testthat r-cran-pheatmap
+  r-cran-testthat r-cran-pheatmap python3-anndata
 # The Debian packages made with CPack (dpkg-shlibdeps for their dependencies; file for CPack).
 ensure_packages dpkg-dev file
 

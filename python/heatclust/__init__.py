@@ -19,11 +19,12 @@ complete (out of memory) raises MemoryError.
     ([[-1, -3], [-2, 1]], [1.0, 9.5], [2, 1, 3])
 """
 from . import _library  # noqa: F401  (the loader, as heatclust._library)
+from ._branch_colors import BRANCH_COLOR_SETS
 from ._cluster import ClusterResult, cluster
 from ._entries import (METHODS, AglResult, Hierarchy, agl, biclust_tree, cluster_rectangles,
                        color_limits, cut_height, dendrogram, heat, rainbow, to_linkage)
 from ._heatmap import (DEFAULT_CMAP, MISSING_COLOR, ClusterMap,  # matplotlib only when drawing
-                       Dendrogram, heatmap)
+                       Dendrogram, SplitDendrogram, heatmap)
 from ._one_dimension import LINKAGES, METRICS, distances, hclust, optimal_leaf_order
 from ._plan import DEFAULT_METHODS, METRIC_ALIASES
 from ._tracks import CATEGORICAL_PALETTE, MISSING_ANNOTATION_COLOR
@@ -31,7 +32,8 @@ from ._trees import from_linkage, read_newick, to_newick
 
 __all__ = ["METHODS", "DEFAULT_METHODS", "METRICS", "METRIC_ALIASES", "LINKAGES",
            "MISSING_COLOR", "MISSING_ANNOTATION_COLOR", "CATEGORICAL_PALETTE", "DEFAULT_CMAP",
-           "Hierarchy", "AglResult", "ClusterResult", "ClusterMap", "Dendrogram", "agl",
+           "BRANCH_COLOR_SETS", "Hierarchy", "AglResult", "ClusterResult", "ClusterMap",
+           "Dendrogram", "SplitDendrogram", "agl",
            "cluster", "heatmap", "distances", "hclust", "optimal_leaf_order", "dendrogram",
            "cluster_rectangles", "rainbow", "heat", "biclust_tree", "to_linkage",
            "from_linkage", "to_newick", "read_newick", "cut_height", "color_limits"]

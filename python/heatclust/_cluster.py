@@ -5,7 +5,7 @@ from typing import NamedTuple, Optional
 
 import numpy as np
 
-from . import _checks, _entries, _one_dimension, _plan, _trees
+from . import _checks, _entries, _inputs, _one_dimension, _plan, _trees
 from ._entries import Hierarchy
 
 SCALES = ("none", "row", "column")
@@ -214,7 +214,13 @@ def cluster(data, method="average", metric="euclidean", two_way=False, optimal_o
 
     data: a numpy array or pandas DataFrame of reals (labels come from the
     DataFrame's index and columns, else positions 0, 1, ...); NaN (or NA)
-    marks a missing value, allowed unless two_way=True.
+    marks a missing value, allowed unless two_way=True. Also an AnnData
+    object (X, dense or sparse, labelled by obs_names and var_names: rows
+    are observations), a scipy sparse matrix (made dense when it fits in
+    memory, else refused with MemoryError naming the shape and the bytes
+    needed), or the path of a CSV (TSV for .tsv, .tab, .txt) file, plain
+    or gzip-compressed, whose first line labels the columns and first
+    field the rows.
     method: "average", "complete", "single", "weighted" (McQuitty's, also
     "mcquitty"), "ward", "centroid" or "median", as scipy and seaborn mean
     them, or R's "ward.D" and "ward.D2". By default each dimension is
@@ -270,15 +276,18 @@ def cluster(data, method="average", metric="euclidean", two_way=False, optimal_o
     if how.two_way and (row_linkage is not None or col_linkage is not None):
         raise ValueError("row_linkage and col_linkage replace one dimension's clustering, which "
                          "the two-way clustering cannot do: leave two_way=False")
+    data = _inputs.matrix_of(data).data
     values, labels = prepare(data, scale, missing=not how.two_way)
     return cluster_prepared(values, labels, _checks.is_data_frame(data), how,
                             (row_k, row_cut, col_k, col_cut), heights, (row_linkage, col_linkage))
 
 
-def cluster_prepared(values, labels, frame, how, cuts, heights="distance", given=(None, None)):
+def cluster_prepared(values, labels, frame, how, cuts, heights="distance", given=(None, None),
+                     skip=(False, False)):
     """`cluster` on a matrix already checked and scaled; how is a `Plan`,
     cuts is (row_k, row_cut, col_k, col_cut), given the trees of your own
-    (row, column) or None."""
+    (row, column) or None; skip leaves a dimension's tree None (one split
+    into groups, each clustered by `cluster_groups`)."""
     row_k, row_cut, col_k, col_cut = cuts
     merges = None
     if how.two_way:
@@ -293,13 +302,35 @@ def cluster_prepared(values, labels, frame, how, cuts, heights="distance", given
         trees = [tree._replace(height=_plan.rising_heights(tree.height, how.method))
                  for tree in trees]
     else:
-        trees = [_alone(values, labels[0], how, "row") if given[0] is None
-                 else _trees.own_tree(given[0], labels[0], "row_linkage"),
-                 _alone(values.T, labels[1], how, "column") if given[1] is None
-                 else _trees.own_tree(given[1], labels[1], "col_linkage")]
-    cut = [cut_tree(trees[0], "row", row_k, row_cut, frame),
-           cut_tree(trees[1], "col", col_k, col_cut, frame)]
+        trees = [None if skip[0] else _alone(values, labels[0], how, "row")
+                 if given[0] is None else _trees.own_tree(given[0], labels[0], "row_linkage"),
+                 None if skip[1] else _alone(values.T, labels[1], how, "column")
+                 if given[1] is None else _trees.own_tree(given[1], labels[1], "col_linkage")]
+    cut = [None if trees[0] is None else cut_tree(trees[0], "row", row_k, row_cut, frame),
+           None if trees[1] is None else cut_tree(trees[1], "col", col_k, col_cut, frame)]
     return ClusterResult(cut[0], cut[1], values, merges, how.clustering, how.method, how.metric)
+
+
+def cluster_groups(values, labels, how, side, groups, k, height, frame):
+    """Each group of one dimension clustered on its own (the rows of
+    values, or its columns for side "col") and cut: by k clusters (at most
+    the group's size), at a height, or into one cluster when neither is
+    given. Returns [(group, data positions in leaf order, tree)]."""
+    names = list(labels)
+    blocks = []
+    for group, indices in groups:
+        part = values[indices, :] if side == "row" else values[:, indices].T
+        tree = _alone(np.asfortranarray(part), [names[i] for i in indices], how,
+                      "row" if side == "row" else "column")
+        if len(indices) > 1:
+            if height is None:  # a cut by k takes at most the group's members
+                k = 1 if k is None else _checks.cluster_count(k, f"{side}_k", _checks.INT_MAX,
+                                                              "entries")
+                tree = cut_tree(tree, side, min(k, len(indices)), None, frame)
+            else:
+                tree = cut_tree(tree, side, k, height, frame)
+        blocks.append((group, indices[np.asarray(tree.order) - 1], tree))
+    return blocks
 
 
 def _alone(values, labels, how, side):

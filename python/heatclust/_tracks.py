@@ -34,11 +34,14 @@ class Track(NamedTuple):
     """One annotation track: its name, kind ("categorical", "numeric" or
     "colors"), (k, 4) RGBA colours in the data's order, and its legend as
     (text, RGBA) entries (none for colours given as colours; a numeric
-    track's first entry has its ramp, (stops, 4) RGBA, and its range)."""
+    track's first entry has its ramp, (stops, 4) RGBA, and its range), and
+    the value of each row or column (None where missing), which branches
+    colour by and splits group by."""
     name: str
     kind: str
     rgba: np.ndarray
     legend: list
+    values: list = None
 
 
 def _missing(value):
@@ -113,12 +116,13 @@ def _is_track_list(colors):
         and not isinstance(t[0], numbers.Number) for t in colors)
 
 
-def make_tracks(colors, labels, name, what) -> (List[Track], List[str]):
-    """The tracks of a row_colors / col_colors argument and the notes to
-    show (unmatched names, repeated colours). what: "rows" or "columns"."""
+def make_tracks(colors, labels, name, what) -> (List[Track], List[str], object):
+    """The tracks of a row_colors / col_colors argument, the notes to show
+    (unmatched names, repeated colours) and the annotations as a DataFrame
+    in the data's order (None without any). what: "rows" or "columns"."""
     from matplotlib import colors as mcolors
     if colors is None:
-        return [], []
+        return [], [], None
     notes = []
     frame = _aligned(colors, labels, name, what, notes)
     tracks = []
@@ -142,8 +146,10 @@ def make_tracks(colors, labels, name, what) -> (List[Track], List[str]):
                                                        notes)
         if any(missing) and kind != "colors":
             legend.append(("missing", grey))
-        tracks.append(Track(track_name, kind, rgba, legend))
-    return tracks, notes
+        shown = [None if gone else (_number(v) if kind == "numeric" else str(v))
+                 for v, gone in zip(values, missing)]
+        tracks.append(Track(track_name, kind, rgba, legend, shown))
+    return tracks, notes, frame
 
 
 def _numeric(values, missing, rgba):

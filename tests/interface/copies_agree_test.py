@@ -171,6 +171,29 @@ class CategoryPalette(unittest.TestCase):
                     self.assertEqual(colours, tool, path)
 
 
+BRANCH_SETS = ("okabe-ito", "tol-muted", "rainbow")
+
+
+class BranchColourSets(unittest.TestCase):
+    """The named sets of branch colours: the Python package's are the two
+    halves of the category palette (checked above against the tool's) and
+    the library's rainbow; where the tool names its sets, it names the same
+    ones."""
+
+    def test_the_sets_are_the_palettes_halves_under_the_tools_names(self):
+        body = one_in("python/heatclust", (".py",), r"\nBRANCH_COLOR_SETS = \{(.*?)\}")
+        sets = dict(re.findall(r'"([\w-]+)": ([^,\n]+)', body))
+        self.assertEqual(sets, {"okabe-ito": "CATEGORICAL_PALETTE[:8]",
+                                "tol-muted": "CATEGORICAL_PALETTE[8:]", "rainbow": "None"})
+        self.assertEqual(len(tool_palette()), 17)  # so that [:8] and [8:] are 8 and 9
+        tool = [path for path, _ in found_in("cli", (".cc", ".h"), r'"okabe-ito"')]
+        for path in tool:
+            with self.subTest(path):
+                text = dict(sources(os.path.dirname(path), (".cc", ".h")))[path]
+                for name in BRANCH_SETS:
+                    self.assertIn(f'"{name}"', text)
+
+
 def tool_annotation_missing():
     text = dict(sources("cli/view/colors", ("qualitative.h",)))["cli/view/colors/qualitative.h"]
     rgb = re.search(r"kMissingColour = Rgb\{(\d+), (\d+), (\d+)\}", text).groups()

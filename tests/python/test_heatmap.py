@@ -38,7 +38,7 @@ class Figure(unittest.TestCase):
         south = pd.Series(["tab:red" if s in ("Texas", "Georgia") else "tab:gray"
                            for s in self.frame.index], index=self.frame.index, name="south")
         figure = heatclust.heatmap(self.frame, z_score=1, row_k=4, col_k=2,
-                                   row_colors=south, col_colors=["red", "blue", "red", "green"])
+                                   branch_colors="rainbow", row_colors=south, col_colors=["red", "blue", "red", "green"])
         result = heatclust.cluster(self.frame, scale="column", row_k=4, col_k=2)
         self.assertEqual(figure.clustering.rows.merge.tolist(), result.rows.merge.tolist())
         self.assertEqual(figure.dendrogram_row.reordered_ind, (result.rows.order - 1).tolist())

@@ -3,8 +3,9 @@
 # package: each case's matrix as a labelled matrix, its options as
 # heatclust_cluster arguments (row_k / col_k and row_cut / col_cut go to
 # heatclust_heatmap's cutree_rows / cutree_cols and cut_height_rows /
-# cut_height_cols, and vmin, vmax, center and colormap (as col) to its
-# colour scale, drawn on a null device); a refusal is an error
+# cut_height_cols, vmin, vmax, center and colormap (as col) to its
+# colour scale, and branch_colors and legend_position as they are, drawn on
+# a null device); a refusal is an error
 # whose message holds the case's words, unless the table records a
 # difference for R.
 #
@@ -32,11 +33,12 @@ run_case <- function(case) {
   }
   drawing <- c(row_k = "cutree_rows", col_k = "cutree_cols", row_cut = "cut_height_rows",
                col_cut = "cut_height_cols", vmin = "vmin", vmax = "vmax", center = "center",
-               colormap = "col")
+               colormap = "col", branch_colors = "branch_colors",
+               legend_position = "legend_position")
   given <- intersect(names(o), names(drawing))
   if (length(given) == 0L) return(do.call(heatclust_cluster, cluster_args))
   for (key in given) {
-    cluster_args[[drawing[[key]]]] <- if (key == "colormap") o[[key]] else as.numeric(o[[key]])
+    cluster_args[[drawing[[key]]]] <- if (is.character(o[[key]])) o[[key]] else as.numeric(o[[key]])
   }
   grDevices::pdf(NULL)
   on.exit(grDevices::dev.off())

@@ -69,7 +69,11 @@
     legend <- list(kind = "categorical", labels = categories, colours = unname(colour_of))
   }
   if (any(missing)) legend$missing <- TRUE
-  list(name = name, colours = colours, legend = legend)
+  # Each label's value as text, for the branches coloured by this track.
+  keys <- if (is.numeric(values) && !is.factor(values)) sprintf("%.17g", values)
+          else as.character(values)
+  keys[missing] <- NA
+  list(name = name, colours = colours, legend = legend, keys = keys)
 }
 
 # The tracks of `annotation` for the matrix's `labels`, or NULL.

@@ -45,19 +45,25 @@
   plot.window(xlim = xlim, ylim = ylim, xaxs = "i", yaxs = "i")
 }
 
-.draw_tree <- function(drawing, fig, side) {
+# One block's tree in `fig`: its heights scaled by `scale` (the block's
+# share of the tallest block's height), the leaves' axis over [0, 1], the
+# heights over [0, reach]; its branches in `colours`, the cut dashed
+# where `cut_line`.
+.draw_tree <- function(drawing, fig, side, reach, scale, colours, cut_line) {
   lines <- drawing$lines
-  reach <- max(1, abs(lines[, 1:12]), drawing$cut) * 1.02
+  heights <- if (side == "row") c(1, 3, 5, 7, 9, 11) else c(2, 4, 6, 8, 10, 12)
+  lines[, heights] <- lines[, heights] * scale
   if (side == "row") .panel(fig, c(0, reach), c(1, 0)) else .panel(fig, c(0, 1), c(0, reach))
-  colours <- rgb(lines[, 13], lines[, 14], lines[, 15], lines[, 16])
   for (s in 0:2) {
     segments(lines[, 4 * s + 1], lines[, 4 * s + 2], lines[, 4 * s + 3], lines[, 4 * s + 4],
              col = colours)
   }
+  if (!cut_line) return(invisible())
+  cut <- drawing$cut * scale
   if (side == "row") {
-    segments(drawing$cut, 0, drawing$cut, 1, lty = 2, col = "grey30")
+    segments(cut, 0, cut, 1, lty = 2, col = "grey30")
   } else {
-    segments(0, drawing$cut, 1, drawing$cut, lty = 2, col = "grey30")
+    segments(0, cut, 1, cut, lty = 2, col = "grey30")
   }
 }
 
@@ -69,52 +75,57 @@
   order[round(seq(1, length(order), length.out = 16384L))]
 }
 
-.draw_tracks <- function(tracks, order, fig, side) {
-  count <- length(tracks)
-  shown <- .displayed(order)
-  colours <- vapply(tracks, function(track) track$colours[shown], character(length(shown)))
-  colours <- matrix(colours, ncol = count)
+# Where the slots of a dimension's blocks lie on its axis: block b's slots
+# at first[b], ..., last[b], `gap` units between blocks; `at` each drawn
+# slot's place, `total` the axis' length.
+.block_positions <- function(blocks, gap) {
+  sizes <- vapply(blocks, function(b) length(b$order), integer(1))
+  offsets <- c(0, cumsum(sizes + gap))[seq_along(sizes)]
+  list(first = offsets + 1, last = offsets + sizes,
+       at = unlist(lapply(seq_along(sizes), function(b) offsets[b] + seq_len(sizes[b]))),
+       total = sum(sizes) + gap * (length(sizes) - 1L))
+}
+
+# The part of figure region `fig` that block b takes along its dimension.
+.block_fig <- function(fig, places, b, side) {
+  # The axis runs from 0.5 to total + 0.5.
+  from <- (places$first[b] - 1) / places$total
+  to <- places$last[b] / places$total
   if (side == "row") {
-    .panel(fig, c(0.5, count + 0.5), c(length(order) + 0.5, 0.5))
-    graphics::rasterImage(colours, 0.5, length(order) + 0.5, count + 0.5, 0.5,
-                          interpolate = FALSE)
-    # Names outside the panel, so not clipped to it.
-    axis(3, at = seq_len(count), labels = names(tracks), las = 2, tick = FALSE, cex.axis = 0.6,
-         line = -0.4, xpd = NA)
+    c(fig[1L], fig[2L], fig[4L] - to * (fig[4L] - fig[3L]), fig[4L] - from * (fig[4L] - fig[3L]))
   } else {
-    .panel(fig, c(0.5, length(order) + 0.5), c(count + 0.5, 0.5))
-    graphics::rasterImage(t(colours), 0.5, count + 0.5, length(order) + 0.5, 0.5,
-                          interpolate = FALSE)
-    axis(2, at = seq_len(count), labels = names(tracks), las = 1, tick = FALSE, cex.axis = 0.6,
-         line = -0.4, xpd = NA)
+    c(fig[1L] + from * (fig[2L] - fig[1L]), fig[1L] + to * (fig[2L] - fig[1L]), fig[3L], fig[4L])
   }
 }
 
-# The figure regions (x0, x1, y0, y1 in [0, 1]) of every part of the
-# picture; the title's band lies above the column tree's.
-.layout <- function(row_tracks, col_tracks, row_tree, col_tree, legends, titled) {
-  track <- 0.025
-  legend_left <- if (legends) 0.8 else 0.99
-  title_bottom <- if (titled) 0.94 else 0.99
-  tree_right <- legend_left - 0.01
-  tree_left <- if (row_tree) tree_right - 0.14 else tree_right
-  tracks_right <- tree_left - 0.005
-  tracks_left <- tracks_right - track * row_tracks
-  cells <- c(0.18, tracks_left - 0.003, 0.15, 0)
-  col_tree_top <- title_bottom
-  # The row tracks' names stand above them, in the column tree's band or a
-  # band of their own.
-  col_tree_bottom <- col_tree_top - if (col_tree) 0.14 else if (row_tracks > 0) 0.05 else 0
-  col_tracks_top <- col_tree_bottom - 0.005
-  col_tracks_bottom <- col_tracks_top - track * col_tracks
-  cells[4] <- col_tracks_bottom - 0.003
-  list(cells = cells, title = c(0, 1, title_bottom, 1),
-       row_tree = c(tree_left, tree_right, cells[3], cells[4]),
-       col_tree = c(cells[1], cells[2], col_tree_bottom, col_tree_top),
-       row_tracks = c(tracks_left, tracks_right, cells[3], cells[4]),
-       col_tracks = c(cells[1], cells[2], col_tracks_bottom, col_tracks_top),
-       key = c(legend_left + 0.01, 0.98, title_bottom - 0.09, title_bottom - 0.01),
-       track_legends = c(legend_left + 0.01, 1, 0.05, title_bottom - 0.11))
+.draw_tracks <- function(tracks, blocks, places, fig, side, points) {
+  count <- length(tracks)
+  cex <- .points_cex(points)
+  if (side == "row") {
+    .panel(fig, c(0.5, count + 0.5), c(places$total + 0.5, 0.5))
+  } else {
+    .panel(fig, c(0.5, places$total + 0.5), c(count + 0.5, 0.5))
+  }
+  for (b in seq_along(blocks)) {
+    shown <- .displayed(blocks[[b]]$order)
+    colours <- matrix(vapply(tracks, function(track) track$colours[shown],
+                             character(length(shown))), ncol = count)
+    low <- places$first[b] - 0.5
+    high <- places$last[b] + 0.5
+    if (side == "row") {
+      graphics::rasterImage(colours, 0.5, high, count + 0.5, low, interpolate = FALSE)
+    } else {
+      graphics::rasterImage(t(colours), low, count + 0.5, high, 0.5, interpolate = FALSE)
+    }
+  }
+  # Names outside the panel, so not clipped to it.
+  if (side == "row") {
+    axis(3, at = seq_len(count), labels = names(tracks), las = 2, tick = FALSE, cex.axis = cex,
+         line = -0.4, xpd = NA)
+  } else {
+    axis(2, at = seq_len(count), labels = names(tracks), las = 1, tick = FALSE, cex.axis = cex,
+         line = -0.4, xpd = NA)
+  }
 }
 
 # The cells' colours: the tool's map and scale by default; `col` given: its
@@ -148,6 +159,80 @@
   value
 }
 
+.check_points <- function(value, name) {
+  if (is.null(value)) return(NULL)
+  if (!is.numeric(value) || length(value) != 1L || !is.finite(value) || value <= 0) {
+    stop(name, " must be a positive number of points", call. = FALSE)
+  }
+  as.double(value)
+}
+
+# A label size asked for, in points: fontsize_row or heatmap()'s cexRow (a
+# multiple of the device's type size), or NULL to size them to the cells.
+.label_points <- function(points, cex, name, cex_name) {
+  if (!is.null(points) && !is.null(cex)) stop("give ", name, " or ", cex_name, ", not both",
+                                              call. = FALSE)
+  if (!is.null(cex)) return(.check_points(cex, cex_name) * par("ps"))
+  .check_points(points, name)
+}
+
+.check_angle <- function(value) {
+  if (length(value) != 1L || !(as.character(value) %in% c("0", "45", "90"))) {
+    stop("angle_col must be 90, 45 or 0, not ", .given_text(value), call. = FALSE)
+  }
+  as.integer(value)
+}
+
+# One dimension's cut blocks: each block's drawing, cut and branch
+# colours, and the cluster limits along the whole dimension. Unsplit, the
+# tree is cut as always (the default k shrinking to the leaves there are);
+# split, each block is one cluster unless a k or a height is given (a k
+# then shrinks to each block's leaves).
+.cut_blocks <- function(blocks, split, k, k_given, height, side, colours, track) {
+  k_name <- if (side == "row") "cutree_rows" else "cutree_cols"
+  height_name <- if (side == "row") "cut_height_rows" else "cut_height_cols"
+  cut_given <- k_given || !is.null(height)
+  limits <- list()
+  for (b in seq_along(blocks)) {
+    block <- blocks[[b]]
+    size <- length(block$order)
+    tree <- block$tree
+    if (is.null(tree)) {
+      limits[[b]] <- c(1, rep(0, size - 1L))
+      next
+    }
+    k_here <- if (split && !cut_given) 1L else if (split || !k_given) min(k, size) else k
+    block$cut <- .cut_height(tree, k_here, height, k_name, height_name)
+    block$drawing <- .dendrogram(tree, block$cut, side)
+    block$cut_line <- !split || cut_given
+    limits[[b]] <- block$drawing$limits
+    blocks[[b]] <- block
+  }
+  clusters <- cumsum(unlist(limits) == 1)
+  at <- 0L
+  for (b in seq_along(blocks)) {
+    block <- blocks[[b]]
+    size <- length(block$order)
+    if (!is.null(block$tree)) {
+      lines <- block$drawing$lines
+      drawn <- rgb(lines[, 13], lines[, 14], lines[, 15], lines[, 16])
+      blocks[[b]]$colours <- .branch_colours(colours, block$tree, block$members, drawn,
+                                             clusters[at + seq_len(size)],
+                                             split && sum(limits[[b]] == 1) == 1L, track)
+    }
+    at <- at + size
+  }
+  list(blocks = blocks, limits = limits)
+}
+
+# The trees drawn and their cuts as the result gives them: unsplit the one
+# tree and its cut, split a list of trees and a vector of cuts by group.
+.result_trees <- function(blocks, split) {
+  if (!split) return(list(tree = blocks[[1L]]$tree, cut = blocks[[1L]]$cut))
+  list(tree = lapply(blocks, function(b) b$tree),
+       cut = vapply(blocks, function(b) if (is.null(b$cut)) NA_real_ else b$cut, numeric(1)))
+}
+
 heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "row", "column"),
                               method = "average", metric = "euclidean", two_way = FALSE,
                               optimal_order = FALSE, cutree_rows = 3L, cutree_cols = 2L,
@@ -157,7 +242,12 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
                               na_col = NULL,
                               annotation_row = NULL, annotation_col = NULL,
                               annotation_colors = NULL, labRow = NULL, labCol = NULL,
-                              cexRow = NULL, cexCol = NULL, main = NULL, legend = TRUE,
+                              cexRow = NULL, cexCol = NULL, main = NULL, fontsize = 10,
+                              fontsize_row = NULL, fontsize_col = NULL, angle_col = 90,
+                              legend = TRUE, legend_position = "right",
+                              annotation_legend = TRUE, row_split = NULL,
+                              column_split = NULL, col_split = NULL,
+                              branch_colors = "okabe-ito",
                               cluster_rows = NULL, cluster_cols = NULL,
                               memory = c("auto", "stored", "data"),
                               threads = getOption("heatclust.threads", 1L),
@@ -175,6 +265,11 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
   if (!missing(Colv) && !is.null(cluster_cols)) {
     stop("give Colv or cluster_cols, not both", call. = FALSE)
   }
+  if (!is.null(column_split) && !is.null(col_split)) {
+    stop("give column_split or col_split, not both", call. = FALSE)
+  }
+  split_name <- if (is.null(col_split)) "column_split" else "col_split"
+  if (is.null(column_split)) column_split <- col_split
   if (!is.null(cluster_rows)) Rowv <- cluster_rows
   if (!is.null(cluster_cols)) Colv <- cluster_cols
   na_col <- if (is.null(na_col)) .heatclust_missing_cell
@@ -183,6 +278,15 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
   if (!is.null(breaks) && (is.null(col) || !is.numeric(breaks) ||
                            length(breaks) != length(col) + 1L || is.unsorted(breaks))) {
     stop("breaks must be increasing numbers, one more than the colours in col", call. = FALSE)
+  }
+  fontsize <- .check_points(fontsize, "fontsize")
+  angle_col <- .check_angle(angle_col)
+  legend <- .check_flag(legend, "legend")
+  annotation_legend <- .check_flag(annotation_legend, "annotation_legend")
+  legend_position <- .check_choice(legend_position, "legend_position",
+                                   c("right", "top", "bottom", "none"))
+  if (!is.null(main) && (!is.character(main) || length(main) != 1L || is.na(main))) {
+    stop("main must be one string, the title", call. = FALSE)
   }
   plan <- .plan(method, metric, two_way, optimal_order, independent, memory)
   threads <- .check_count(threads, "threads", 0L)
@@ -206,87 +310,193 @@ heatclust_heatmap <- function(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "ro
   if (length(labRow) != n || length(labCol) != m) {
     stop("labRow and labCol must have one label per row and per column", call. = FALSE)
   }
-  row_tracks <- .annotation(annotation_row, rownames(values), annotation_colors,
-                            "annotation_row")
-  col_tracks <- .annotation(annotation_col, colnames(values), annotation_colors,
-                            "annotation_col")
+  # Colours that repeat are said in the picture's notes as well as warned.
+  repeats <- character()
+  noted <- function(w) {
+    if (grepl("the colours repeat", conditionMessage(w), fixed = TRUE)) {
+      repeats <<- c(repeats, conditionMessage(w))
+    }
+  }
+  withCallingHandlers({
+    row_tracks <- .annotation(annotation_row, rownames(values), annotation_colors,
+                              "annotation_row")
+    col_tracks <- .annotation(annotation_col, colnames(values), annotation_colors,
+                              "annotation_col")
+  }, warning = noted)
   .check_colours_used(annotation_colors, list(annotation_row, annotation_col))
+  branch_colors <- .check_branch_colors(branch_colors, c(names(row_tracks), names(col_tracks)))
+  row_groups <- .split_groups(row_split, rownames(values), annotation_row, "row_split",
+                              "annotation_row")
+  col_groups <- .split_groups(column_split, colnames(values), annotation_col, split_name,
+                              "annotation_col")
+  for (side in list(list(row_groups, rows, "row_split", "Rowv"),
+                    list(col_groups, cols, split_name, "Colv"))) {
+    if (is.null(side[[1]])) next
+    if (side[[2]]$given) {
+      stop(side[[3]], " clusters each group on its own, so it takes no tree given as ",
+           side[[4]], call. = FALSE)
+    }
+    .check_two_way(plan, side[[3]])
+  }
   scale_fit <- .fit_color_scale(values, vmin, vmax, center, robust,
                                 diverging = is.null(col), z_scores = z_scores)
 
-  trees <- .trees(values, plan, threads, call, rows = rows$cluster, columns = cols$cluster)
-  row_tree <- if (rows$cluster) trees$rows else rows$tree
-  col_tree <- if (cols$cluster) trees$columns else cols$tree
-  row_order <- if (is.null(row_tree)) seq_len(n) else row_tree$order
-  col_order <- if (is.null(col_tree)) seq_len(m) else col_tree$order
+  trees <- .trees(values, plan, threads, call, rows = rows$cluster && is.null(row_groups),
+                  columns = cols$cluster && is.null(col_groups))
+  group_tree <- function(side) function(members) {
+    if (side == "row") {
+      .trees(values[members, , drop = FALSE], plan, threads, call, columns = FALSE)$rows
+    } else {
+      .trees(values[, members, drop = FALSE], plan, threads, call, rows = FALSE)$columns
+    }
+  }
+  no_tree <- function(members) NULL
+  row_blocks <- .blocks(row_groups, if (rows$cluster) trees$rows else rows$tree, n,
+                        if (rows$cluster) group_tree("row") else no_tree)
+  col_blocks <- .blocks(col_groups, if (cols$cluster) trees$columns else cols$tree, m,
+                        if (cols$cluster) group_tree("column") else no_tree)
+  row_cut <- .cut_blocks(row_blocks, !is.null(row_groups), cutree_rows, !missing(cutree_rows),
+                         cut_height_rows, "row", branch_colors, row_tracks[[branch_colors]])
+  col_cut <- .cut_blocks(col_blocks, !is.null(col_groups), cutree_cols, !missing(cutree_cols),
+                         cut_height_cols, "column", branch_colors, col_tracks[[branch_colors]])
+  row_blocks <- row_cut$blocks
+  col_blocks <- col_cut$blocks
+  row_order <- unlist(lapply(row_blocks, function(b) b$order), use.names = FALSE)
+  col_order <- unlist(lapply(col_blocks, function(b) b$order), use.names = FALSE)
+  has_tree <- function(blocks) any(vapply(blocks, function(b) !is.null(b$tree), logical(1)))
 
-  layout <- .layout(length(row_tracks), length(col_tracks), !is.null(row_tree),
-                    !is.null(col_tree), isTRUE(legend) || length(row_tracks) +
-                      length(col_tracks) > 0L, !is.null(main))
   old <- par(no.readonly = TRUE)
   on.exit(par(old))
   plot.new()
-  cells <- layout$cells
-  .panel(cells, c(0.5, m + 0.5), c(n + 0.5, 0.5))
+  fontsize_row <- .label_points(fontsize_row, cexRow, "fontsize_row", "cexRow")
+  fontsize_col <- .label_points(fontsize_col, cexCol, "fontsize_col", "cexCol")
+  small <- fontsize * 0.8
   colour_of <- function(v) .cell_colours(v, scale_fit, col, breaks, na_col)
-  shown <- values[.displayed(row_order), .displayed(col_order), drop = FALSE]
-  graphics::rasterImage(matrix(colour_of(shown), nrow = nrow(shown)), 0.5, n + 0.5, m + 0.5,
-                        0.5, interpolate = FALSE)
-  cexRow <- if (is.null(cexRow)) min(1, 0.2 + 1 / log10(n + 1) / 2) else cexRow
-  cexCol <- if (is.null(cexCol)) min(1, 0.2 + 1 / log10(m + 1) / 2) else cexCol
-  # Labels whose cells are under about 3 points are left out, as they
-  # could not be read; labRow and labCol given on purpose are always drawn.
-  inches <- par("din")
-  if (!is.null(labRow_given) || (cells[4] - cells[3]) * inches[2] / n >= 0.04) {
-    axis(2, at = seq_len(n), labels = labRow[row_order], las = 1, tick = FALSE,
-         cex.axis = cexRow, line = -0.5)
+  key <- if (legend) {
+    list(scale = scale_fit, colour_of = colour_of,
+         title = if (z_scores) paste("z-score by", scale[1L]) else "value")
   }
-  if (!is.null(labCol_given) || (cells[2] - cells[1]) * inches[1] / m >= 0.04) {
-    axis(1, at = seq_len(m), labels = labCol[col_order], las = 2, tick = FALSE,
-         cex.axis = cexCol, line = -0.5)
+  blocks <- if (legend_position == "none") list()
+            else .legend_blocks(key, if (annotation_legend) c(row_tracks, col_tracks), small)
+  device <- par("din")
+  title_depth <- if (is.null(main)) 0 else fontsize * 1.3 / 72 * 1.8
+  sizes <- list(device = device, legend_position = legend_position,
+                legend_size = .legend_size(blocks, legend_position,
+                                           if (legend_position == "right") {
+                                             c(0.3 * device[1L], device[2L] - 0.16 - title_depth)
+                                           } else c(device[1L] - 0.16, 0.3 * device[2L])),
+                row_tree = has_tree(row_blocks), col_tree = has_tree(col_blocks),
+                row_tracks = length(row_tracks), col_tracks = length(col_tracks),
+                title_depth = title_depth,
+                track_name_depth = .text_extent(names(row_tracks), small)[1L] + 0.06,
+                notes_depth = 0, row_label_depth = 0, col_label_depth = 0)
+  track_names <- .text_extent(names(col_tracks), small)[1L] + 0.06
+  gaps <- c(length(row_blocks), length(col_blocks)) - 1L
+  labels <- NULL
+  # Labels sized to the cells change the cells' room, so the sizes settle
+  # over a few rounds.
+  for (round in 1:3) {
+    regions <- .regions(sizes)
+    pitch <- (regions$inches[2:1] - gaps * .gap_inches) / c(n, m)
+    labels <- list(
+      rows = .size_labels(labRow, pitch[1L], 0.3 * device[1L], fontsize, fontsize_row,
+                          !is.null(labRow_given), 90, "row"),
+      columns = .size_labels(labCol, pitch[2L], 0.3 * device[2L], fontsize, fontsize_col,
+                             !is.null(labCol_given), angle_col, "column"))
+    notes <- c(repeats, unlist(lapply(labels, function(l) l$note), use.names = FALSE))
+    sizes$row_label_depth <- max(if (labels$rows$shown) .label_depth(labRow, labels$rows$points, 90)
+                                 else 0, if (length(col_tracks) > 0L) track_names else 0)
+    sizes$col_label_depth <- if (labels$columns$shown) {
+      .label_depth(labCol, labels$columns$points, angle_col)
+    } else 0
+    sizes$notes_depth <- length(notes) * small / 72 * 1.5
   }
-
-  limits <- list(rows = c(1, rep(0, n - 1L)), columns = c(1, rep(0, m - 1L)))
-  cuts <- list(rows = NULL, columns = NULL)
-  if (!is.null(row_tree)) {
-    # The default k, like the tool's, shrinks to the leaves there are.
-    if (missing(cutree_rows)) cutree_rows <- min(cutree_rows, n)
-    cuts$rows <- .cut_height(row_tree, cutree_rows, cut_height_rows, "cutree_rows",
-                             "cut_height_rows")
-    drawing <- .dendrogram(row_tree, cuts$rows, "row")
-    .draw_tree(drawing, layout$row_tree, "row")
-    limits$rows <- drawing$limits
+  cells <- regions$cells
+  gap_units <- .gap_inches / pitch
+  row_places <- .block_positions(row_blocks, gap_units[1L])
+  col_places <- .block_positions(col_blocks, gap_units[2L])
+  .panel(cells, c(0.5, col_places$total + 0.5), c(row_places$total + 0.5, 0.5))
+  for (r in seq_along(row_blocks)) {
+    for (k in seq_along(col_blocks)) {
+      shown <- values[.displayed(row_blocks[[r]]$order), .displayed(col_blocks[[k]]$order),
+                      drop = FALSE]
+      graphics::rasterImage(matrix(colour_of(shown), nrow = nrow(shown)),
+                            col_places$first[k] - 0.5, row_places$last[r] + 0.5,
+                            col_places$last[k] + 0.5, row_places$first[r] - 0.5,
+                            interpolate = FALSE)
+      if (isTRUE(rectangles)) {
+        boxes <- .rectangles(row_cut$limits[[r]], col_cut$limits[[k]])
+        dx <- col_places$first[k] - 1
+        dy <- row_places$first[r] - 1
+        rect(boxes[, 1] + dx, boxes[, 2] + dy, boxes[, 3] + dx, boxes[, 4] + dy,
+             border = "black", lwd = 1.5)
+      }
+    }
   }
-  if (!is.null(col_tree)) {
-    if (missing(cutree_cols)) cutree_cols <- min(cutree_cols, m)
-    cuts$columns <- .cut_height(col_tree, cutree_cols, cut_height_cols, "cutree_cols",
-                                "cut_height_cols")
-    drawing <- .dendrogram(col_tree, cuts$columns, "column")
-    .draw_tree(drawing, layout$col_tree, "column")
-    limits$columns <- drawing$limits
+  inch <- c(graphics::grconvertX(1, "inches", "user") - graphics::grconvertX(0, "inches", "user"),
+            graphics::grconvertY(0, "inches", "user") - graphics::grconvertY(1, "inches", "user"))
+  if (labels$rows$shown) {
+    text(0.5 - 0.04 * inch[1L], row_places$at, labRow[row_order], adj = c(1, 0.5), xpd = NA,
+         cex = .points_cex(labels$rows$points))
   }
-  if (isTRUE(rectangles)) {
-    .panel(cells, c(0.5, m + 0.5), c(n + 0.5, 0.5))
-    boxes <- .rectangles(limits$rows, limits$columns)
-    rect(boxes[, 1], boxes[, 2], boxes[, 3], boxes[, 4], border = "black", lwd = 1.5)
+  if (labels$columns$shown) {
+    y <- row_places$total + 0.5 + 0.04 * inch[2L]
+    adj <- switch(as.character(angle_col), "0" = c(0.5, 1), "45" = c(1, 1), c(1, 0.5))
+    text(col_places$at, y, labCol[col_order], srt = angle_col, adj = adj, xpd = NA,
+         cex = .points_cex(labels$columns$points))
   }
-  if (length(row_tracks) > 0L) .draw_tracks(row_tracks, row_order, layout$row_tracks, "row")
-  if (length(col_tracks) > 0L) .draw_tracks(col_tracks, col_order, layout$col_tracks, "column")
-  if (isTRUE(legend)) {
-    title <- if (z_scores) paste("z-score by", scale[1L]) else "value"
-    .draw_key(scale_fit, colour_of, layout$key, title)
+  draw_trees <- function(blocks, places, fig, side) {
+    tops <- vapply(blocks, function(b) {
+      if (is.null(b$tree)) return(0)
+      last <- b$tree$height[length(b$tree$height)]
+      if (is.finite(last) && last > 0) last else 1
+    }, numeric(1))
+    share <- tops / max(tops)
+    reach <- max(1, unlist(lapply(seq_along(blocks), function(b) {
+      d <- blocks[[b]]$drawing
+      if (is.null(d)) 0 else share[b] * c(abs(d$lines[, 1:12]), d$cut)
+    }))) * 1.02
+    for (b in seq_along(blocks)) {
+      block <- blocks[[b]]
+      if (is.null(block$tree)) next
+      .draw_tree(block$drawing, .block_fig(fig, places, b, side), side, reach, share[b],
+                 block$colours, block$cut_line)
+    }
   }
-  if (length(row_tracks) + length(col_tracks) > 0L) {
-    .draw_track_legends(c(row_tracks, col_tracks), layout$track_legends)
+  draw_trees(row_blocks, row_places, regions$row_tree, "row")
+  draw_trees(col_blocks, col_places, regions$col_tree, "column")
+  if (length(row_tracks) > 0L) {
+    .draw_tracks(row_tracks, row_blocks, row_places, regions$row_tracks, "row", small)
   }
+  if (length(col_tracks) > 0L) {
+    .draw_tracks(col_tracks, col_blocks, col_places, regions$col_tracks, "column", small)
+  }
+  if (length(blocks) > 0L) .draw_legends(blocks, regions$legend, legend_position, small)
   if (!is.null(main)) {
-    .panel(layout$title, c(0, 1), c(0, 1))
-    text(0.5, 0.5, main, font = 2, cex = 1.1)
+    .panel(regions$title, c(0, 1), c(0, 1))
+    text(0.5, 0.5, main, font = 2, cex = .points_cex(fontsize * 1.3))
   }
-  invisible(list(rowInd = row_order, colInd = col_order, rows = row_tree, columns = col_tree,
-                 data = values, scale = scale_fit, cuts = cuts, layout = layout,
+  if (length(notes) > 0L) {
+    .panel(regions$notes, c(0, 1), c(length(notes), 0))
+    text(0, seq_along(notes) - 0.5, notes, adj = c(0, 0.5), cex = .points_cex(small),
+         col = "grey30")
+  }
+  row_result <- .result_trees(row_blocks, !is.null(row_groups))
+  col_result <- .result_trees(col_blocks, !is.null(col_groups))
+  row_limits <- unlist(row_cut$limits)
+  col_limits <- unlist(col_cut$limits)
+  regions$labels <- labels
+  invisible(list(rowInd = row_order, colInd = col_order, rows = row_result$tree,
+                 columns = col_result$tree, data = values, scale = scale_fit,
+                 cuts = list(rows = row_result$cut, columns = col_result$cut),
+                 layout = regions, notes = notes,
                  clustering = .clustering_note(plan, trees),
-                 row_clusters = .clusters(limits$rows, row_order, rownames(values)),
-                 col_clusters = .clusters(limits$columns, col_order, colnames(values)),
+                 row_clusters = .clusters(row_limits, row_order, rownames(values)),
+                 col_clusters = .clusters(col_limits, col_order, colnames(values)),
+                 row_split = if (!is.null(row_groups)) names(row_groups),
+                 col_split = if (!is.null(col_groups)) names(col_groups),
+                 branch_colours = list(
+                   rows = lapply(row_blocks, function(b) b$colours),
+                   columns = lapply(col_blocks, function(b) b$colours)),
                  tracks = list(rows = row_tracks, columns = col_tracks)))
 }

@@ -6,7 +6,8 @@ Draws the clustered heat map of a numeric matrix or data frame: the cells
 in leaf order, the column dendrogram above and the row dendrogram at the
 right in their branch colours, the dashed cuts, a rectangle around each row
 cluster crossed with each column cluster, annotation tracks and a colour
-key.
+key; in blocks, each clustered on its own, when rows or columns are split
+into groups.
 }
 \usage{
 heatclust_heatmap(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "row", "column"),
@@ -17,7 +18,12 @@ heatclust_heatmap(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "row", "column"
                   vmax = NULL, center = NULL, robust = TRUE, na_col = NULL,
                   annotation_row = NULL, annotation_col = NULL,
                   annotation_colors = NULL, labRow = NULL, labCol = NULL,
-                  cexRow = NULL, cexCol = NULL, main = NULL, legend = TRUE,
+                  cexRow = NULL, cexCol = NULL, main = NULL, fontsize = 10,
+                  fontsize_row = NULL, fontsize_col = NULL, angle_col = 90,
+                  legend = TRUE, legend_position = "right",
+                  annotation_legend = TRUE, row_split = NULL,
+                  column_split = NULL, col_split = NULL,
+                  branch_colors = "okabe-ito",
                   cluster_rows = NULL, cluster_cols = NULL,
                   memory = c("auto", "stored", "data"),
                   threads = getOption("heatclust.threads", 1L), independent = NULL)
@@ -38,7 +44,9 @@ heatclust_heatmap(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "row", "column"
     order, need each dimension clustered on its own (no \code{two_way}).}
   \item{cutree_rows, cutree_cols}{the number of clusters each tree is cut
     into, at the height the library's \code{CutHeight} gives (the rule of
-    the command-line tool and the other front-ends).}
+    the command-line tool and the other front-ends). With a split, each
+    block is one cluster unless a number is given, which then cuts each
+    block's tree (into fewer clusters where a group has fewer members).}
   \item{cut_height_rows, cut_height_cols}{a height to cut the tree at instead,
     in the units of its \code{height} (as \code{cutree(h = )}).}
   \item{rectangles}{whether to outline the clusters on the cells.}
@@ -68,9 +76,46 @@ heatclust_heatmap(x, Rowv = TRUE, Colv = TRUE, scale = c("none", "row", "column"
   \item{annotation_colors}{a list naming, per track, a vector of colours
     named by category, or a numeric track's gradient.}
   \item{labRow, labCol}{labels in place of the row and column names.}
-  \item{cexRow, cexCol}{label sizes.}
-  \item{main}{a title, drawn above the column tree.}
+  \item{cexRow, cexCol}{label sizes as multiples of the device's type size
+    (as \code{heatmap}); give these or \code{fontsize_row} /
+    \code{fontsize_col}, not both.}
+  \item{main}{a title, drawn above the column tree at 1.3 times
+    \code{fontsize}; none by default.}
+  \item{fontsize}{the type size in points (pheatmap's): the largest label
+    size, the legends at 0.8 times it.}
+  \item{fontsize_row, fontsize_col}{label sizes in points, drawn as given.
+    Left \code{NULL}, the labels are sized to their cells, up to
+    \code{fontsize} (and to 30\% of the picture across their line); labels
+    that would be smaller than 5 points are hidden and a note at the foot
+    of the picture (and in the result's \code{notes}) says so. Labels
+    given as \code{labRow} / \code{labCol} are always drawn.}
+  \item{angle_col}{the column labels' angle: 90 (upright, the default), 45
+    or 0 (level, each label then fitting its column's width).}
   \item{legend}{whether to draw the colour key.}
+  \item{legend_position}{where the legends go: \code{"right"} (a column
+    beside the row tree), \code{"top"} (a band under the title),
+    \code{"bottom"} (a band under the column labels) or \code{"none"}.
+    Entries that do not fit are counted (\dQuote{and 3 more}).}
+  \item{annotation_legend}{whether to draw the tracks' legends
+    (pheatmap's).}
+  \item{row_split, column_split, col_split}{groups of rows or columns
+    (ComplexHeatmap's names; \code{col_split} is another name for
+    \code{column_split}: give one): the name of a column of \code{annotation_row}
+    (\code{annotation_col}), or one group per row (column), in order or
+    named by the row (column) names. Each group is clustered on its own as
+    the whole dimension would be and drawn as its own block with its own
+    tree, gaps between the blocks; the groups in a factor's level order,
+    others in order of first appearance. A member with no group, a tree
+    given for that dimension and \code{two_way = TRUE} are refused.}
+  \item{branch_colors}{the branches' colours (the names the command-line
+    tool and the Python package use): \code{"okabe-ito"} (the default:
+    Okabe and Ito's 8 colours, one per cluster at the cut along the drawn
+    order, repeating past 8), \code{"tol-muted"} (Paul Tol's muted 9),
+    \code{"rainbow"} (the library's palette, as its dendrogram entries
+    give it), or the name of an annotation track: each branch whose leaves
+    all share a value of that track takes its colour, the others are
+    black (a tree of the other dimension keeps \code{"okabe-ito"}). In a
+    split, a block left uncut is one cluster in the named sets.}
 }
 \value{
 Invisibly, a list: \code{rowInd} and \code{colInd}, the row and column
@@ -82,7 +127,12 @@ as drawn before reordering; \code{scale}, the colour scale's \code{vmin},
 (numbered along the drawn order, named by label), the clusters the
 rectangles outline; \code{tracks}, the annotation tracks with their
 colours and legends; \code{clustering}, which clustering made the trees;
-\code{layout}, the figure regions drawn into.
+\code{layout}, the figure regions drawn into, with the labels' sizes in
+points and whether they are shown; \code{notes}, what the picture's notes
+say; \code{branch_colours}, each block's branch colours, one per merge.
+Split, \code{rows} (\code{columns}) is a list of the groups' trees
+(\code{NULL} for a group of one), \code{cuts} a vector by group, and
+\code{row_split} (\code{col_split}) the groups in the order drawn.
 }
 \examples{
 heatclust_heatmap(USArrests, scale = "column", cutree_rows = 4, main = "USArrests")
@@ -93,4 +143,9 @@ kind <- data.frame(kind = c("crime", "crime", "people", "crime"),
                    row.names = colnames(USArrests))
 heatclust_heatmap(USArrests, scale = "column", annotation_col = kind,
                   Rowv = hclust(dist(scale(USArrests)), "complete"))
+region <- data.frame(region = state.region, row.names = state.name)
+heatclust_heatmap(USArrests, scale = "column", annotation_row = region,
+                  row_split = "region", branch_colors = "region",
+                  main = "Arrests by region", angle_col = 45,
+                  legend_position = "bottom")
 }

@@ -71,6 +71,7 @@ test_that("annotation tracks get the tool's colours and legends", {
   # it repeats, with a warning.
   many <- data.frame(k = sprintf("c%02d", seq_len(50) %% 18), row.names = rownames(USArrests))
   expect_warning(drawn <- draw(USArrests, annotation_row = many), "18 categories")
+  expect_match(drawn$result$notes, "18 categories to colour; past 17 the colours repeat")
   palette <- drawn$result$tracks$rows$k$legend$colours
   expect_identical(palette[9:10], c("#CC6677", "#332288"))
   expect_identical(palette[18], palette[1])
