@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The clustering on MPI ranks, measured (docs/scaling.md): run under
+// The clusterings on MPI ranks, measured (docs/scaling.md): run under
 // mpirun, e.g.
 //   mpirun -np 4 --bind-to none build-mpi/bench/distributed_benchmark 20000 20 4 2
 // for 20,000 rows of 20 columns, average linkage (method 4), 2 threads per
-// rank; "local" as a fifth argument runs RowDistances and the clustering in
-// one process instead (with -np 1), for the comparison. Prints, on rank 0,
-// the time of the distance pass and of the merges, merges per second, the
-// traffic per merge and the peak memory of the busiest rank against the
-// model 1.1 x triangle / ranks + data + 100 bytes per row.
+// rank. A fifth argument picks what runs: "local" for RowDistances and the
+// clustering in one process instead (with -np 1), for the comparison;
+// "two-way" for the two-way agglomeration of the n x c matrix on the ranks
+// (method: AglDistances' codes), "two-way-local" for AglDistances in one
+// process. Prints, on rank 0, the time of the distance passes and of the
+// merges, merges per second, the traffic per merge and the peak memory of
+// the busiest rank against the model 1.1 x triangles / ranks + data + 100
+// bytes per row (and per column, two-way).
 #include <mpi.h>
 
 #include <algorithm>
@@ -20,9 +23,12 @@
 #include <string>
 #include <vector>
 
+#include "agglomerative/internal/agl_fast.h"
 #include "agglomerative/internal/hclust.h"
 #include "agglomerative/internal/row_distances.h"
+#include "distributed/internal/distributed_agl.h"
 #include "distributed/internal/distributed_hclust.h"
+#include "interface/heatclust.h"
 
 namespace {
 
@@ -48,15 +54,22 @@ int main(int argc, char** argv) {
   const int c = argc > 2 ? std::atoi(argv[2]) : 20;
   const int method = argc > 3 ? std::atoi(argv[3]) : 4;
   const int threads = argc > 4 ? std::atoi(argv[4]) : 1;
-  const bool local = argc > 5 && std::strcmp(argv[5], "local") == 0;
+  const std::string mode = argc > 5 ? argv[5] : "ranks";
+  const bool two_way = mode.rfind("two-way", 0) == 0;
+  const bool local = mode == "local" || mode == "two-way-local";
 
   std::vector<double> data(static_cast<std::size_t>(n) * static_cast<std::size_t>(c));
   std::mt19937_64 rng(42);
   std::uniform_real_distribution<double> uniform(0.0, 1.0);
   for (double& x : data) x = uniform(rng);
-  std::vector<int> merge(2 * static_cast<std::size_t>(n - 1));
-  std::vector<double> height(static_cast<std::size_t>(n - 1));
+  // Two-way, the merges of both dimensions.
+  const std::size_t total_merges = static_cast<std::size_t>(two_way ? n + c - 2 : n - 1);
+  std::vector<int> merge(2 * total_merges);
+  std::vector<double> height(total_merges);
+  std::vector<double> distance(two_way ? total_merges : 0);
+  std::vector<int> dimension(two_way ? total_merges : 0);
   std::vector<int> order(static_cast<std::size_t>(n));
+  std::vector<int> col_order(two_way ? static_cast<std::size_t>(c) : 0);
   const double before = PeakBytes();
 
   heatclust::distributed::RunFigures figures;
@@ -64,7 +77,21 @@ int main(int argc, char** argv) {
   options.threads = threads;
   MPI_Barrier(MPI_COMM_WORLD);
   const double started = MPI_Wtime();
-  if (local) {
+  if (two_way && local) {
+    const int dims[2] = {n, c};
+    AglDistances(dimension.data(), &method, merge.data(), height.data(), distance.data(), dims,
+                 order.data(), col_order.data(), data.data(), &threads);
+    figures.merge_seconds = MPI_Wtime() - started;
+    figures.merges = static_cast<std::int64_t>(total_merges);
+    figures.triangle_bytes = static_cast<std::int64_t>(
+        (static_cast<double>(n) * (n - 1) + static_cast<double>(c) * (c - 1)) * 4);
+  } else if (two_way) {
+    heatclust::AglOptions agl;
+    agl.threads = threads;
+    heatclust::distributed::DistributedAgl(
+        MPI_COMM_WORLD, n, c, data.data(), method, agl, dimension.data(), merge.data(),
+        height.data(), distance.data(), order.data(), col_order.data(), &figures);
+  } else if (local) {
     std::vector<double> dist(static_cast<std::size_t>(n) * static_cast<std::size_t>(n - 1) / 2);
     heatclust::RowDistances(n, c, data.data(), 0, dist.data(), threads);
     figures.distance_seconds = MPI_Wtime() - started;
@@ -98,18 +125,19 @@ int main(int argc, char** argv) {
     }
   }
   if (rank == 0) {
-    const double triangle = 4.0 * static_cast<double>(n) * static_cast<double>(n - 1);
+    const double triangle = 4.0 * static_cast<double>(n) * static_cast<double>(n - 1) +
+                            (two_way ? 4.0 * static_cast<double>(c) * (c - 1) : 0.0);
     const double model = 1.1 * triangle / ranks + 8.0 * static_cast<double>(data.size()) +
-                         100.0 * static_cast<double>(n);
+                         100.0 * static_cast<double>(two_way ? n + c : n);
     const double merges = static_cast<double>(figures.merges);
     std::printf(
         "%s n %d c %d method %d ranks %d threads %d: total %.2f s (distances %.2f s, merges "
         "%.2f s, %.0f merges/s); row a %.1f kB per merge + %d B reduction; peak %.1f MB per "
         "rank, model %.1f MB (%.2f of it)\n",
-        local ? "one process" : "ranks", n, c, method, ranks, threads, slowest,
-        figures.distance_seconds, figures.merge_seconds, merges / figures.merge_seconds,
-        static_cast<double>(figures.row_bytes) / merges / 1e3, 16 * ranks, busiest / 1e6,
-        model / 1e6, busiest / model);
+        (std::string(two_way ? "two-way " : "") + (local ? "one process" : "ranks")).c_str(), n, c,
+        method, ranks, threads, slowest, figures.distance_seconds, figures.merge_seconds,
+        merges / figures.merge_seconds, static_cast<double>(figures.row_bytes) / merges / 1e3,
+        (two_way ? 32 : 16) * ranks, busiest / 1e6, model / 1e6, busiest / model);
   }
   MPI_Finalize();
   return 0;

@@ -14,31 +14,7 @@
 #include "distributed/heatclust_mpi.h"
 #include "distributed/internal/distributed_hclust.h"
 #include "distributed/internal/rank_rows.h"
-
-namespace {
-
-// MPI counts are ints: a large matrix goes in pieces.
-void BroadcastValues(double* values, std::size_t count, MPI_Comm comm) {
-  constexpr std::size_t kPiece = std::size_t{1} << 26;
-  for (std::size_t done = 0; done < count; done += kPiece) {
-    const std::size_t piece = std::min(kPiece, count - done);
-    MPI_Bcast(values + done, static_cast<int>(piece), MPI_DOUBLE, 0, comm);
-  }
-}
-
-// The copy of the data every rank holds, or none when it cannot be had.
-std::vector<double> DataCopy(std::size_t count, bool& failed) {
-  try {
-    return std::vector<double>(count);
-  } catch (const std::bad_alloc&) {
-    failed = true;
-  } catch (const std::length_error&) {
-    failed = true;
-  }
-  return {};
-}
-
-}  // namespace
+#include "distributed/internal/replicated_data.h"
 
 extern "C" void ClusterRowsMpi(const int* dims, const double* data, const int* metric,
                                const int* linkage, int* merge, double* height, int* order,
@@ -68,18 +44,15 @@ extern "C" void ClusterRowsMpi(const int* dims, const double* data, const int* m
   }
 
   const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(columns);
-  bool failed = false;
-  std::vector<double> copy = rank == 0 ? std::vector<double>() : DataCopy(count, failed);
-  const int mine = failed ? rank : ranks;
-  int first_failed = ranks;
-  MPI_Allreduce(&mine, &first_failed, 1, MPI_INT, MPI_MIN, c);
+  std::vector<double> copy;
+  double* values = nullptr;
+  // Rank 0 sends from the host's buffer, which MPI only reads.
+  const int first_failed =
+      heatclust::distributed::ReplicateData(const_cast<double*>(data), count, c, copy, &values);
   if (first_failed < ranks) {
     *status = first_failed + 1;
     return;
   }
-  // Rank 0 sends from the host's buffer, which MPI only reads.
-  double* values = rank == 0 ? const_cast<double*>(data) : copy.data();
-  BroadcastValues(values, count, c);
 
   // This rank's team, by the rule of every entry with a thread count: one
   // member per block of a merge's update of its own rows.

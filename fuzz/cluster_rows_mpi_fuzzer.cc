@@ -8,7 +8,6 @@
 #include <mpi.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,25 +15,12 @@
 #include "agglomerative/internal/pair_metrics.h"
 #include "distributed/heatclust_mpi.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/mpi_start.h"
 #include "interface/heatclust.h"
 
 using heatclust::fuzz::FuzzInput;
 using heatclust::fuzz::Require;
-
-namespace {
-
-void StartMpi() {
-  static const bool started = [] {
-    int ready = 0;
-    MPI_Initialized(&ready);
-    if (ready == 0) MPI_Init(nullptr, nullptr);
-    (void)std::atexit([] { MPI_Finalize(); });
-    return true;
-  }();
-  (void)started;
-}
-
-}  // namespace
+using heatclust::fuzz::StartMpi;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   StartMpi();

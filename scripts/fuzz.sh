@@ -17,7 +17,18 @@ run_one() {
   local target=$1 seconds=$2
   local scratch
   scratch=$(mktemp -d)
-  if build-fuzz/fuzz/"$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+  local environment=()
+  case $target in
+    # The distributed entries' targets start a one-rank MPI job, which
+    # must be allowed as root, keeps to shared memory, and leaves Open
+    # MPI's own allocations behind at exit (each input's leaks are still
+    # checked).
+    *_mpi_fuzzer)
+      environment=(OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
+        OMPI_MCA_btl=self,vader "ASAN_OPTIONS=${ASAN_OPTIONS:-}:leak_check_at_exit=0") ;;
+  esac
+  if env "${environment[@]}" build-fuzz/fuzz/"$target" -max_total_time="$seconds" \
+    -max_len=4096 -timeout=10 \
     -artifact_prefix=build-fuzz/crashes/"$target"- "$scratch" fuzz/corpus/"$target" \
     >build-fuzz/"$target".log 2>&1; then
     echo "$target: $(grep -o 'Done [0-9]* runs in [0-9]* second' build-fuzz/"$target".log), no crash"

@@ -84,7 +84,8 @@ if command -v mpicxx >/dev/null && command -v mpirun >/dev/null; then
   cmake -S . -B build-mpi -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_WERROR=ON \
     -DHEATCLUST_BUILD_TESTS=ON -DHEATCLUST_MPI=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
   cmake --build build-mpi -j "$jobs" --target heatclust_mpi heatclust_mpi_tool heatclust_cli \
-    distributed_hclust_test cluster_rows_mpi_fuzzer_replay
+    distributed_hclust_test distributed_agl_test cluster_rows_mpi_fuzzer_replay \
+    agl_distances_mpi_fuzzer_replay
   find distributed -name '*.cc' -print0 |
     xargs -0 -n 1 -P "$jobs" clang-tidy -p build-mpi --quiet \
       --header-filter="^$root/distributed/" 2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
@@ -127,9 +128,12 @@ cmake --build build-tsan -j "$jobs" --target concurrency_test >/dev/null
 (cd build-tsan && ctest --output-on-failure -R '^concurrency_test$')
 
 stage "fuzzing"
+# With MPI installed, the distributed entries' targets come along.
+fuzz_mpi=OFF
+if command -v mpicxx >/dev/null && command -v mpirun >/dev/null; then fuzz_mpi=ON; fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DHEATCLUST_FUZZ=ON \
   -DHEATCLUST_SANITIZE=address,undefined -DHEATCLUST_BUILD_TESTS=OFF \
-  >/dev/null
+  -DHEATCLUST_MPI="$fuzz_mpi" >/dev/null
 cmake --build build-fuzz -j "$jobs" >/dev/null
 bash scripts/fuzz.sh "${HEATCLUST_FUZZ_SECONDS:-30}"
 

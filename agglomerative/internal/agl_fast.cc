@@ -10,6 +10,7 @@
 #include "agglomerative/extract.h"
 #include "agglomerative/internal/agl_passes.h"
 #include "agglomerative/internal/agl_state.h"
+#include "agglomerative/internal/agl_steps.h"
 #include "agglomerative/internal/data_update.h"
 #include "agglomerative/internal/height.h"
 #include "agglomerative/internal/merge_update.h"
@@ -18,20 +19,6 @@
 
 namespace heatclust {
 namespace {
-
-struct MergeOutput {
-  int* dimension;
-  int* merge;
-  double* height;
-  double* distance;      // may be null: Agl has no such output
-  std::ptrdiff_t total;  // N = n + m - 2
-};
-
-// Above this share of unsettled pairs a full recomputation is cheaper than
-// measuring them one by one, and it renews the running sums. It only
-// chooses between two exact ways to the same answer, so it affects time,
-// never bits.
-std::size_t UnsettledBudget(std::size_t pairs) { return pairs / 8 + 16; }
 
 // Whether the recomputing dimension `dim` may beat the other dimension's
 // exact best distance t. dim wins exact ties when `wins_ties` (the rows do)
@@ -72,15 +59,6 @@ bool MayWin(Dimension& dim, const Dimension& other, Matrix& x, double t, bool wi
   return false;
 }
 
-// When no pair of the dimension is valid, merge its two lowest active
-// positions, so that the call still makes every merge exactly once.
-void LowestActivePair(const Dimension& dim, int pair[2]) {
-  int found = 0;
-  for (int p = 0; p < dim.count && found < 2; ++p) {
-    if (dim.active[p]) pair[found++] = p;
-  }
-}
-
 // Item values of the recomputing dimension `other` at coordinate position c
 // (a row when other holds columns, a column when it holds rows).
 void GatherCoordinate(const Dimension& other, const Matrix& x, int c, double* out) {
@@ -98,23 +76,54 @@ void GatherCoordinate(const Dimension& other, const Matrix& x, int c, double* ou
 // height rule.
 void MergePair(Dimension& dim, Dimension& other, const int pair[2], double d, double h,
                std::ptrdiff_t t, const MergeOutput& out, int method, Matrix& x, Workers& workers) {
+  if (dim.recompute) EnterUpdateStage(dim, workers);
+  RecordMerge(dim, pair, d, h, t, out);
+  UpdateDistances(dim, pair[0], pair[1], method, workers);
+  if (MergeData(dim, other, pair, x)) UpdateRunningSums(other, workers);
+  FinishMerge(dim, pair);
+}
+
+// The closest pair of a dimension that has merged.
+ClosestPair Closest(Dimension& dim, Workers& workers) {
+  return dim.nearest.Top(dim.distances(),
+                         [&](int p) { return RescanRow(dim.distances(), p, workers); });
+}
+
+}  // namespace
+
+Choice Decide(const PassState& s) {
+  if (s.cols_lose) return Choice::kRows;
+  if (s.rows_lose) return Choice::kColumns;
+  if (s.dr < s.dc && s.rows_left) return Choice::kRows;
+  if (s.dc < s.dr && s.cols_left) return Choice::kColumns;
+  return s.row_pair_valid ? Choice::kRows : Choice::kForced;
+}
+
+void LowestActivePair(const Dimension& dim, int pair[2]) {
+  int found = 0;
+  for (int p = 0; p < dim.count && found < 2; ++p) {
+    if (dim.active[p]) pair[found++] = p;
+  }
+}
+
+void RecordMerge(Dimension& dim, const int pair[2], double d, double h, std::ptrdiff_t t,
+                 const MergeOutput& out) {
   const int a = pair[0];
   const int b = pair[1];
-  const int r = dim.counter;
-  if (dim.recompute) EnterUpdateStage(dim, workers);
-
-  dim.links[r] = Link{dim.member[a], dim.member[b]};
+  dim.links[dim.counter] = Link{dim.member[a], dim.member[b]};
   out.merge[t] = dim.member[a];
   out.merge[out.total + t] = dim.member[b];
   out.height[t] = h;
   if (out.distance != nullptr) out.distance[t] = d;
   out.dimension[t] = dim.is_row ? 0 : 1;
+}
 
+bool MergeData(const Dimension& dim, Dimension& other, const int pair[2], Matrix& x) {
+  const int a = pair[0];
+  const int b = pair[1];
   const double sa = dim.size[a];
   const double sb = dim.size[b];
   const double s = sa + sb;
-  UpdateDistances(dim, a, b, method, workers);
-
   const bool track = other.recompute && other.count >= 2;
   RunningSumState& running = other.running;
   if (track) {
@@ -126,11 +135,14 @@ void MergePair(Dimension& dim, Dimension& other, const int pair[2], double d, do
   } else {
     MergeDataColumns(x.data, x.n, a, b, sa, sb, s);
   }
-  if (track) {
-    GatherCoordinate(other, x, b, running.after.data());
-    UpdateRunningSums(other, workers);
-  }
+  if (track) GatherCoordinate(other, x, b, running.after.data());
+  return track;
+}
 
+void FinishMerge(Dimension& dim, const int pair[2]) {
+  const int a = pair[0];
+  const int b = pair[1];
+  const int r = dim.counter;
   dim.member[a] = r;
   dim.member[b] = r;
   dim.active[a] = false;
@@ -140,38 +152,6 @@ void MergePair(Dimension& dim, Dimension& other, const int pair[2], double d, do
   dim.counter = r + 1;
 }
 
-enum class Choice { kRows, kColumns, kForced };
-
-// What a pass knows when it chooses: each dimension's best pair (exact, or
-// proved to lose), and which dimensions have merges left.
-struct PassState {
-  bool rows_lose;
-  bool cols_lose;
-  double dr;
-  double dc;
-  bool rows_left;
-  bool cols_left;
-  bool row_pair_valid;
-};
-
-// The literal's choice: rows if dr < dc, columns if dc < dr, the rows on an
-// exact tie with a valid row pair, and a forced merge when neither
-// dimension has a valid pair. A recomputing dimension proved to lose has no
-// exact value; the other dimension's pair then wins, its tie rule included.
-Choice Decide(const PassState& s) {
-  if (s.cols_lose) return Choice::kRows;
-  if (s.rows_lose) return Choice::kColumns;
-  if (s.dr < s.dc && s.rows_left) return Choice::kRows;
-  if (s.dc < s.dr && s.cols_left) return Choice::kColumns;
-  return s.row_pair_valid ? Choice::kRows : Choice::kForced;
-}
-
-// The closest pair of a dimension that has merged.
-ClosestPair Closest(Dimension& dim, Workers& workers) {
-  return dim.nearest.Top(dim.distances(),
-                         [&](int p) { return RescanRow(dim.distances(), p, workers); });
-}
-
 void WriteLeafOrder(Dimension& dim, int* order) {
   if (dim.count == 1) {
     order[0] = 1;
@@ -179,8 +159,6 @@ void WriteLeafOrder(Dimension& dim, int* order) {
   }
   ExtractWithStack(dim.links.data(), order, dim.counter - 1, dim.stack);
 }
-
-}  // namespace
 
 long long UsefulMembers(int n, int m) {
   const double terms = std::max(static_cast<double>(CondensedTriangle::PairCount(n)) * m,

@@ -21,8 +21,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // then decides with sqrt(s) == d itself, so the margin only saves roots.
 constexpr double kRootMargin = 1.0 + 0x1p-50;
 
-// Gathers block `start` of the active coordinates as arrays of k values.
-// Column items need the rows transposed, shared out in parts.
+}  // namespace
+
 void GatherBlock(Dimension& dim, Matrix& x, int start, int block, Workers& workers) {
   const std::ptrdiff_t n = x.n;
   const int k = dim.count;
@@ -42,50 +42,7 @@ void GatherBlock(Dimension& dim, Matrix& x, int start, int block, Workers& worke
   });
 }
 
-void ExactSums(Dimension& dim, const Dimension& other, Matrix& x, Workers& workers) {
-  double* sums = dim.sums().data();
-  int len = 0;
-  for (int i = 0; i < other.count; ++i) {
-    if (other.active[i]) x.index[len++] = i;
-  }
-  if (len == 0) std::fill(sums, sums + dim.sums().size(), 0.0);
-  const int k = dim.count;
-  const int step = dim.is_row ? simd::kMaxCoordinates : x.block_rows;
-  for (int start = 0; start < len; start += step) {
-    const int block = std::min(step, len - start);
-    GatherBlock(dim, x, start, block, workers);
-    const int parts = workers.PartsFor(dim.sums().size() * static_cast<std::size_t>(block));
-    workers.team.ForEach(parts, [&](int part, int) {
-      const simd::PairRows rows = Workers::RowShare(k, part, parts);
-      // The first block starts every sum at zero without a pass to clear
-      // the triangle.
-      if (start == 0) {
-        simd::StorePairSums(x.coord.data(), block, k, rows, sums);
-      } else {
-        simd::AccumulatePairSums(x.coord.data(), block, k, rows, sums);
-      }
-    });
-  }
-}
-
-// The first pair, in scan order, of rows [rows.begin, rows.end) whose sum's
-// root equals d.
-ClosestPair FirstPairAt(const double* sums, int k, simd::PairRows rows, double d, double limit) {
-  for (int p = rows.begin; p < rows.end; ++p) {
-    const double* row = sums + CondensedTriangle::RowStart(k, p);
-    for (int q = p + 1; q < k; ++q) {
-      const double s = row[q - p - 1];
-      if (s <= limit && std::sqrt(s) == d) return ClosestPair{d, p, q};
-    }
-  }
-  return ClosestPair{d, -1, -1};
-}
-
-// The pair a literal scan of the distances sqrt(sum) would pick, found on
-// the sums (sqrt is monotone), and the running-sum state of exact sums.
-ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
-  const double* sums = dim.sums().data();
-  const std::size_t total = dim.sums().size();
+simd::RowAggregate SumsAggregate(const double* sums, std::size_t total, Workers& workers) {
   const int parts = workers.PartsFor(total);
   workers.team.ForEach(parts, [&](int part, int) {
     const Share share = EvenShare(total, part, parts);
@@ -105,18 +62,56 @@ ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
   });
   simd::RowAggregate all = simd::kNoSums;
   for (int part = 0; part < parts; ++part) simd::Fold(all, workers.results[part].aggregate);
+  return all;
+}
+
+namespace {
+
+void ExactSums(Dimension& dim, const Dimension& other, Matrix& x, Workers& workers) {
+  double* sums = dim.sums().data();
+  int len = 0;
+  for (int i = 0; i < other.count; ++i) {
+    if (other.active[i]) x.index[len++] = i;
+  }
+  if (len == 0) std::fill(sums, sums + dim.sums().size(), 0.0);
+  const int k = dim.count;
+  const int step = dim.is_row ? simd::kMaxCoordinates : x.block_rows;
+  for (int start = 0; start < len; start += step) {
+    const int block = std::min(step, len - start);
+    GatherBlock(dim, x, start, block, workers);
+    const int parts = workers.PartsFor(dim.sums().size() * static_cast<std::size_t>(block));
+    workers.team.ForEach(parts, [&](int part, int) {
+      const simd::PairRows rows = Workers::RowShare(k, part, parts);
+      // The first block starts every sum at zero without a pass to clear
+      // the triangle.
+      double* from = sums + CondensedTriangle::RowStart(k, rows.begin);
+      if (start == 0) {
+        simd::StorePairSums(x.coord.data(), block, k, rows, from);
+      } else {
+        simd::AccumulatePairSums(x.coord.data(), block, k, rows, from);
+      }
+    });
+  }
+}
+
+// The pair a literal scan of the distances sqrt(sum) would pick, found on
+// the sums (sqrt is monotone), and the running-sum state of exact sums.
+ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
+  const double* sums = dim.sums().data();
+  const std::size_t total = dim.sums().size();
+  const int parts = workers.PartsFor(total);
+  const simd::RowAggregate all = SumsAggregate(sums, total, workers);
   RunningSums& bound = dim.running.bound;
   bound.smallest = all.smallest;
   bound.nonfinite = all.nonfinite;
   bound.error = ResetError(all.largest, terms);
   if (!(all.smallest < kInfinity)) return kNoPair;
 
-  const double d = std::sqrt(all.smallest);
-  const double up = std::nextafter(d, kInfinity);
-  const double limit = up * up * kRootMargin + 4.0 * std::numeric_limits<double>::denorm_min();
   const int k = dim.count;
   workers.team.ForEach(parts, [&](int part, int) {
-    workers.results[part].pair = FirstPairAt(sums, k, Workers::RowShare(k, part, parts), d, limit);
+    const simd::PairRows rows = Workers::RowShare(k, part, parts);
+    workers.results[part].pair =
+        FirstPairAtRoot(sums + CondensedTriangle::RowStart(k, rows.begin), k, rows, all.smallest);
   });
   // The parts' rows ascend with their numbers: the first hit is the scan's.
   for (int part = 0; part < parts; ++part) {
@@ -126,6 +121,21 @@ ClosestPair ClosestOfSums(Dimension& dim, int terms, Workers& workers) {
 }
 
 }  // namespace
+
+ClosestPair FirstPairAtRoot(const double* sums, int k, simd::PairRows rows, double smallest) {
+  const double d = std::sqrt(smallest);
+  const double up = std::nextafter(d, kInfinity);
+  const double limit = up * up * kRootMargin + 4.0 * std::numeric_limits<double>::denorm_min();
+  const double* row = sums;
+  for (int p = rows.begin; p < rows.end; ++p) {
+    for (int q = p + 1; q < k; ++q) {
+      const double s = row[q - p - 1];
+      if (s <= limit && std::sqrt(s) == d) return ClosestPair{d, p, q};
+    }
+    row += k - p - 1;
+  }
+  return ClosestPair{d, -1, -1};
+}
 
 ClosestPair Recompute(Dimension& dim, const Dimension& other, Matrix& x, Workers& workers) {
   if (dim.count < 2) return kNoPair;
@@ -179,8 +189,8 @@ void UpdateRunningSums(Dimension& dim, Workers& workers) {
   workers.team.ForEach(parts, [&](int part, int) {
     const simd::PairRows rows = Workers::RowShare(k, part, parts);
     simd::RowAggregate agg = simd::kNoSums;
-    UpdateRunningRows(dim.sums().data(), k, rows.begin, rows.end, r.leaving.data(), r.before.data(),
-                      r.after.data(), agg);
+    UpdateRunningRows(dim.sums().data() + CondensedTriangle::RowStart(k, rows.begin), k, rows.begin,
+                      rows.end, r.leaving.data(), r.before.data(), r.after.data(), agg);
     workers.results[part].aggregate = agg;
   });
   simd::RowAggregate all = simd::kNoSums;

@@ -7,8 +7,11 @@
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_AGL_PASSES_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_AGL_PASSES_H_
 
+#include <cstddef>
+
 #include "agglomerative/internal/agl_state.h"
 #include "agglomerative/internal/nearest_pairs.h"
+#include "agglomerative/internal/simd/pair_sums.h"
 
 namespace heatclust {
 
@@ -17,6 +20,22 @@ namespace heatclust {
 // the literal order of summation), the pair a literal scan of sqrt(sum)
 // would pick, and fresh running sums.
 ClosestPair Recompute(Dimension& dim, const Dimension& other, Matrix& x, Workers& workers);
+
+// Gathers block `start` of the active coordinates (x.index) as arrays of
+// dim.count values in x.coord: the data's columns for row items, a
+// transposed block of rows (shared out) for column items.
+void GatherBlock(Dimension& dim, Matrix& x, int start, int block, Workers& workers);
+
+// The largest and smallest finite sums of `total` sums and the count of
+// the others, shared out.
+simd::RowAggregate SumsAggregate(const double* sums, std::size_t total, Workers& workers);
+
+// The first pair, in scan order, of rows `rows` of a triangle of k
+// positions holding sums of squares (stored one after another from `sums`,
+// row rows.begin first) whose root equals sqrt(smallest), smallest being
+// the least sum of the whole triangle: the pair a literal scan of the
+// distances picks, when it lies in those rows (first -1 when it does not).
+ClosestPair FirstPairAtRoot(const double* sums, int k, simd::PairRows rows, double smallest);
 
 // From sums to distances and nearest partners, for the merge that ends the
 // recompute stage.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "agglomerative/extract.h"
@@ -39,9 +40,18 @@ struct RunningSumState {
 // Working state of one dimension (its k positions are rows or columns).
 struct Dimension {
   Dimension(int k, bool rows, const PageSource& pages)
+      : Dimension(k, rows, std::in_place, k, pages) {}
+  // Only the rows of `runs` of the triangle: the share of a process that
+  // owns those rows.
+  Dimension(int k, bool rows, const std::vector<RowRun>& runs, const PageSource& pages)
+      : Dimension(k, rows, std::in_place, k, runs, pages) {}
+
+  // k positions over the triangle made from `made_from`.
+  template <class... Triangle>
+  Dimension(int k, bool rows, std::in_place_t, Triangle&&... made_from)
       : count(k),
         is_row(rows),
-        triangle(k, pages),
+        triangle(std::forward<Triangle>(made_from)...),
         nearest(k),
         next_active(static_cast<std::size_t>(k)),
         prev_active(static_cast<std::size_t>(k)),

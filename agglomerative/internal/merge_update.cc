@@ -61,4 +61,33 @@ void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers)
               [&](int lo, int hi, BlockOut& out) { block(job, lo, hi, out); });
 }
 
+void UpdateDistanceRows(Dimension& dim, int a, int b, int method, const double* row_a,
+                        OwnPositions own, bool with_row_b, Workers& workers) {
+  assert(0 <= a && a < b && b < dim.count && dim.active[a] && dim.active[b]);
+  CondensedTriangle& d = dim.distances();
+  const double dAB = row_a[b - a - 1];
+  const double sa = dim.size[a];
+  const double sb = dim.size[b];
+  const Job own_job{&d,  &dim.nearest, own.next, dim.size.data(), own.active, a, b, row_a,
+                    dAB, sa,           sb};
+  const Job all_job{&d,
+                    &dim.nearest,
+                    dim.next_active.data(),
+                    dim.size.data(),
+                    dim.active.get(),
+                    a,
+                    b,
+                    row_a,
+                    dAB,
+                    sa,
+                    sb};
+  const BlockFunction block = BlockFor(method);
+  const UpdateRange range{0, with_row_b ? dim.count : b};
+  ShareUpdate(workers, range, dim.active_count(), a, b, d, dim.nearest,
+              [&](int lo, int hi, BlockOut& out) {
+                if (lo < b) block(own_job, lo, hi < b ? hi : b, out);
+                if (hi > b) block(all_job, lo > b ? lo : b, hi, out);
+              });
+}
+
 }  // namespace heatclust

@@ -23,6 +23,21 @@ namespace heatclust {
 // are the caller's to change afterwards.
 void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers);
 
+// The active positions a process owns the rows of: next[p] the next one
+// after p (the count after the last), active[p] whether p is one.
+struct OwnPositions {
+  const int* next;
+  const bool* active;
+};
+
+// The part of the same update that a process owning some of the rows runs,
+// row a's entries (a, l) at l - a - 1 read from `row_a` (received from the
+// process that owns it): its own rows before b, and, `with_row_b` (it owns
+// row b), b's row over every active later position. It writes nothing
+// else.
+void UpdateDistanceRows(Dimension& dim, int a, int b, int method, const double* row_a,
+                        OwnPositions own, bool with_row_b, Workers& workers);
+
 }  // namespace heatclust
 
 #endif  // HEATCLUST_AGGLOMERATIVE_INTERNAL_MERGE_UPDATE_H_

@@ -44,10 +44,12 @@ void UpdateRunningSums(double* sums, int k, const double* leaving, const double*
 
 void UpdateRunningRows(double* sums, int k, int begin, int end, const double* leaving,
                        const double* before, const double* after, simd::RowAggregate& agg) {
+  double* row = sums;
   for (int p = begin; p < end && p + 1 < k; ++p) {
     const int count = k - p - 1;
     simd::UpdateRunningRow(leaving[p], before[p], after[p], leaving + p + 1, before + p + 1,
-                           after + p + 1, sums + CondensedTriangle::RowStart(k, p), count, agg);
+                           after + p + 1, row, count, agg);
+    row += count;
   }
 }
 

@@ -89,7 +89,8 @@ void UpdateRunningSums(double* sums, int k, const double* leaving, const double*
                        const double* after, RunningSums& state);
 
 // UpdateRunningSums in parts, for threads: UpdateRunningRows on disjoint
-// ranges of rows [begin, end) that together cover every row, each folding
+// ranges of rows [begin, end) that together cover every row (`sums` where
+// row begin starts, the rows stored one after another), each folding
 // into an aggregate that starts as simd::kNoSums, then FinishRunningUpdate
 // once on the aggregates folded together.
 void UpdateRunningRows(double* sums, int k, int begin, int end, const double* leaving,

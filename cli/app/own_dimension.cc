@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/clustering/dimension_clustering.h"
+#include "interface/heatclust.h"
 
 namespace heatclust::cli {
 
@@ -18,6 +19,13 @@ void ClusterOnItsOwn(const Table& table, const ClusteringRequest& request, bool 
   const Distances kept = request.optimal_order ? distances : Distances();
   ClusterDimension(h, distances, request, rows ? "rows" : "columns");
   if (request.optimal_order) OrderOptimally(h, kept);
+}
+
+void AgglomerateBothWays(const ClusteringRequest& request, const int* dims, double* data,
+                         int* dimension, int* merge, double* height, double* distance,
+                         int* row_order, int* col_order) {
+  AglDistances(dimension, &request.method_code, merge, height, distance, dims, row_order, col_order,
+               data, &request.threads);
 }
 
 }  // namespace heatclust::cli

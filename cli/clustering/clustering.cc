@@ -245,8 +245,8 @@ void ClusterTwoWay(const Table& table, const ClusteringRequest& request, Cluster
   std::vector<int> row_order(Size(n), 0), col_order(Size(m), 0);
   std::vector<double> height(Size(total)), distance(Size(total));
   const int dims[2] = {n, m};
-  AglDistances(dimension.data(), &request.method_code, merge.data(), height.data(), distance.data(),
-               dims, row_order.data(), col_order.data(), data.data(), &request.threads);
+  AgglomerateBothWays(request, dims, data.data(), dimension.data(), merge.data(), height.data(),
+                      distance.data(), row_order.data(), col_order.data());
   // The entry leaves every buffer as it was when its working memory cannot be had.
   if (!IsPermutation(row_order) || !IsPermutation(col_order)) throw std::bad_alloc();
 

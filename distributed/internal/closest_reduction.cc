@@ -47,4 +47,8 @@ ClosestPair ClosestReduction::Reduce(const ClosestPair& mine, MPI_Comm comm) con
   return result;
 }
 
+void ClosestReduction::ReduceEach(ClosestPair* pairs, int count, MPI_Comm comm) const {
+  MPI_Allreduce(MPI_IN_PLACE, pairs, count, type_, op_, comm);
+}
+
 }  // namespace heatclust::distributed

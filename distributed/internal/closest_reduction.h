@@ -25,6 +25,9 @@ class ClosestReduction {
   // Collective over `comm`: the closest of every rank's `mine` (first < 0
   // for a rank without a candidate, and in the result when none has one).
   ClosestPair Reduce(const ClosestPair& mine, MPI_Comm comm) const;
+  // The same for `count` pairs at once, each reduced on its own: pairs[i]
+  // becomes the closest of every rank's pairs[i].
+  void ReduceEach(ClosestPair* pairs, int count, MPI_Comm comm) const;
 
  private:
   MPI_Datatype type_ = MPI_DATATYPE_NULL;

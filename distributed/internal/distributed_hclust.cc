@@ -17,9 +17,9 @@
 #include "agglomerative/internal/height.h"
 #include "agglomerative/internal/row_distances.h"
 #include "agglomerative/internal/workers.h"
-#include "distributed/internal/active_counts.h"
 #include "distributed/internal/closest_reduction.h"
 #include "distributed/internal/rank_rows.h"
+#include "distributed/internal/rank_share.h"
 
 namespace heatclust::distributed {
 namespace {
@@ -29,45 +29,13 @@ struct RankState {
   RankState(int n, const std::vector<RowRun>& runs, int threads, const HclustOptions& options)
       : clusters(n, runs),
         workers(threads, n, options.parallel_from, options.block_positions),
-        counts(n),
-        own_next(static_cast<std::size_t>(n), n),
-        own_prev(static_cast<std::size_t>(n), -1),
-        own_active(static_cast<std::size_t>(n), 0),
-        row_a(static_cast<std::size_t>(n)),
-        packed(static_cast<std::size_t>(n)) {
-    // The rank's own rows, linked in position order.
-    int last = -1;
-    for (const RowRun& run : runs) {
-      for (int p = run.begin; p < run.end; ++p) {
-        own_active[p] = 1;
-        own_prev[p] = last;
-        if (last >= 0) {
-          own_next[last] = p;
-        } else {
-          own_first = p;
-        }
-        last = p;
-      }
-    }
-  }
-
-  // Position a leaves this rank's own list, if it is there.
-  void UnlinkOwn(int a) {
-    if (own_active[a] == 0) return;
-    UnlinkPosition(a, own_next, own_prev, own_first);
-    own_active[a] = 0;
-  }
+        own(n, runs),
+        exchange(n) {}
 
   Clusters clusters;
   Workers workers;
-  ActiveCounts counts;  // the active list's positions, counted
-  // The active positions whose rows this rank owns, as a list.
-  std::vector<int> own_next;
-  std::vector<int> own_prev;
-  std::vector<char> own_active;
-  int own_first = 0;
-  std::vector<double> row_a;   // row a as received: (a, l) at l - a - 1
-  std::vector<double> packed;  // row a's active entries, in position order
+  OwnList<char> own;  // the active positions whose rows this rank owns
+  RowExchange exchange;
 };
 
 // The rows' nearest partners, ward.D2's squares taken first, run by run;
@@ -76,7 +44,7 @@ void BuildNearest(RankState& s, const std::vector<RowRun>& runs, bool square) {
   Clusters& c = s.clusters;
   CondensedTriangle& d = c.d;
   for (int p = 0; p < c.count; ++p) {
-    if (s.own_active[p] == 0) c.nearest.Remove(p);
+    if (s.own.active[p] == 0) c.nearest.Remove(p);
   }
   Workers& workers = s.workers;
   const int parts = workers.PartsFor(d.size()) > 1 ? static_cast<int>(runs.size()) : 1;
@@ -95,31 +63,6 @@ void BuildNearest(RankState& s, const std::vector<RowRun>& runs, bool square) {
     }
   });
   c.nearest.BuildTree();
-}
-
-// Row a's active entries, sent by its owner in position order; each other
-// rank lays out again D(a, b) and the entries before `end` (b, or every one
-// when it owns row b), where its update reads them.
-const double* ExchangeRowA(RankState& s, int a, int b, int owner, int rank, int end, MPI_Comm comm,
-                           RunFigures& figures) {
-  Clusters& c = s.clusters;
-  const int n = c.count;
-  const int* next = c.next_active.data();
-  const int after_a = s.counts.Before(a + 1);
-  const int count = s.counts.Before(n) - after_a;
-  if (rank == owner) {
-    const double* row = c.d.row(a);
-    int i = 0;
-    for (int l = next[a]; l < n; l = next[l]) s.packed[i++] = row[l - a - 1];
-  }
-  MPI_Bcast(s.packed.data(), count, MPI_DOUBLE, owner, comm);
-  figures.row_bytes += static_cast<std::int64_t>(count) * 8;
-  if (rank == owner) return c.d.row(a);
-  // D(a, b) enters every update.
-  s.row_a[b - a - 1] = s.packed[s.counts.Before(b) - after_a];
-  int i = 0;
-  for (int l = next[a]; l < end; l = next[l]) s.row_a[l - a - 1] = s.packed[i++];
-  return s.row_a.data();
 }
 
 }  // namespace
@@ -188,15 +131,16 @@ int DistributedHclust(MPI_Comm comm, int n, int c, const double* data, int metri
 
     const bool owns_b = owners.Owner(b) == rank;
     const double exchanging = MPI_Wtime();
-    const double* row_a = ExchangeRowA(s, a, b, owners.Owner(a), rank, owns_b ? n : b, comm, local);
+    const double* row_a = s.exchange.Exchange(cl.d, cl.next_active.data(), s.own, a, b,
+                                              owners.Owner(a), rank, owns_b, comm, local.row_bytes);
     local.exchange_seconds += MPI_Wtime() - exchanging;
-    UpdateClusterRows(cl, a, b, method, row_a, OwnRows{s.own_next.data(), s.own_active.data()},
+    UpdateClusterRows(cl, a, b, method, row_a, OwnRows{s.own.next.data(), s.own.active.get()},
                       owns_b, workers);
     cl.member[b] = r;
     cl.size[b] = cl.size[a] + cl.size[b];
     cl.Unlink(a);
-    s.UnlinkOwn(a);
-    s.counts.Remove(a);
+    s.own.Unlink(a);
+    s.exchange.Remove(a);
   }
   if (order != nullptr) ExtractWithStack(cl.links.data(), order, n - 1, cl.stack);
   local.distance_seconds = measured - started;

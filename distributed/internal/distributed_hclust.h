@@ -15,22 +15,10 @@
 
 #include <mpi.h>
 
-#include <cstdint>
-
 #include "agglomerative/internal/hclust.h"
+#include "distributed/internal/run_figures.h"
 
 namespace heatclust::distributed {
-
-// What a rank measured of its own run (for the benchmark and the docs).
-struct RunFigures {
-  double distance_seconds = 0;  // measuring its rows and their first scan
-  double merge_seconds = 0;     // the merge loop, of which
-  double reduce_seconds = 0;    // the reductions of the closest pair (waits included)
-  double exchange_seconds = 0;  // the broadcasts of row a and their layout
-  std::int64_t row_bytes = 0;   // row a entries broadcast over the run
-  std::int64_t merges = 0;
-  std::int64_t triangle_bytes = 0;  // this rank's share of the triangle
-};
 
 // Collective over `comm`: every rank passes the same n >= 2 rows, c >= 0
 // columns, column-major `data` (n x c), metric (pair_metrics.h) and method

@@ -26,11 +26,17 @@ int ServeJobs() {
   for (;;) {
     Job job;
     BroadcastJob(job);
-    if (job.kind != kJobCluster) return 0;
-    // Rank 0 keeps the tree; this rank only holds its share meanwhile.
+    // Rank 0 keeps the trees; this rank only holds its share meanwhile.
     int status = 0;
-    ClusterRowsMpi(job.dims, nullptr, &job.metric, &job.linkage, nullptr, nullptr, nullptr,
-                   &job.threads, &world, &status);
+    if (job.kind == kJobCluster) {
+      ClusterRowsMpi(job.dims, nullptr, &job.metric, &job.linkage, nullptr, nullptr, nullptr,
+                     &job.threads, &world, &status);
+    } else if (job.kind == kJobTwoWay) {
+      AglDistancesMpi(nullptr, &job.linkage, nullptr, nullptr, nullptr, job.dims, nullptr, nullptr,
+                      nullptr, &job.threads, &world, &status);
+    } else {
+      return 0;
+    }
   }
 }
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// heatclust-mpi: the heatclust tool with each dimension clustered on its own
-// shared out over MPI ranks (mpirun -np R heatclust-mpi [options] INPUT).
-// Rank 0 runs the tool: it reads the input, refuses what heatclust refuses,
-// and writes every output by the tool's rules; the other ranks hold their
-// share of the triangle while a dimension is clustered, and write nothing.
+// heatclust-mpi: the heatclust tool with its clusterings (each dimension on
+// its own, or --two-way) shared out over MPI ranks (mpirun -np R
+// heatclust-mpi [options] INPUT). Rank 0 runs the tool: it reads the input,
+// refuses what heatclust refuses, and writes every output by the tool's
+// rules; the other ranks hold their share of the triangles while the
+// clustering runs, and write nothing.
 #include <mpi.h>
 
 #include <cstdio>

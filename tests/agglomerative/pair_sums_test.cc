@@ -65,7 +65,7 @@ std::vector<double> RunKernel(Kernel kernel, const std::vector<double>& x, int k
   const int cut2 = k / 7 + k / 3 + 1 < k ? k / 7 + k / 3 + 1 : k;
   for (simd::PairRows rows :
        {simd::PairRows{0, cut1}, simd::PairRows{cut1, cut2}, simd::PairRows{cut2, k}}) {
-    kernel(coord.data(), count, k, rows, sums.data());
+    kernel(coord.data(), count, k, rows, sums.data() + CondensedTriangle::RowStart(k, rows.begin));
   }
   return sums;
 }

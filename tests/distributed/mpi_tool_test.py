@@ -68,9 +68,10 @@ class MpiTool(unittest.TestCase):
         return found
 
     def test_same_files_at_every_rank_count(self):
-        # Each table at 1 to 4 ranks, each dimension on its own (the two-way
-        # clustering runs on rank 0); the columns (2 to 6 of them) are
-        # fewer than the ranks in most, so some ranks own no row at all.
+        # Each table at 1 to 4 ranks, each dimension on its own and two-way;
+        # the columns (2 to 7 of them) are fewer than the ranks in most, so
+        # some ranks own no row of their triangle at all; missing cells in
+        # the two-way mode are imputed, the one way it takes them.
         cases = [
             ("random", 37, 3, ["--independent", "-m", "average"]),
             ("ties", 41, 3, ["-m", "complete", "--metric", "manhattan", "--threads", "2"]),
@@ -79,6 +80,11 @@ class MpiTool(unittest.TestCase):
             ("random", 31, 5, ["-m", "median", "--metric", "correlation", "--row-k", "3"]),
             ("random", 2, 2, ["-m", "mcquitty"]),
             ("random", 9, 4, ["--independent", "-m", "centroid", "--row-k", "2", "--col-k", "2"]),
+            ("random", 37, 7, ["--two-way", "-m", "average"]),
+            ("ties", 41, 5, ["--two-way", "-m", "complete", "--threads", "2"]),
+            ("missing", 33, 6, ["--two-way", "-m", "ward", "--impute", "row-mean", "--row-k", "3"]),
+            ("ties", 29, 3, ["--two-way", "-m", "single", "--heights", "literal"]),
+            ("random", 3, 2, ["--two-way", "-m", "centroid"]),
         ]
         for number, (kind, rows, cols, options) in enumerate(cases):
             data = self.write(f"t{number}.csv", table(rows, cols, number, kind))
@@ -97,11 +103,11 @@ class MpiTool(unittest.TestCase):
         bad = self.write("bad.csv", "name,a,b\nx,1,2\ny,3,oops\nz,5,6\n")
         kept = self.path("kept.svg")
         # What heatclust refuses, heatclust-mpi refuses alike; it refuses
-        # the optimal order of a dimension clustered on its own too, which
-        # needs the whole triangle on one machine.
+        # the optimal order too, which needs a whole triangle on one machine.
         for args, alike in (([bad, "-o", kept], True),
                             ([good, "-o", kept, "--metric", "nonsense"], True),
-                            ([good, "-o", kept, "--independent", "--optimal-order"], False)):
+                            ([good, "-o", kept, "--independent", "--optimal-order"], False),
+                            ([good, "-o", kept, "--two-way", "--optimal-order"], False)):
             with self.subTest(args=args[1:]):
                 self.write("kept.svg", "old")
                 got = mpirun(4, args)
@@ -124,18 +130,19 @@ class MpiTool(unittest.TestCase):
 
     def test_triangle_larger_than_a_rank_is_shared_out(self):
         data = self.write("large.csv", table(self.SPLIT_ROWS, 4, 11))
-        args = [data, "--no-col-tree"]
-        limited = subprocess.run(
-            ["bash", "-c", f'ulimit -v {self.SPLIT_LIMIT_KB}; exec "$@"', "one", TOOL] + args +
-            self.outputs("limited"), capture_output=True, timeout=120)
-        self.assertNotEqual(limited.returncode, 0)
-        self.assertIn(b"out of memory", limited.stderr)
-        expected = subprocess.run([TOOL] + args + self.outputs("one"), capture_output=True,
-                                  timeout=120)
-        self.assertEqual(expected.returncode, 0, expected.stderr)
-        got = mpirun(4, args + self.outputs("many"), limit_kb=self.SPLIT_LIMIT_KB)
-        self.assertEqual(got.returncode, 0, got.stderr)
-        self.assertEqual(self.read("many"), self.read("one"))
+        for args in ([data, "--no-col-tree"], [data, "--two-way", "-m", "average"]):
+            with self.subTest(args=args[1:]):
+                limited = subprocess.run(
+                    ["bash", "-c", f'ulimit -v {self.SPLIT_LIMIT_KB}; exec "$@"', "one", TOOL] +
+                    args + self.outputs("limited"), capture_output=True, timeout=120)
+                self.assertNotEqual(limited.returncode, 0)
+                self.assertIn(b"out of memory", limited.stderr)
+                expected = subprocess.run([TOOL] + args + self.outputs("one"),
+                                          capture_output=True, timeout=120)
+                self.assertEqual(expected.returncode, 0, expected.stderr)
+                got = mpirun(4, args + self.outputs("many"), limit_kb=self.SPLIT_LIMIT_KB)
+                self.assertEqual(got.returncode, 0, got.stderr)
+                self.assertEqual(self.read("many"), self.read("one"))
 
     def test_a_rank_out_of_memory_fails_the_run(self):
         # Rank 1 alone may not map its half of the triangle (392 MB).

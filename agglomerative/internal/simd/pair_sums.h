@@ -21,9 +21,11 @@ struct PairRows {
 };
 
 // For every pair p < q of k items with p in `rows`, adds coordinates coord[0] ... coord[count
-// - 1] (each an array of k values, one per item) to sums, the condensed
-// upper triangle of the k items (row p holds q = p + 1 ... k - 1).
-// count <= kMaxCoordinates.
+// - 1] (each an array of k values, one per item) to sums, the rows
+// `rows` of the condensed upper triangle of the k items (row p holds
+// q = p + 1 ... k - 1), stored one after another from row rows.begin on:
+// a whole triangle from its row rows.begin, or a process's own run of
+// rows. count <= kMaxCoordinates.
 void AccumulatePairSums(const double* const* coord, int count, int k, PairRows rows, double* sums);
 
 // The same sums with the triangle taken as all zeros whatever it holds:

@@ -33,13 +33,14 @@ void ForEachPairTile(const double* const* coord, int count, int k, PairRows rows
   // About 256 KiB of partner coordinates per tile.
   const int tile = std::max(16, 32768 / count);
   double xp[kMaxCoordinates];
+  const std::size_t base = CondensedTriangle::RowStart(k, rows.begin);
   for (int q0 = std::max(1, rows.begin + 1); q0 < k; q0 += tile) {
     const int q1 = std::min(k, q0 + std::min(tile, k));
     const int p_end = std::min(rows.end, q1 - 1);
     for (int p = rows.begin; p < p_end; ++p) {
       const int begin = std::max(p + 1, q0);
-      double* out =
-          sums + CondensedTriangle::RowStart(k, p) + static_cast<std::size_t>(begin - p - 1);
+      double* out = sums + (CondensedTriangle::RowStart(k, p) - base) +
+                    static_cast<std::size_t>(begin - p - 1);
       for (int j = 0; j < count; ++j) xp[j] = coord[j][p];
       row_sums(xp, coord, count, begin, q1, out, fresh);
     }
@@ -60,7 +61,8 @@ void ForEachPairTileByTwoRows(const double* const* coord, int count, int k, Pair
   const int tile = std::max(16, 32768 / count);
   double xp[kMaxCoordinates];
   double xr[kMaxCoordinates];
-  const auto row_start = [k](int p) { return CondensedTriangle::RowStart(k, p); };
+  const std::size_t base = CondensedTriangle::RowStart(k, rows.begin);
+  const auto row_start = [k, base](int p) { return CondensedTriangle::RowStart(k, p) - base; };
   for (int q0 = std::max(1, rows.begin + 1); q0 < k; q0 += tile) {
     const int q1 = std::min(k, q0 + std::min(tile, k));
     const int p_end = std::min(rows.end, q1 - 1);
