@@ -2,223 +2,240 @@
 #include "cli/csv_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "cli/base/parallel_blocks.h"
 #include "cli/csv_fields.h"
+#include "cli/input/csv_layout.h"
+#include "cli/input/input_text.h"
 #include "cli/input_error.h"
-#include "cli/input_file.h"
 #include "cli/line_reader.h"
 #include "cli/printable.h"
 
 namespace heatclust::cli {
 namespace {
 
-struct Record {
-  int line;
-  std::vector<Field> fields;
+// Below this many lines a block is not worth a thread.
+constexpr std::size_t kLeastLinesPerBlock = 32;
+
+// A non-blank line of the text, without its line break and byte-order mark.
+struct Line {
+  std::string_view text;
+  int number;  // 1-based line of the file
 };
 
-// How the table is laid out, once its first lines are seen.
-struct Layout {
-  char delimiter = 0;
-  bool decimal_comma = false;
-  bool header = false;
-  bool row_names = false;
-  std::size_t width = 0;  // fields of a data line
+// An error met while reading lines, reported only when no line before it
+// holds an error of its own (as one reading line after line would).
+struct PendingError {
+  int line = std::numeric_limits<int>::max();
+  std::string message;
+  void Keep(int at, std::string text) {
+    if (at < line) {
+      line = at;
+      message = std::move(text);
+    }
+  }
+  bool any() const { return !message.empty(); }
 };
 
-std::string Location(const std::string& name, int line) {
-  return Printable(name) + ":" + std::to_string(line);
+std::string_view Trim(std::string_view text) {
+  const char* blanks = " \t";
+  const auto first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(blanks);
+  return text.substr(first, last - first + 1);
 }
 
-std::vector<Record> ReadRecords(LineReader& reader, const std::string& name, Layout& layout) {
-  std::vector<Record> records;
-  std::string line;
-  while (reader.Next(line)) {
+// The lines that hold fields, as the line reader gives them and as reading
+// a table skips blank ones; sets the delimiter from the first such line.
+std::vector<Line> ContentLines(std::string_view text, const std::string& name, char& delimiter,
+                               PendingError& error) {
+  std::vector<Line> lines;
+  int number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const void* newline = std::memchr(text.data() + start, '\n', text.size() - start);
+    const std::size_t stop =
+        newline != nullptr
+            ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data())
+            : text.size();
+    if (stop - start > kLongestLine) {
+      error.Keep(number + 1, Printable(name) + ":" + std::to_string(number + 1) +
+                                 ": a line longer than " + std::to_string(kLongestLine) +
+                                 " bytes, the longest accepted");
+      break;
+    }
+    if (number == std::numeric_limits<int>::max()) {
+      error.Keep(number, Printable(name) + ": too many lines");
+      break;
+    }
+    ++number;
+    std::string_view line = text.substr(start, stop - start);
+    start = newline != nullptr ? stop + 1 : text.size();
+    if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // Until a line with content decides the delimiter, tabs are blanks too.
-    if (IsBlankLine(line, layout.delimiter != 0 ? layout.delimiter : ',')) continue;
-    const char delimiter = layout.delimiter != 0 ? layout.delimiter : DetectDelimiter(line);
-    layout.delimiter = delimiter;
-    records.push_back(
-        {reader.line_number(), SplitFields(line, delimiter, Location(name, reader.line_number()))});
+    const char* blanks = delimiter == '\t' ? " " : " \t";
+    if (line.find_first_not_of(blanks) == std::string_view::npos) continue;
+    if (delimiter == 0) delimiter = DetectDelimiter(std::string(line));
+    lines.push_back({line, number});
   }
-  return records;
+  return lines;
 }
 
-// R's write.csv and write.table quote names and never numbers, and leave
-// the corner above the row names empty; a first line that differs from the
-// second in those ways is a header even when its names look like numbers
-// ("01005").
-bool LooksLikeHeader(const std::vector<Record>& records, bool decimal_comma) {
-  const auto& first = records.front().fields;
-  // write.table(quote = FALSE) leaves the corner out: a first line one
-  // field shorter than every other line is the header over row names, even
-  // when its names look like numbers (samples "1", "2", ...).
-  if (records.size() >= 2 && std::all_of(records.begin() + 1, records.end(), [&](const Record& r) {
-        return r.fields.size() == first.size() + 1;
-      })) {
-    return true;
-  }
-  for (std::size_t i = 1; i < first.size(); ++i) {
-    if (IsText(first[i], decimal_comma)) return true;
-  }
-  if (records.size() < 2) return false;
-  const auto& second = records[1].fields;
-  // One column of numbers (a distance file's values) under a name: with
-  // one field a line, a text field above numbers can only be a header.
-  if (first.size() == 1 && second.size() == 1 && IsText(first[0], decimal_comma) &&
-      !IsText(second[0], decimal_comma)) {
-    return true;
-  }
-  const std::size_t shift = second.size() == first.size() + 1 ? 1 : 0;
-  for (std::size_t i = 0; i < first.size() && i + shift < second.size(); ++i) {
-    const Field& below = second[i + shift];
-    if (first[i].quoted && !below.quoted && !IsText(below, decimal_comma)) return true;
-  }
-  return first.front().text.empty() && IsText(second.front(), decimal_comma);
-}
+struct FieldView {
+  std::string_view text;
+  bool quoted;
+};
 
-bool LooksLikeRowNames(const std::vector<Record>& records, const Layout& layout) {
-  const std::size_t first_data = layout.header ? 1 : 0;
-  const auto& row = records[first_data].fields;
-  if (IsText(row.front(), layout.decimal_comma)) return true;
-  if (layout.header) {
-    const auto& names = records.front().fields;
-    if (names.size() + 1 == row.size()) return true;  // write.table leaves the corner out
-    if (names.size() == row.size() && names.front().text.empty()) return true;
-  }
-  // R quotes row names, even "1", "2", ...; numbers stay unquoted.
-  return row.front().quoted &&
-         std::any_of(row.begin() + 1, row.end(), [](const Field& field) { return !field.quoted; });
-}
-
-Layout DecideLayout(const std::vector<Record>& records, const ReadOptions& options, Layout layout) {
-  layout.decimal_comma = options.decimal == Decimal::kComma ||
-                         (options.decimal == Decimal::kAuto && layout.delimiter == ';');
-  layout.header = options.header == Presence::kAuto ? LooksLikeHeader(records, layout.decimal_comma)
-                                                    : options.header == Presence::kYes;
-  const std::size_t first_data = layout.header ? 1 : 0;
-  if (records.size() <= first_data) return layout;
-  layout.width = records[first_data].fields.size();
-  layout.row_names = options.row_names == Presence::kAuto ? LooksLikeRowNames(records, layout)
-                                                          : options.row_names == Presence::kYes;
-  return layout;
-}
-
-int CheckedCount(std::size_t count, const std::string& name, const char* what) {
-  if (count > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    throw InputError(Printable(name) + ": too many " + what);
-  }
-  return static_cast<int>(count);
-}
-
-void CheckShape(const std::vector<Record>& records, const Layout& layout, const std::string& name) {
-  const std::size_t first_data = layout.header ? 1 : 0;
-  if (layout.header) {
-    const std::size_t header_width = records.front().fields.size();
-    if (header_width != layout.width && !(layout.row_names && header_width + 1 == layout.width)) {
-      throw InputError(Location(name, records.front().line) + ": the header has " +
-                       std::to_string(header_width) + " fields but line " +
-                       std::to_string(records[first_data].line) + " has " +
-                       std::to_string(layout.width));
+// Splits as SplitFields does. Fields without a quote are views of the
+// line; from the first field that holds one, the rest of the line (which
+// starts afresh there) goes through SplitFields into `spill`.
+void SplitLine(const Line& line, char delimiter, const std::string& name,
+               std::vector<FieldView>& views, std::vector<Field>& spill) {
+  views.clear();
+  const std::string_view text = line.text;
+  std::size_t start = 0;
+  if (delimiter != kSpaces) {
+    for (;;) {
+      std::size_t i = start;
+      while (i < text.size() && text[i] != delimiter && text[i] != '"') ++i;
+      if (i < text.size() && text[i] == '"') break;
+      views.push_back({Trim(text.substr(start, i - start)), false});
+      if (i == text.size()) return;
+      start = i + 1;
     }
   }
-  for (std::size_t r = first_data; r < records.size(); ++r) {
-    if (records[r].fields.size() != layout.width) {
-      throw InputError(Location(name, records[r].line) + ": expected " +
-                       std::to_string(layout.width) + " fields, found " +
-                       std::to_string(records[r].fields.size()) + " (ragged row)");
+  spill = SplitFields(std::string(text.substr(start)), delimiter, Location(name, line.number));
+  for (const Field& field : spill) views.push_back({field.text, field.quoted});
+}
+
+std::size_t CountFields(const Line& line, char delimiter, const std::string& name,
+                        std::vector<FieldView>& views, std::vector<Field>& spill) {
+  if (delimiter != kSpaces && line.text.find('"') == std::string_view::npos) {
+    return static_cast<std::size_t>(std::count(line.text.begin(), line.text.end(), delimiter)) + 1;
+  }
+  SplitLine(line, delimiter, name, views, spill);
+  return views.size();
+}
+
+Record FullRecord(const Line& line, char delimiter, const std::string& name) {
+  return {line.number, SplitFields(std::string(line.text), delimiter, Location(name, line.number))};
+}
+
+// The widths of every line, in blocks at once; the first unterminated quote
+// becomes the pending error.
+RecordShapes Shapes(const std::vector<Line>& lines, char delimiter, const std::string& name,
+                    int threads, PendingError& error) {
+  RecordShapes shapes;
+  shapes.lines.resize(lines.size());
+  shapes.widths.resize(lines.size());
+  const std::size_t blocks = BlockCount(lines.size(), threads, kLeastLinesPerBlock);
+  std::vector<PendingError> errors(blocks);
+  RunInBlocks(lines.size(), blocks, [&](std::size_t block, std::size_t begin, std::size_t end) {
+    std::vector<FieldView> views;
+    std::vector<Field> spill;
+    for (std::size_t r = begin; r < end; ++r) {
+      shapes.lines[r] = lines[r].number;
+      try {
+        shapes.widths[r] = CountFields(lines[r], delimiter, name, views, spill);
+      } catch (const InputError& bad) {
+        errors[block].Keep(lines[r].number, bad.what());
+        return;
+      }
     }
+  });
+  for (PendingError& e : errors) {
+    if (e.any()) error.Keep(e.line, std::move(e.message));
   }
+  if (error.any()) throw InputError(error.message);
+  for (std::size_t r = 0; r < std::min<std::size_t>(2, lines.size()); ++r) {
+    shapes.first.push_back(FullRecord(lines[r], delimiter, name));
+  }
+  return shapes;
 }
 
-// What to add to a message about a cell that is not a number: the option
-// that reads it, when one would.
-std::string Hint(const Field& field, const Record& record, const Layout& layout, bool first_line) {
-  if (!layout.decimal_comma && field.text.find(',') != std::string::npos && !IsText(field, true)) {
-    return "; pass --decimal comma to read decimal commas";
-  }
-  const auto number = [&](const Field& f) {
-    return ParseCell(f.text, layout.decimal_comma).kind == CellKind::kNumber;
-  };
-  const auto cells = record.fields.begin() + (layout.row_names ? 1 : 0);
-  if (first_line && std::none_of(cells, record.fields.end(), number)) {
-    return "; the first line looks like column names: --header yes reads it as a header";
-  }
-  return "";
-}
+// One block's rows: their names, their cells into the table, and its
+// missing cells in reading order; the block's first bad cell ends it.
+struct BlockResult {
+  std::vector<Cell> missing;
+  std::optional<std::string> error;
+};
 
-Table Assemble(std::vector<Record>& records, const Layout& layout, const std::string& name,
-               int min_extent) {
+void ReadRows(const std::vector<Line>& lines, const Layout& layout, const std::string& name,
+              std::size_t begin, std::size_t end, Table& table, BlockResult& result) {
   const std::size_t first_data = layout.header ? 1 : 0;
   const std::size_t label_fields = layout.row_names ? 1 : 0;
-  Table table;
-  table.rows = CheckedCount(records.size() - first_data, name, "rows");
-  table.cols = CheckedCount(layout.width - std::min(layout.width, label_fields), name, "columns");
-  if (table.rows < min_extent || table.cols < min_extent) {
-    const std::string least = std::to_string(min_extent);
-    throw InputError(Printable(name) + ": a matrix of at least " + least + " rows and " + least +
-                     " columns of numbers is needed, found " + std::to_string(table.rows) + " x " +
-                     std::to_string(table.cols));
-  }
-  CheckShape(records, layout, name);
-  if (layout.header) {
-    auto& names = records.front().fields;
-    const std::size_t skip = names.size() == layout.width ? label_fields : 0;
-    for (std::size_t j = skip; j < names.size(); ++j) {
-      table.col_names.push_back(std::move(names[j].text));
-    }
-  } else {
-    for (int j = 0; j < table.cols; ++j) table.col_names.push_back("V" + std::to_string(j + 1));
-  }
-  table.values.resize(static_cast<std::size_t>(table.rows) * static_cast<std::size_t>(table.cols));
-  table.row_names.reserve(static_cast<std::size_t>(table.rows));
-  for (int i = 0; i < table.rows; ++i) {
-    Record& record = records[first_data + static_cast<std::size_t>(i)];
-    table.row_names.push_back(layout.row_names ? std::move(record.fields[0].text)
-                                               : std::to_string(i + 1));
+  std::vector<FieldView> views;
+  std::vector<Field> spill;
+  for (std::size_t row = begin; row < end; ++row) {
+    const int i = static_cast<int>(row);
+    const Line& line = lines[first_data + row];
+    SplitLine(line, layout.delimiter, name, views, spill);
+    table.row_names[row] = layout.row_names ? std::string(views[0].text) : std::to_string(i + 1);
     for (int j = 0; j < table.cols; ++j) {
       const std::size_t at = label_fields + static_cast<std::size_t>(j);
-      const Field& field = record.fields[at];
-      const ParsedCell cell = ParseCell(field.text, layout.decimal_comma);
-      const int field_number = static_cast<int>(at) + 1;
+      const ParsedCell cell = ParseCell(views[at].text, layout.decimal_comma);
       if (cell.kind == CellKind::kText) {
-        throw InputError(Location(name, record.line) + ":" + std::to_string(field_number) + ": " +
-                         cell.problem + ": " + Quoted(field.text) + " (column " +
-                         Quoted(table.col_names[static_cast<std::size_t>(j)]) + ")" +
-                         Hint(field, record, layout, !layout.header && i == 0));
+        result.error = BadCellMessage(name, FullRecord(line, layout.delimiter, name), at, cell,
+                                      table.col_names[static_cast<std::size_t>(j)], layout,
+                                      !layout.header && i == 0);
+        return;
       }
       if (cell.kind == CellKind::kMissing) {
-        table.missing.push_back({i, j, record.line, field_number, field.text});
+        result.missing.push_back(
+            {i, j, line.number, static_cast<int>(at) + 1, std::string(views[at].text)});
       }
       table.at(i, j) = cell.value;
     }
-    record.fields.clear();
-    record.fields.shrink_to_fit();
   }
-  return table;
 }
 
 }  // namespace
 
-Table ReadTable(int descriptor, const std::string& name, const ReadOptions& options) {
-  LineReader reader(descriptor, name);
+Table ReadTable(std::string_view text, const std::string& name, const ReadOptions& options) {
   Layout layout;
   layout.delimiter = options.delimiter;
-  std::vector<Record> records = ReadRecords(reader, name, layout);
-  if (records.empty()) throw InputError(Printable(name) + ": empty input, no table to read");
-  layout = DecideLayout(records, options, layout);
-  if (records.size() <= (layout.header ? 1U : 0U)) {
-    throw InputError(Printable(name) + ": a header line but no rows of numbers");
+  PendingError error;
+  const std::vector<Line> lines = ContentLines(text, name, layout.delimiter, error);
+  RecordShapes shapes = Shapes(lines, layout.delimiter, name, options.threads, error);
+  if (lines.empty()) throw InputError(Printable(name) + ": empty input, no table to read");
+  layout = DecideLayout(shapes, options, layout);
+  Table table;
+  CheckExtent(shapes, layout, name, options.min_extent, table.rows, table.cols);
+  table.col_names = ColumnNames(shapes.first.front().fields, layout, table.cols);
+  table.values.resize(static_cast<std::size_t>(table.rows) * static_cast<std::size_t>(table.cols));
+  table.row_names.resize(static_cast<std::size_t>(table.rows));
+  const auto rows = static_cast<std::size_t>(table.rows);
+  const std::size_t blocks = BlockCount(rows, options.threads, kLeastLinesPerBlock);
+  std::vector<BlockResult> results(blocks);
+  RunInBlocks(rows, blocks, [&](std::size_t block, std::size_t begin, std::size_t end) {
+    ReadRows(lines, layout, name, begin, end, table, results[block]);
+  });
+  for (BlockResult& result : results) {
+    if (result.error) throw InputError(*result.error);
+    table.missing.insert(table.missing.end(), std::make_move_iterator(result.missing.begin()),
+                         std::make_move_iterator(result.missing.end()));
   }
-  return Assemble(records, layout, name, options.min_extent);
+  return table;
 }
 
 Table ReadTableFile(const std::string& path, const ReadOptions& options) {
-  const InputFile input(path);
-  return ReadTable(input.descriptor(), input.name(), options);
+  const InputText input = ReadInputText(path);
+  RefuseWorkbook(input.text, input.name);
+  return ReadTable(input.text, input.name, options);
+}
+
+void RefuseWorkbook(std::string_view text, const std::string& name) {
+  if (text.substr(0, 4) != std::string_view("PK\x03\x04", 4)) return;
+  throw InputError(Printable(name) +
+                   ": a zip archive, such as an Excel .xlsx workbook, not a text table: save the "
+                   "sheet as CSV (xlsx2csv FILE.xlsx > FILE.csv, or your spreadsheet's "
+                   "\"Save as CSV\") and read that");
 }
 
 }  // namespace heatclust::cli

@@ -114,7 +114,9 @@ int Run(int argc, const char* const* argv) {
   outputs.Prepare(inputs);
   RequireKnownFormat(options.picture, options.picture_path);
 
-  Table table = ReadTableFile(options.input, options.read);
+  ReadOptions read = options.read;
+  read.threads = options.threads;
+  Table table = ReadTableFile(options.input, read);
   progress.Enable(options.quiet, table.rows, table.cols, options.optimal_order);
   progress.Phase("read " + std::to_string(table.rows) + " x " + std::to_string(table.cols) +
                  " matrix");
