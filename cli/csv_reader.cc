@@ -104,7 +104,21 @@ void SplitLine(const Line& line, char delimiter, const std::string& name,
     for (;;) {
       std::size_t i = start;
       while (i < text.size() && text[i] != delimiter && text[i] != '"') ++i;
-      if (i < text.size() && text[i] == '"') break;
+      if (i < text.size() && text[i] == '"') {
+        // A quoted field closed just before the delimiter or the end, with
+        // nothing but blanks before its quote and no quote inside, is the
+        // text between the quotes; anything else is left to SplitFields.
+        const std::size_t close = text.find('"', i + 1);
+        const std::size_t after = close + 1;
+        if (close == std::string_view::npos || !Trim(text.substr(start, i - start)).empty() ||
+            (after < text.size() && text[after] != delimiter)) {
+          break;
+        }
+        views.push_back({text.substr(i + 1, close - i - 1), true});
+        if (after == text.size()) return;
+        start = after + 1;
+        continue;
+      }
       views.push_back({Trim(text.substr(start, i - start)), false});
       if (i == text.size()) return;
       start = i + 1;

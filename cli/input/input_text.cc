@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/input/input_text.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -38,6 +39,11 @@ class LineCap {
 
 std::string ReadAll(int descriptor, const std::string& name) {
   std::string text;
+  struct stat status {};
+  if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(status.st_size) + kChunk,
+                                       kLargestDecompressed));
+  }
   LineCap cap;
   for (;;) {
     const std::size_t from = text.size();

@@ -97,12 +97,20 @@ TEST(CsvReaderDifferential, LayoutsAndFaults) {
       "a,b\n  \"1\" ,2\n3,4\n",
       "name\n1\n2\n3\n",
       "a,b\r\n1,2\r\r\n3,4\r\n",
+      "\"a\" ,\"b\"\n\"r\" ,1,2\n \"s\",3,4\n",
+      "\"a\"\"x\",\"\"\n\"\",1\n\"\"\"\",3\n",
+      "\"a\"b,\"c\nr,1,2\ns,3,4\n",
+      "\"a\";\"b\"\n\"r\";1,5;2\n\"s\";3;4\n",
   };
   for (const char* text : cases) ExpectSame(text, std::string("case ") + text);
-  ExpectSame(std::string("a,b\n1,2\n") + std::string(kLongestLine + 1, '1') + "\n",
-             "a line too long");
-  ExpectSame(std::string("a,b\n1,\"2\n") + std::string(kLongestLine + 1, '1') + "\n",
-             "an open quote before a line too long");
+  ReadOptions options;
+  options.threads = 3;
+  EXPECT_EQ(
+      serial::Difference(std::string("a,b\n1,2\n") + std::string(kLongestLine + 1, '1'), options),
+      "");
+  EXPECT_EQ(serial::Difference(
+                std::string("a,b\n1,\"2\n") + std::string(kLongestLine + 1, '1') + "\n", options),
+            "");
 }
 
 // A table of `rows` lines under a header, R's quoting, a missing cell every
