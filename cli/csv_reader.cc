@@ -13,6 +13,7 @@
 #include "cli/csv_fields.h"
 #include "cli/input/csv_layout.h"
 #include "cli/input/input_text.h"
+#include "cli/input/text_lines.h"
 #include "cli/input_error.h"
 #include "cli/line_reader.h"
 #include "cli/printable.h"
@@ -23,68 +24,12 @@ namespace {
 // Below this many lines a block is not worth a thread.
 constexpr std::size_t kLeastLinesPerBlock = 32;
 
-// A non-blank line of the text, without its line break and byte-order mark.
-struct Line {
-  std::string_view text;
-  int number;  // 1-based line of the file
-};
-
-// An error met while reading lines, reported only when no line before it
-// holds an error of its own (as one reading line after line would).
-struct PendingError {
-  int line = std::numeric_limits<int>::max();
-  std::string message;
-  void Keep(int at, std::string text) {
-    if (at < line) {
-      line = at;
-      message = std::move(text);
-    }
-  }
-  bool any() const { return !message.empty(); }
-};
-
 std::string_view Trim(std::string_view text) {
   const char* blanks = " \t";
   const auto first = text.find_first_not_of(blanks);
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(blanks);
   return text.substr(first, last - first + 1);
-}
-
-// The lines that hold fields, as the line reader gives them and as reading
-// a table skips blank ones; sets the delimiter from the first such line.
-std::vector<Line> ContentLines(std::string_view text, const std::string& name, char& delimiter,
-                               PendingError& error) {
-  std::vector<Line> lines;
-  int number = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    const void* newline = std::memchr(text.data() + start, '\n', text.size() - start);
-    const std::size_t stop =
-        newline != nullptr
-            ? static_cast<std::size_t>(static_cast<const char*>(newline) - text.data())
-            : text.size();
-    if (stop - start > kLongestLine) {
-      error.Keep(number + 1, Printable(name) + ":" + std::to_string(number + 1) +
-                                 ": a line longer than " + std::to_string(kLongestLine) +
-                                 " bytes, the longest accepted");
-      break;
-    }
-    if (number == std::numeric_limits<int>::max()) {
-      error.Keep(number, Printable(name) + ": too many lines");
-      break;
-    }
-    ++number;
-    std::string_view line = text.substr(start, stop - start);
-    start = newline != nullptr ? stop + 1 : text.size();
-    if (number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    // Until a line with content decides the delimiter, tabs are blanks too.
-    const char* blanks = delimiter == '\t' ? " " : " \t";
-    if (line.find_first_not_of(blanks) == std::string_view::npos) continue;
-    if (delimiter == 0) delimiter = DetectDelimiter(std::string(line));
-    lines.push_back({line, number});
-  }
-  return lines;
 }
 
 struct FieldView {

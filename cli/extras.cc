@@ -31,7 +31,8 @@ void AddNote(std::vector<std::string>& notes, const std::string& note) {
 
 }  // namespace
 
-PictureExtras PrepareExtras(const Options& options, const Table& table) {
+PictureExtras PrepareExtras(const Options& options, const Table& table,
+                            const InputTracks& carried) {
   const ExtrasOptions& extras = options.extras;
   PictureExtras prepared;
   prepared.colormap = *ColorMap::Find(extras.colormap);
@@ -44,9 +45,14 @@ PictureExtras PrepareExtras(const Options& options, const Table& table) {
                                   Printable(extras.annotation_colors));
   }
   prepared.row_annotations =
-      ReadAnnotationFile(extras.row_annotations, table.row_names, "rows", colours);
+      !extras.row_annotations.empty() || carried.rows.empty()
+          ? ReadAnnotationFile(extras.row_annotations, table.row_names, "rows", colours)
+          : BuildAnnotations(carried.rows, carried.source, table.row_names, "rows", colours);
   prepared.col_annotations =
-      ReadAnnotationFile(extras.col_annotations, table.col_names, "columns", colours);
+      !extras.col_annotations.empty() || carried.cols.empty()
+          ? ReadAnnotationFile(extras.col_annotations, table.col_names, "columns", colours)
+          : BuildAnnotations(carried.cols, carried.source, table.col_names, "columns", colours);
+  for (const std::string& note : carried.notes) AddNote(prepared.notes, note);
   CheckColoursUsed(colours, {&prepared.row_annotations, &prepared.col_annotations},
                    extras.annotation_colors);
   AddNote(prepared.notes, prepared.row_annotations.note);

@@ -14,6 +14,7 @@
 #include "cli/clustering.h"
 #include "cli/colors/color_scale.h"
 #include "cli/colors/colormap.h"
+#include "cli/input/input_matrix.h"
 #include "cli/label_selection.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
@@ -32,8 +33,9 @@ struct PictureExtras {
 };
 
 // Throws InputError for a bad annotation, colour or name file, and for
-// colour limits that do not fit the data.
-PictureExtras PrepareExtras(const Options& options, const Table& table);
+// colour limits that do not fit the data. The input's own tracks (`carried`,
+// a GCT file's fields) are drawn on a side no annotation file is given for.
+PictureExtras PrepareExtras(const Options& options, const Table& table, const InputTracks& carried);
 
 // The files the extras options read (annotations, colours, name lists),
 // so that no output may replace one of them.

@@ -16,6 +16,7 @@
 #include "cli/csv_reader.h"
 #include "cli/cut_note.h"
 #include "cli/extras.h"
+#include "cli/input/input_matrix.h"
 #include "cli/input_error.h"
 #include "cli/missing_colour.h"
 #include "cli/options.h"
@@ -116,7 +117,8 @@ int Run(int argc, const char* const* argv) {
 
   ReadOptions read = options.read;
   read.threads = options.threads;
-  Table table = ReadTableFile(options.input, read);
+  InputMatrix input = ReadInputMatrix(options.input, read);
+  Table table = std::move(input.table);
   progress.Enable(options.quiet, table.rows, table.cols, options.optimal_order);
   progress.Phase("read " + std::to_string(table.rows) + " x " + std::to_string(table.cols) +
                  " matrix");
@@ -127,7 +129,7 @@ int Run(int argc, const char* const* argv) {
                 : options.independent   ? MissingPolicy::kPairwise
                                         : MissingPolicy::kRefuse);
   Scale(table, options.scaling);
-  PictureExtras extras = PrepareExtras(options, table);
+  PictureExtras extras = PrepareExtras(options, table, input.tracks);
 
   progress.Phase("clustering");
   const Clustering clustering = ClusterTable(table, options);
