@@ -24,6 +24,13 @@ namespace {
 // Below this many lines a block is not worth a thread.
 constexpr std::size_t kLeastLinesPerBlock = 32;
 
+// The number of blocks for `lines` lines of `bytes` bytes in all.
+std::size_t Blocks(std::size_t lines, std::size_t bytes, int threads, std::size_t least_bytes) {
+  const std::size_t by_bytes =
+      std::max<std::size_t>(1, bytes / std::max<std::size_t>(1, least_bytes));
+  return std::min(BlockCount(lines, threads, kLeastLinesPerBlock), by_bytes);
+}
+
 std::string_view Trim(std::string_view text) {
   const char* blanks = " \t";
   const auto first = text.find_first_not_of(blanks);
@@ -89,11 +96,10 @@ Record FullRecord(const Line& line, char delimiter, const std::string& name) {
 // The widths of every line, in blocks at once; the first unterminated quote
 // becomes the pending error.
 RecordShapes Shapes(const std::vector<Line>& lines, char delimiter, const std::string& name,
-                    int threads, PendingError& error) {
+                    std::size_t blocks, PendingError& error) {
   RecordShapes shapes;
   shapes.lines.resize(lines.size());
   shapes.widths.resize(lines.size());
-  const std::size_t blocks = BlockCount(lines.size(), threads, kLeastLinesPerBlock);
   std::vector<PendingError> errors(blocks);
   RunInBlocks(lines.size(), blocks, [&](std::size_t block, std::size_t begin, std::size_t end) {
     std::vector<FieldView> views;
@@ -157,11 +163,18 @@ void ReadRows(const std::vector<Line>& lines, const Layout& layout, const std::s
 }  // namespace
 
 Table ReadTable(std::string_view text, const std::string& name, const ReadOptions& options) {
+  return ReadTableInBlocks(text, name, options, kLeastBytesPerBlock);
+}
+
+Table ReadTableInBlocks(std::string_view text, const std::string& name, const ReadOptions& options,
+                        std::size_t least_bytes_per_block) {
   Layout layout;
   layout.delimiter = options.delimiter;
   PendingError error;
   const std::vector<Line> lines = ContentLines(text, name, layout.delimiter, error);
-  RecordShapes shapes = Shapes(lines, layout.delimiter, name, options.threads, error);
+  const std::size_t blocks =
+      Blocks(lines.size(), text.size(), options.threads, least_bytes_per_block);
+  RecordShapes shapes = Shapes(lines, layout.delimiter, name, blocks, error);
   if (lines.empty()) throw InputError(Printable(name) + ": empty input, no table to read");
   layout = DecideLayout(shapes, options, layout);
   Table table;
@@ -170,9 +183,8 @@ Table ReadTable(std::string_view text, const std::string& name, const ReadOption
   table.values.resize(static_cast<std::size_t>(table.rows) * static_cast<std::size_t>(table.cols));
   table.row_names.resize(static_cast<std::size_t>(table.rows));
   const auto rows = static_cast<std::size_t>(table.rows);
-  const std::size_t blocks = BlockCount(rows, options.threads, kLeastLinesPerBlock);
-  std::vector<BlockResult> results(blocks);
-  RunInBlocks(rows, blocks, [&](std::size_t block, std::size_t begin, std::size_t end) {
+  std::vector<BlockResult> results(std::min(blocks, std::max<std::size_t>(1, rows)));
+  RunInBlocks(rows, results.size(), [&](std::size_t block, std::size_t begin, std::size_t end) {
     ReadRows(lines, layout, name, begin, end, table, results[block]);
   });
   for (BlockResult& result : results) {

@@ -4,6 +4,7 @@
 #ifndef HEATCLUST_CLI_CSV_READER_H_
 #define HEATCLUST_CLI_CSV_READER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,15 @@ struct ReadOptions {
 // the header has one field fewer or an empty first field, or when it is
 // quoted and numbers on its line are not.
 Table ReadTable(std::string_view text, const std::string& name, const ReadOptions& options);
+
+// A block of lines is worth a thread from this many bytes: a small table is
+// read on the calling thread alone, starting no threads.
+inline constexpr std::size_t kLeastBytesPerBlock = std::size_t{1} << 20;
+
+// ReadTable with blocks from `least_bytes_per_block` bytes, so that the
+// differential tests reach many blocks on small tables.
+Table ReadTableInBlocks(std::string_view text, const std::string& name, const ReadOptions& options,
+                        std::size_t least_bytes_per_block);
 
 // The same from a path, "-" meaning standard input, decompressed when it is
 // gzip data (ReadInputText); a workbook is refused (RefuseWorkbook).

@@ -270,7 +270,9 @@ std::string Difference(std::string_view text, const ReadOptions& options) {
   (void)lseek(file, 0, SEEK_SET);
   const Outcome serial = Attempt([&] { return ReadTable(file, "t.csv", options); });
   (void)close(file);
-  const Outcome parallel = Attempt([&] { return cli::ReadTable(text, "t.csv", options); });
+  // Blocks of a few lines, so that small tables are read in many of them.
+  const Outcome parallel =
+      Attempt([&] { return cli::ReadTableInBlocks(text, "t.csv", options, 64); });
   if (serial.error != parallel.error) {
     return "errors differ: serial \"" + serial.error + "\", parallel \"" + parallel.error + "\"";
   }
