@@ -3,7 +3,8 @@
 // column names, numbers written with 6 significant digits, about 37 MB as
 // R's write.csv(signif(x, 6)) writes it), at 1, 2, 4 and 8 threads, beside
 // the reader that took one line after another (from an in-memory file):
-// megabytes of CSV read per second, median of 5 runs. Arguments: rows cols.
+// megabytes of CSV read per second, median of 5 runs. Arguments: rows cols
+// [1].
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -40,7 +41,11 @@ int main(int argc, char** argv) {
   if (file < 0 || write(file, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
     return 1;
   }
+  // A third argument "1" times one thread of the block reader alone (for a
+  // profile).
+  const bool profile = argc > 3 && std::string(argv[3]) == "1";
   for (const int threads : {0, 1, 2, 4, 8}) {
+    if (profile && threads != 1) continue;
     heatclust::cli::ReadOptions options;
     options.threads = std::max(1, threads);
     std::vector<double> seconds;

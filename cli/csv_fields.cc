@@ -12,12 +12,14 @@
 namespace heatclust::cli {
 namespace {
 
+// Without blanks (spaces, tabs) at either end; a loop, since
+// find_first_not_of(" \t") searches the set once a character.
 std::string_view Trim(std::string_view text) {
-  const char* blanks = " \t";
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(blanks);
-  return text.substr(first, last - first + 1);
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first < end && (text[first] == ' ' || text[first] == '\t')) ++first;
+  while (end > first && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  return text.substr(first, end - first);
 }
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view word) {
@@ -135,8 +137,9 @@ ParsedCell ParseCell(std::string_view raw, bool decimal_comma) {
   if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-' && digits[1] != '+') {
     digits.remove_prefix(1);
   }
+  if (!decimal_comma) return ParseNumber(digits);
   const auto comma = digits.find(',');
-  if (!decimal_comma || comma == std::string_view::npos) return ParseNumber(digits);
+  if (comma == std::string_view::npos) return ParseNumber(digits);
   if (digits.find('.') != std::string_view::npos || digits.find(',', comma + 1) != digits.npos) {
     return {CellKind::kText, 0, "not a number"};
   }

@@ -31,12 +31,14 @@ std::size_t Blocks(std::size_t lines, std::size_t bytes, int threads, std::size_
   return std::min(BlockCount(lines, threads, kLeastLinesPerBlock), by_bytes);
 }
 
+// Without blanks (spaces, tabs) at either end; a loop, since
+// find_first_not_of(" \t") searches the set once a character.
 std::string_view Trim(std::string_view text) {
-  const char* blanks = " \t";
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(blanks);
-  return text.substr(first, last - first + 1);
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first < end && (text[first] == ' ' || text[first] == '\t')) ++first;
+  while (end > first && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  return text.substr(first, end - first);
 }
 
 struct FieldView {
@@ -44,12 +46,29 @@ struct FieldView {
   bool quoted;
 };
 
+// The fields of a line: the first `size` of `views`, which keeps its
+// length from line to line so that adding a field is a store.
+class FieldViews {
+ public:
+  void Clear() { size_ = 0; }
+  void Add(std::string_view text, bool quoted) {
+    if (size_ == views_.size()) views_.resize(2 * size_ + 16);
+    views_[size_++] = {text, quoted};
+  }
+  std::size_t size() const { return size_; }
+  const FieldView& operator[](std::size_t at) const { return views_[at]; }
+
+ private:
+  std::vector<FieldView> views_;
+  std::size_t size_ = 0;
+};
+
 // Splits as SplitFields does. Fields without a quote are views of the
 // line; from the first field that holds one, the rest of the line (which
 // starts afresh there) goes through SplitFields into `spill`.
-void SplitLine(const Line& line, char delimiter, const std::string& name,
-               std::vector<FieldView>& views, std::vector<Field>& spill) {
-  views.clear();
+void SplitLine(const Line& line, char delimiter, const std::string& name, FieldViews& views,
+               std::vector<Field>& spill) {
+  views.Clear();
   const std::string_view text = line.text;
   std::size_t start = 0;
   if (delimiter != kSpaces) {
@@ -66,22 +85,22 @@ void SplitLine(const Line& line, char delimiter, const std::string& name,
             (after < text.size() && text[after] != delimiter)) {
           break;
         }
-        views.push_back({text.substr(i + 1, close - i - 1), true});
+        views.Add(text.substr(i + 1, close - i - 1), true);
         if (after == text.size()) return;
         start = after + 1;
         continue;
       }
-      views.push_back({Trim(text.substr(start, i - start)), false});
+      views.Add(Trim(text.substr(start, i - start)), false);
       if (i == text.size()) return;
       start = i + 1;
     }
   }
   spill = SplitFields(std::string(text.substr(start)), delimiter, Location(name, line.number));
-  for (const Field& field : spill) views.push_back({field.text, field.quoted});
+  for (const Field& field : spill) views.Add(field.text, field.quoted);
 }
 
 std::size_t CountFields(const Line& line, char delimiter, const std::string& name,
-                        std::vector<FieldView>& views, std::vector<Field>& spill) {
+                        FieldViews& views, std::vector<Field>& spill) {
   if (delimiter != kSpaces && line.text.find('"') == std::string_view::npos) {
     return static_cast<std::size_t>(std::count(line.text.begin(), line.text.end(), delimiter)) + 1;
   }
@@ -102,7 +121,7 @@ RecordShapes Shapes(const std::vector<Line>& lines, char delimiter, const std::s
   shapes.widths.resize(lines.size());
   std::vector<PendingError> errors(blocks);
   RunInBlocks(lines.size(), blocks, [&](std::size_t block, std::size_t begin, std::size_t end) {
-    std::vector<FieldView> views;
+    FieldViews views;
     std::vector<Field> spill;
     for (std::size_t r = begin; r < end; ++r) {
       shapes.lines[r] = lines[r].number;
@@ -135,7 +154,7 @@ void ReadRows(const std::vector<Line>& lines, const Layout& layout, const std::s
               std::size_t begin, std::size_t end, Table& table, BlockResult& result) {
   const std::size_t first_data = layout.header ? 1 : 0;
   const std::size_t label_fields = layout.row_names ? 1 : 0;
-  std::vector<FieldView> views;
+  FieldViews views;
   std::vector<Field> spill;
   for (std::size_t row = begin; row < end; ++row) {
     const int i = static_cast<int>(row);
