@@ -113,14 +113,24 @@ Record FullRecord(const Line& line, char delimiter, const std::string& name) {
 }
 
 // The widths of every line, in blocks at once; the first unterminated quote
-// becomes the pending error.
+// becomes the pending error. With `storage`, the last block sizes it to
+// `cells` zeros instead, while the others measure the lines: the matrix's
+// fresh pages cost their zeroing, which would otherwise wait for them.
 RecordShapes Shapes(const std::vector<Line>& lines, char delimiter, const std::string& name,
-                    std::size_t blocks, PendingError& error) {
+                    std::size_t blocks, std::vector<double>* storage, std::size_t cells,
+                    PendingError& error) {
   RecordShapes shapes;
   shapes.lines.resize(lines.size());
   shapes.widths.resize(lines.size());
-  std::vector<PendingError> errors(blocks);
-  RunInBlocks(lines.size(), blocks, [&](std::size_t block, std::size_t begin, std::size_t end) {
+  const std::size_t measuring = storage != nullptr ? blocks - 1 : blocks;
+  std::vector<PendingError> errors(measuring);
+  RunInBlocks(blocks, blocks, [&](std::size_t block, std::size_t, std::size_t) {
+    if (block == measuring) {
+      storage->resize(cells);
+      return;
+    }
+    const std::size_t begin = lines.size() * block / measuring;
+    const std::size_t end = lines.size() * (block + 1) / measuring;
     FieldViews views;
     std::vector<Field> spill;
     for (std::size_t r = begin; r < end; ++r) {
@@ -150,31 +160,45 @@ struct BlockResult {
   std::optional<std::string> error;
 };
 
+// Rows are parsed a group at a time into a row-major buffer, then stored
+// column by column: a row stored alone would touch a page per column.
+constexpr std::size_t kRowsPerGroup = 8;
+
 void ReadRows(const std::vector<Line>& lines, const Layout& layout, const std::string& name,
               std::size_t begin, std::size_t end, Table& table, BlockResult& result) {
   const std::size_t first_data = layout.header ? 1 : 0;
   const std::size_t label_fields = layout.row_names ? 1 : 0;
+  const auto cols = static_cast<std::size_t>(table.cols);
   FieldViews views;
   std::vector<Field> spill;
-  for (std::size_t row = begin; row < end; ++row) {
-    const int i = static_cast<int>(row);
-    const Line& line = lines[first_data + row];
-    SplitLine(line, layout.delimiter, name, views, spill);
-    table.row_names[row] = layout.row_names ? std::string(views[0].text) : std::to_string(i + 1);
-    for (int j = 0; j < table.cols; ++j) {
-      const std::size_t at = label_fields + static_cast<std::size_t>(j);
-      const ParsedCell cell = ParseCell(views[at].text, layout.decimal_comma);
-      if (cell.kind == CellKind::kText) {
-        result.error = BadCellMessage(name, FullRecord(line, layout.delimiter, name), at, cell,
-                                      table.col_names[static_cast<std::size_t>(j)], layout,
-                                      !layout.header && i == 0);
-        return;
+  std::vector<double> group(kRowsPerGroup * cols);
+  for (std::size_t group_begin = begin; group_begin < end; group_begin += kRowsPerGroup) {
+    const std::size_t group_end = std::min(end, group_begin + kRowsPerGroup);
+    for (std::size_t row = group_begin; row < group_end; ++row) {
+      const int i = static_cast<int>(row);
+      const Line& line = lines[first_data + row];
+      SplitLine(line, layout.delimiter, name, views, spill);
+      table.row_names[row] = layout.row_names ? std::string(views[0].text) : std::to_string(i + 1);
+      double* parsed = group.data() + (row - group_begin) * cols;
+      for (std::size_t j = 0; j < cols; ++j) {
+        const std::size_t at = label_fields + j;
+        const ParsedCell cell = ParseCell(views[at].text, layout.decimal_comma);
+        if (cell.kind == CellKind::kText) {
+          result.error = BadCellMessage(name, FullRecord(line, layout.delimiter, name), at, cell,
+                                        table.col_names[j], layout, !layout.header && i == 0);
+          return;
+        }
+        if (cell.kind == CellKind::kMissing) {
+          result.missing.push_back({i, static_cast<int>(j), line.number, static_cast<int>(at) + 1,
+                                    std::string(views[at].text)});
+        }
+        parsed[j] = cell.value;
       }
-      if (cell.kind == CellKind::kMissing) {
-        result.missing.push_back(
-            {i, j, line.number, static_cast<int>(at) + 1, std::string(views[at].text)});
-      }
-      table.at(i, j) = cell.value;
+    }
+    const std::size_t count = group_end - group_begin;
+    for (std::size_t j = 0; j < cols; ++j) {
+      double* column = table.values.data() + j * static_cast<std::size_t>(table.rows);
+      for (std::size_t k = 0; k < count; ++k) column[group_begin + k] = group[k * cols + j];
     }
   }
 }
@@ -193,12 +217,34 @@ Table ReadTableInBlocks(std::string_view text, const std::string& name, const Re
   const std::vector<Line> lines = ContentLines(text, name, layout.delimiter, error);
   const std::size_t blocks =
       Blocks(lines.size(), text.size(), options.threads, least_bytes_per_block);
-  RecordShapes shapes = Shapes(lines, layout.delimiter, name, blocks, error);
+  // A table that passes the shape checks has at most a cell per field of
+  // its lines, as many fields as the wider of its first two lines: with
+  // three threads or more, storage for that many cells is zeroed beside
+  // the measuring of the lines. Not when that bound exceeds the cells the
+  // text could hold (a long first line above short ones): a ragged table,
+  // refused later.
+  Table table;
+  std::size_t cells = 0;
+  if (blocks >= 3 && lines.size() >= 2) {
+    FieldViews views;
+    std::vector<Field> spill;
+    std::size_t widest = 0;
+    try {
+      for (std::size_t r = 0; r < 2; ++r) {
+        widest = std::max(widest, CountFields(lines[r], layout.delimiter, name, views, spill));
+      }
+    } catch (const InputError&) {
+      widest = 0;  // reported in its turn by Shapes
+    }
+    if (widest <= (text.size() + lines.size()) / lines.size()) cells = widest * lines.size();
+  }
+  RecordShapes shapes = Shapes(lines, layout.delimiter, name, blocks,
+                               cells > 0 ? &table.values : nullptr, cells, error);
   if (lines.empty()) throw InputError(Printable(name) + ": empty input, no table to read");
   layout = DecideLayout(shapes, options, layout);
-  Table table;
   CheckExtent(shapes, layout, name, options.min_extent, table.rows, table.cols);
   table.col_names = ColumnNames(shapes.first.front().fields, layout, table.cols);
+  // Smaller than what was zeroed, or zeroed now; every cell is written below.
   table.values.resize(static_cast<std::size_t>(table.rows) * static_cast<std::size_t>(table.cols));
   table.row_names.resize(static_cast<std::size_t>(table.rows));
   const auto rows = static_cast<std::size_t>(table.rows);

@@ -159,6 +159,11 @@ TEST(CsvReaderDifferential, FaultsInEveryBlock) {
   ReadOptions options;
   options.threads = 8;
   EXPECT_EQ(serial::Difference(two, options), "");
+  // A first line far wider than the rest (the storage is not sized from
+  // it), and a second line wider than the first (write.table's header).
+  EXPECT_EQ(serial::Difference(std::string(3000, ',') + "\n" + LargeTable(rows, 2, 0, ""), options),
+            "");
+  EXPECT_EQ(serial::Difference("a,b\n" + LargeTable(rows, 2, 0, "").substr(5), options), "");
   // A ragged row after a bad cell: the ragged row is reported.
   std::string ragged = LargeTable(rows, cols, 10, "x");
   ragged.insert(ragged.find("\"r800\""), "\"r\",1\n");
