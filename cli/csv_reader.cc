@@ -31,16 +31,6 @@ std::size_t Blocks(std::size_t lines, std::size_t bytes, int threads, std::size_
   return std::min(BlockCount(lines, threads, kLeastLinesPerBlock), by_bytes);
 }
 
-// Without blanks (spaces, tabs) at either end; a loop, since
-// find_first_not_of(" \t") searches the set once a character.
-std::string_view Trim(std::string_view text) {
-  std::size_t first = 0;
-  std::size_t end = text.size();
-  while (first < end && (text[first] == ' ' || text[first] == '\t')) ++first;
-  while (end > first && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
-  return text.substr(first, end - first);
-}
-
 struct FieldView {
   std::string_view text;
   bool quoted;
@@ -81,7 +71,7 @@ void SplitLine(const Line& line, char delimiter, const std::string& name, FieldV
         // text between the quotes; anything else is left to SplitFields.
         const std::size_t close = text.find('"', i + 1);
         const std::size_t after = close + 1;
-        if (close == std::string_view::npos || !Trim(text.substr(start, i - start)).empty() ||
+        if (close == std::string_view::npos || !TrimBlanks(text.substr(start, i - start)).empty() ||
             (after < text.size() && text[after] != delimiter)) {
           break;
         }
@@ -90,7 +80,7 @@ void SplitLine(const Line& line, char delimiter, const std::string& name, FieldV
         start = after + 1;
         continue;
       }
-      views.Add(Trim(text.substr(start, i - start)), false);
+      views.Add(TrimBlanks(text.substr(start, i - start)), false);
       if (i == text.size()) return;
       start = i + 1;
     }
