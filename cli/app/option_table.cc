@@ -420,7 +420,7 @@ void DeclareAll(OptionTable& table) {
               });
   table.Defaults([](Options& o) { o.clustering.threads = UsableCores(); });
   table.Value("--threads", "N",
-              "the most threads the clustering may use (default: the cores "
+              "the most threads reading and clustering may use (default: the cores "
               "this process may run on)",
               "", [](Options& o, const std::string& name, const std::string& v) {
                 o.clustering.threads = ParseThreads(name, v);

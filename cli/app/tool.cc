@@ -23,6 +23,7 @@
 #include "cli/clustering/clustering.h"
 #include "cli/clustering/preprocess.h"
 #include "cli/input/csv_reader.h"
+#include "cli/input/input_matrix.h"
 #include "cli/outputs/output_file.h"
 #include "cli/outputs/result_writers.h"
 #include "cli/page/page_input_from_clustering.h"
@@ -129,7 +130,10 @@ int Run(int argc, const char* const* argv) {
   outputs.Prepare(inputs);
   RequireKnownFormat(options.picture, options.picture_path);
 
-  Table table = ReadTableFile(options.input, options.read);
+  ReadOptions read = options.read;
+  read.threads = options.clustering.threads;
+  InputMatrix input = ReadInputMatrix(options.input, read);
+  Table table = std::move(input.table);
   progress.Enable(options.quiet, table.rows, table.cols, options.clustering.optimal_order);
   progress.Phase("read " + std::to_string(table.rows) + " x " + std::to_string(table.cols) +
                  " matrix");
@@ -141,7 +145,7 @@ int Run(int argc, const char* const* argv) {
                                                    : MissingPolicy::kRefuse);
   Scale(table, options.clustering.scaling);
   PreparedView prepared =
-      PrepareView(options.view, table, options.clustering.scaling != Scaling::kNone);
+      PrepareView(options.view, table, options.clustering.scaling != Scaling::kNone, input.tracks);
 
   progress.Phase("clustering");
   const Clustering clustering = ClusterTable(table, options.clustering);

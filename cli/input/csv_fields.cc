@@ -12,14 +12,6 @@
 namespace heatclust::cli {
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  const char* blanks = " \t";
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(blanks);
-  return text.substr(first, last - first + 1);
-}
-
 bool EqualsIgnoringCase(std::string_view text, std::string_view word) {
   if (text.size() != word.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -56,12 +48,21 @@ ParsedCell ParseNumber(std::string_view digits) {
 
 }  // namespace
 
+// A loop, since find_first_not_of(" \t") searches the set once a character.
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first < end && (text[first] == ' ' || text[first] == '\t')) ++first;
+  while (end > first && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
+  return text.substr(first, end - first);
+}
+
 std::vector<Field> SplitFields(const std::string& line, char delimiter, const std::string& where) {
   std::vector<Field> fields;
   Field field;
   bool quoted = false;
   auto finish = [&] {
-    if (!field.quoted) field.text = std::string(Trim(field.text));
+    if (!field.quoted) field.text = std::string(TrimBlanks(field.text));
     fields.push_back(std::move(field));
     field = Field();
   };
@@ -86,7 +87,7 @@ std::vector<Field> SplitFields(const std::string& line, char delimiter, const st
         if (i + 1 == line.size()) break;  // blanks at the end separate nothing
       }
       finish();
-    } else if (c == '"' && Trim(field.text).empty()) {
+    } else if (c == '"' && TrimBlanks(field.text).empty()) {
       quoted = true;
       field.quoted = true;
       field.text.clear();
@@ -114,7 +115,7 @@ char DetectDelimiter(const std::string& line) {
   }
   if (semicolon) return ';';
   if (comma) return ',';
-  if (space && Trim(line).find(' ') != std::string_view::npos) {
+  if (space && TrimBlanks(line).find(' ') != std::string_view::npos) {
     return kSpaces;
   }
   return ',';
@@ -126,7 +127,7 @@ bool IsBlankLine(const std::string& line, char delimiter) {
 }
 
 ParsedCell ParseCell(std::string_view raw, bool decimal_comma) {
-  const std::string_view text = Trim(raw);
+  const std::string_view text = TrimBlanks(raw);
   if (text.empty() || EqualsIgnoringCase(text, "na") || EqualsIgnoringCase(text, "nan")) {
     return {CellKind::kMissing, std::numeric_limits<double>::quiet_NaN(), nullptr};
   }
@@ -135,8 +136,9 @@ ParsedCell ParseCell(std::string_view raw, bool decimal_comma) {
   if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-' && digits[1] != '+') {
     digits.remove_prefix(1);
   }
+  if (!decimal_comma) return ParseNumber(digits);
   const auto comma = digits.find(',');
-  if (!decimal_comma || comma == std::string_view::npos) return ParseNumber(digits);
+  if (comma == std::string_view::npos) return ParseNumber(digits);
   if (digits.find('.') != std::string_view::npos || digits.find(',', comma + 1) != digits.npos) {
     return {CellKind::kText, 0, "not a number"};
   }

@@ -15,6 +15,9 @@ struct Field {
   bool quoted = false;  // R quotes names, never numbers
 };
 
+// `text` without blanks (spaces, tabs) at either end.
+std::string_view TrimBlanks(std::string_view text);
+
 // The delimiter kSpaces splits at runs of blanks, as R's write.table
 // separates fields and read.table reads them.
 inline constexpr char kSpaces = ' ';

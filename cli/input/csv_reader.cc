@@ -2,225 +2,267 @@
 #include "cli/input/csv_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "cli/base/asked.h"
 #include "cli/base/input_error.h"
+#include "cli/base/parallel_blocks.h"
 #include "cli/base/printable.h"
 #include "cli/input/csv_fields.h"
-#include "cli/input/input_file.h"
+#include "cli/input/csv_layout.h"
+#include "cli/input/input_text.h"
 #include "cli/input/line_reader.h"
+#include "cli/input/text_lines.h"
 
 namespace heatclust::cli {
 namespace {
 
-struct Record {
-  int line;
-  std::vector<Field> fields;
+// Below this many lines a block is not worth a thread.
+constexpr std::size_t kLeastLinesPerBlock = 32;
+
+// The number of blocks for `lines` lines of `bytes` bytes in all.
+std::size_t Blocks(std::size_t lines, std::size_t bytes, int threads, std::size_t least_bytes) {
+  const std::size_t by_bytes =
+      std::max<std::size_t>(1, bytes / std::max<std::size_t>(1, least_bytes));
+  return std::min(BlockCount(lines, threads, kLeastLinesPerBlock), by_bytes);
+}
+
+struct FieldView {
+  std::string_view text;
+  bool quoted;
 };
 
-// How the table is laid out, once its first lines are seen.
-struct Layout {
-  char delimiter = 0;
-  bool decimal_comma = false;
-  bool header = false;
-  bool row_names = false;
-  std::size_t width = 0;  // fields of a data line
+// The fields of a line: the first `size` of `views`, which keeps its
+// length from line to line so that adding a field is a store.
+class FieldViews {
+ public:
+  void Clear() { size_ = 0; }
+  void Add(std::string_view text, bool quoted) {
+    if (size_ == views_.size()) views_.resize(2 * size_ + 16);
+    views_[size_++] = {text, quoted};
+  }
+  std::size_t size() const { return size_; }
+  const FieldView& operator[](std::size_t at) const { return views_[at]; }
+
+ private:
+  std::vector<FieldView> views_;
+  std::size_t size_ = 0;
 };
 
-std::string Location(const std::string& name, int line) {
-  return Printable(name) + ":" + std::to_string(line);
-}
-
-std::vector<Record> ReadRecords(LineReader& reader, const std::string& name, Layout& layout) {
-  std::vector<Record> records;
-  std::string line;
-  while (reader.Next(line)) {
-    // Until a line with content decides the delimiter, tabs are blanks too.
-    if (IsBlankLine(line, layout.delimiter != 0 ? layout.delimiter : ',')) continue;
-    const char delimiter = layout.delimiter != 0 ? layout.delimiter : DetectDelimiter(line);
-    layout.delimiter = delimiter;
-    records.push_back(
-        {reader.line_number(), SplitFields(line, delimiter, Location(name, reader.line_number()))});
-  }
-  return records;
-}
-
-// R's write.csv and write.table quote names and never numbers, and leave
-// the corner above the row names empty; a first line that differs from the
-// second in those ways is a header even when its names look like numbers
-// ("01005").
-bool LooksLikeHeader(const std::vector<Record>& records, bool decimal_comma) {
-  const auto& first = records.front().fields;
-  // write.table(quote = FALSE) leaves the corner out: a first line one
-  // field shorter than every other line is the header over row names, even
-  // when its names look like numbers (samples "1", "2", ...).
-  if (records.size() >= 2 && std::all_of(records.begin() + 1, records.end(), [&](const Record& r) {
-        return r.fields.size() == first.size() + 1;
-      })) {
-    return true;
-  }
-  for (std::size_t i = 1; i < first.size(); ++i) {
-    if (IsText(first[i], decimal_comma)) return true;
-  }
-  if (records.size() < 2) return false;
-  const auto& second = records[1].fields;
-  // One column of numbers (a distance file's values) under a name: with
-  // one field a line, a text field above numbers can only be a header.
-  if (first.size() == 1 && second.size() == 1 && IsText(first[0], decimal_comma) &&
-      !IsText(second[0], decimal_comma)) {
-    return true;
-  }
-  const std::size_t shift = second.size() == first.size() + 1 ? 1 : 0;
-  for (std::size_t i = 0; i < first.size() && i + shift < second.size(); ++i) {
-    const Field& below = second[i + shift];
-    if (first[i].quoted && !below.quoted && !IsText(below, decimal_comma)) return true;
-  }
-  return first.front().text.empty() && IsText(second.front(), decimal_comma);
-}
-
-bool LooksLikeRowNames(const std::vector<Record>& records, const Layout& layout) {
-  const std::size_t first_data = layout.header ? 1 : 0;
-  const auto& row = records[first_data].fields;
-  if (IsText(row.front(), layout.decimal_comma)) return true;
-  if (layout.header) {
-    const auto& names = records.front().fields;
-    if (names.size() + 1 == row.size()) return true;  // write.table leaves the corner out
-    if (names.size() == row.size() && names.front().text.empty()) return true;
-  }
-  // R quotes row names, even "1", "2", ...; numbers stay unquoted.
-  return row.front().quoted &&
-         std::any_of(row.begin() + 1, row.end(), [](const Field& field) { return !field.quoted; });
-}
-
-Layout DecideLayout(const std::vector<Record>& records, const ReadOptions& options, Layout layout) {
-  layout.decimal_comma = options.decimal == Decimal::kComma ||
-                         (options.decimal == Decimal::kAuto && layout.delimiter == ';');
-  layout.header = options.header == Presence::kAuto ? LooksLikeHeader(records, layout.decimal_comma)
-                                                    : options.header == Presence::kYes;
-  const std::size_t first_data = layout.header ? 1 : 0;
-  if (records.size() <= first_data) return layout;
-  layout.width = records[first_data].fields.size();
-  layout.row_names = options.row_names == Presence::kAuto ? LooksLikeRowNames(records, layout)
-                                                          : options.row_names == Presence::kYes;
-  return layout;
-}
-
-int CheckedCount(std::size_t count, const std::string& name, const char* what) {
-  if (count > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    throw InputError(Printable(name) + ": too many " + what);
-  }
-  return static_cast<int>(count);
-}
-
-void CheckShape(const std::vector<Record>& records, const Layout& layout, const std::string& name) {
-  const std::size_t first_data = layout.header ? 1 : 0;
-  if (layout.header) {
-    const std::size_t header_width = records.front().fields.size();
-    if (header_width != layout.width && !(layout.row_names && header_width + 1 == layout.width)) {
-      throw InputError(Location(name, records.front().line) + ": the header has " +
-                       std::to_string(header_width) + " fields but line " +
-                       std::to_string(records[first_data].line) + " has " +
-                       std::to_string(layout.width));
+// Splits as SplitFields does. Fields without a quote are views of the
+// line; from the first field that holds one, the rest of the line (which
+// starts afresh there) goes through SplitFields into `spill`.
+void SplitLine(const Line& line, char delimiter, const std::string& name, FieldViews& views,
+               std::vector<Field>& spill) {
+  views.Clear();
+  const std::string_view text = line.text;
+  std::size_t start = 0;
+  if (delimiter != kSpaces) {
+    for (;;) {
+      std::size_t i = start;
+      while (i < text.size() && text[i] != delimiter && text[i] != '"') ++i;
+      if (i < text.size() && text[i] == '"') {
+        // A quoted field closed just before the delimiter or the end, with
+        // nothing but blanks before its quote and no quote inside, is the
+        // text between the quotes; anything else is left to SplitFields.
+        const std::size_t close = text.find('"', i + 1);
+        const std::size_t after = close + 1;
+        if (close == std::string_view::npos || !TrimBlanks(text.substr(start, i - start)).empty() ||
+            (after < text.size() && text[after] != delimiter)) {
+          break;
+        }
+        views.Add(text.substr(i + 1, close - i - 1), true);
+        if (after == text.size()) return;
+        start = after + 1;
+        continue;
+      }
+      views.Add(TrimBlanks(text.substr(start, i - start)), false);
+      if (i == text.size()) return;
+      start = i + 1;
     }
   }
-  for (std::size_t r = first_data; r < records.size(); ++r) {
-    if (records[r].fields.size() != layout.width) {
-      throw InputError(Location(name, records[r].line) + ": expected " +
-                       std::to_string(layout.width) + " fields, found " +
-                       std::to_string(records[r].fields.size()) + " (ragged row)");
+  spill = SplitFields(std::string(text.substr(start)), delimiter, Location(name, line.number));
+  for (const Field& field : spill) views.Add(field.text, field.quoted);
+}
+
+std::size_t CountFields(const Line& line, char delimiter, const std::string& name,
+                        FieldViews& views, std::vector<Field>& spill) {
+  if (delimiter != kSpaces && line.text.find('"') == std::string_view::npos) {
+    return static_cast<std::size_t>(std::count(line.text.begin(), line.text.end(), delimiter)) + 1;
+  }
+  SplitLine(line, delimiter, name, views, spill);
+  return views.size();
+}
+
+Record FullRecord(const Line& line, char delimiter, const std::string& name) {
+  return {line.number, SplitFields(std::string(line.text), delimiter, Location(name, line.number))};
+}
+
+// The widths of every line, in blocks at once; the first unterminated quote
+// becomes the pending error. With `storage`, the last block sizes it to
+// `cells` zeros instead, while the others measure the lines: the matrix's
+// fresh pages cost their zeroing, which would otherwise wait for them.
+RecordShapes Shapes(const std::vector<Line>& lines, char delimiter, const std::string& name,
+                    std::size_t blocks, std::vector<double>* storage, std::size_t cells,
+                    PendingError& error) {
+  RecordShapes shapes;
+  shapes.lines.resize(lines.size());
+  shapes.widths.resize(lines.size());
+  const std::size_t measuring = storage != nullptr ? blocks - 1 : blocks;
+  std::vector<PendingError> errors(measuring);
+  RunInBlocks(blocks, blocks, [&](std::size_t block, std::size_t, std::size_t) {
+    if (block == measuring) {
+      storage->resize(cells);
+      return;
     }
+    const std::size_t begin = lines.size() * block / measuring;
+    const std::size_t end = lines.size() * (block + 1) / measuring;
+    FieldViews views;
+    std::vector<Field> spill;
+    for (std::size_t r = begin; r < end; ++r) {
+      shapes.lines[r] = lines[r].number;
+      try {
+        shapes.widths[r] = CountFields(lines[r], delimiter, name, views, spill);
+      } catch (const InputError& bad) {
+        errors[block].Keep(lines[r].number, bad.what());
+        return;
+      }
+    }
+  });
+  for (PendingError& e : errors) {
+    if (e.any()) error.Keep(e.line, std::move(e.message));
   }
+  if (error.any()) throw InputError(error.message);
+  for (std::size_t r = 0; r < std::min<std::size_t>(2, lines.size()); ++r) {
+    shapes.first.push_back(FullRecord(lines[r], delimiter, name));
+  }
+  return shapes;
 }
 
-// What to add to a message about a cell that is not a number: the option
-// that reads it, when one would.
-std::string Hint(const Field& field, const Record& record, const Layout& layout, bool first_line) {
-  if (!layout.decimal_comma && field.text.find(',') != std::string::npos && !IsText(field, true)) {
-    return "; pass " + Named(Asked::kDecimal) + " comma to read decimal commas";
-  }
-  const auto number = [&](const Field& f) {
-    return ParseCell(f.text, layout.decimal_comma).kind == CellKind::kNumber;
-  };
-  const auto cells = record.fields.begin() + (layout.row_names ? 1 : 0);
-  if (first_line && std::none_of(cells, record.fields.end(), number)) {
-    return "; the first line looks like column names: " + Named(Asked::kHeader) +
-           " yes reads it as a header";
-  }
-  return "";
-}
+// One block's rows: their names, their cells into the table, and its
+// missing cells in reading order; the block's first bad cell ends it.
+struct BlockResult {
+  std::vector<Cell> missing;
+  std::optional<std::string> error;
+};
 
-Table Assemble(std::vector<Record>& records, const Layout& layout, const std::string& name,
-               int min_extent) {
+// Rows are parsed a group at a time into a row-major buffer, then stored
+// column by column: a row stored alone would touch a page per column.
+constexpr std::size_t kRowsPerGroup = 8;
+
+void ReadRows(const std::vector<Line>& lines, const Layout& layout, const std::string& name,
+              std::size_t begin, std::size_t end, Table& table, BlockResult& result) {
   const std::size_t first_data = layout.header ? 1 : 0;
   const std::size_t label_fields = layout.row_names ? 1 : 0;
-  Table table;
-  table.rows = CheckedCount(records.size() - first_data, name, "rows");
-  table.cols = CheckedCount(layout.width - std::min(layout.width, label_fields), name, "columns");
-  if (table.rows < min_extent || table.cols < min_extent) {
-    const std::string least = std::to_string(min_extent);
-    throw InputError(Printable(name) + ": a matrix of at least " + least + " rows and " + least +
-                     " columns of numbers is needed, found " + std::to_string(table.rows) + " x " +
-                     std::to_string(table.cols));
-  }
-  CheckShape(records, layout, name);
-  if (layout.header) {
-    auto& names = records.front().fields;
-    const std::size_t skip = names.size() == layout.width ? label_fields : 0;
-    for (std::size_t j = skip; j < names.size(); ++j) {
-      table.col_names.push_back(std::move(names[j].text));
-    }
-  } else {
-    for (int j = 0; j < table.cols; ++j) table.col_names.push_back("V" + std::to_string(j + 1));
-  }
-  table.values.resize(static_cast<std::size_t>(table.rows) * static_cast<std::size_t>(table.cols));
-  table.row_names.reserve(static_cast<std::size_t>(table.rows));
-  for (int i = 0; i < table.rows; ++i) {
-    Record& record = records[first_data + static_cast<std::size_t>(i)];
-    table.row_names.push_back(layout.row_names ? std::move(record.fields[0].text)
-                                               : std::to_string(i + 1));
-    for (int j = 0; j < table.cols; ++j) {
-      const std::size_t at = label_fields + static_cast<std::size_t>(j);
-      const Field& field = record.fields[at];
-      const ParsedCell cell = ParseCell(field.text, layout.decimal_comma);
-      const int field_number = static_cast<int>(at) + 1;
-      if (cell.kind == CellKind::kText) {
-        throw InputError(Location(name, record.line) + ":" + std::to_string(field_number) + ": " +
-                         cell.problem + ": " + Quoted(field.text) + " (column " +
-                         Quoted(table.col_names[static_cast<std::size_t>(j)]) + ")" +
-                         Hint(field, record, layout, !layout.header && i == 0));
+  const auto cols = static_cast<std::size_t>(table.cols);
+  FieldViews views;
+  std::vector<Field> spill;
+  std::vector<double> group(kRowsPerGroup * cols);
+  for (std::size_t group_begin = begin; group_begin < end; group_begin += kRowsPerGroup) {
+    const std::size_t group_end = std::min(end, group_begin + kRowsPerGroup);
+    for (std::size_t row = group_begin; row < group_end; ++row) {
+      const int i = static_cast<int>(row);
+      const Line& line = lines[first_data + row];
+      SplitLine(line, layout.delimiter, name, views, spill);
+      table.row_names[row] = layout.row_names ? std::string(views[0].text) : std::to_string(i + 1);
+      double* parsed = group.data() + (row - group_begin) * cols;
+      for (std::size_t j = 0; j < cols; ++j) {
+        const std::size_t at = label_fields + j;
+        const ParsedCell cell = ParseCell(views[at].text, layout.decimal_comma);
+        if (cell.kind == CellKind::kText) {
+          result.error = BadCellMessage(name, FullRecord(line, layout.delimiter, name), at, cell,
+                                        table.col_names[j], layout, !layout.header && i == 0);
+          return;
+        }
+        if (cell.kind == CellKind::kMissing) {
+          result.missing.push_back({i, static_cast<int>(j), line.number, static_cast<int>(at) + 1,
+                                    std::string(views[at].text)});
+        }
+        parsed[j] = cell.value;
       }
-      if (cell.kind == CellKind::kMissing) {
-        table.missing.push_back({i, j, record.line, field_number, field.text});
-      }
-      table.at(i, j) = cell.value;
     }
-    record.fields.clear();
-    record.fields.shrink_to_fit();
+    const std::size_t count = group_end - group_begin;
+    for (std::size_t j = 0; j < cols; ++j) {
+      double* column = table.values.data() + j * static_cast<std::size_t>(table.rows);
+      for (std::size_t k = 0; k < count; ++k) column[group_begin + k] = group[k * cols + j];
+    }
   }
-  return table;
 }
 
 }  // namespace
 
-Table ReadTable(int descriptor, const std::string& name, const ReadOptions& options) {
-  LineReader reader(descriptor, name);
+Table ReadTable(std::string_view text, const std::string& name, const ReadOptions& options) {
+  return ReadTableInBlocks(text, name, options, kLeastBytesPerBlock);
+}
+
+Table ReadTableInBlocks(std::string_view text, const std::string& name, const ReadOptions& options,
+                        std::size_t least_bytes_per_block) {
   Layout layout;
   layout.delimiter = options.delimiter;
-  std::vector<Record> records = ReadRecords(reader, name, layout);
-  if (records.empty()) throw InputError(Printable(name) + ": empty input, no table to read");
-  layout = DecideLayout(records, options, layout);
-  if (records.size() <= (layout.header ? 1U : 0U)) {
-    throw InputError(Printable(name) + ": a header line but no rows of numbers");
+  PendingError error;
+  const std::vector<Line> lines = ContentLines(text, name, layout.delimiter, error);
+  const std::size_t blocks =
+      Blocks(lines.size(), text.size(), options.threads, least_bytes_per_block);
+  // A table that passes the shape checks has at most a cell per field of
+  // its lines, as many fields as the wider of its first two lines: with
+  // three threads or more, storage for that many cells is zeroed beside
+  // the measuring of the lines. Not when that bound exceeds the cells the
+  // text could hold (a long first line above short ones): a ragged table,
+  // refused later.
+  Table table;
+  std::size_t cells = 0;
+  if (blocks >= 3 && lines.size() >= 2) {
+    FieldViews views;
+    std::vector<Field> spill;
+    std::size_t widest = 0;
+    try {
+      for (std::size_t r = 0; r < 2; ++r) {
+        widest = std::max(widest, CountFields(lines[r], layout.delimiter, name, views, spill));
+      }
+    } catch (const InputError&) {
+      widest = 0;  // reported in its turn by Shapes
+    }
+    if (widest <= (text.size() + lines.size()) / lines.size()) cells = widest * lines.size();
   }
-  return Assemble(records, layout, name, options.min_extent);
+  RecordShapes shapes = Shapes(lines, layout.delimiter, name, blocks,
+                               cells > 0 ? &table.values : nullptr, cells, error);
+  if (lines.empty()) throw InputError(Printable(name) + ": empty input, no table to read");
+  layout = DecideLayout(shapes, options, layout);
+  CheckExtent(shapes, layout, name, options.min_extent, table.rows, table.cols);
+  table.col_names = ColumnNames(shapes.first.front().fields, layout, table.cols);
+  // Smaller than what was zeroed, or zeroed now; every cell is written below.
+  table.values.resize(static_cast<std::size_t>(table.rows) * static_cast<std::size_t>(table.cols));
+  table.row_names.resize(static_cast<std::size_t>(table.rows));
+  const auto rows = static_cast<std::size_t>(table.rows);
+  std::vector<BlockResult> results(std::min(blocks, std::max<std::size_t>(1, rows)));
+  RunInBlocks(rows, results.size(), [&](std::size_t block, std::size_t begin, std::size_t end) {
+    ReadRows(lines, layout, name, begin, end, table, results[block]);
+  });
+  for (BlockResult& result : results) {
+    if (result.error) throw InputError(*result.error);
+    table.missing.insert(table.missing.end(), std::make_move_iterator(result.missing.begin()),
+                         std::make_move_iterator(result.missing.end()));
+  }
+  return table;
 }
 
 Table ReadTableFile(const std::string& path, const ReadOptions& options) {
-  const InputFile input(path);
-  return ReadTable(input.descriptor(), input.name(), options);
+  const InputText input = ReadInputText(path);
+  RefuseWorkbook(input.text, input.name);
+  return ReadTable(input.text, input.name, options);
+}
+
+void RefuseWorkbook(std::string_view text, const std::string& name) {
+  if (text.substr(0, 4) != std::string_view("PK\x03\x04", 4)) return;
+  throw InputError(Printable(name) +
+                   ": a zip archive, such as an Excel .xlsx workbook, not a text table: save the "
+                   "sheet as CSV (xlsx2csv FILE.xlsx > FILE.csv, or your spreadsheet's "
+                   "\"Save as CSV\") and read that");
 }
 
 }  // namespace heatclust::cli

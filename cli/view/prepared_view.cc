@@ -31,7 +31,8 @@ void AddNote(std::vector<std::string>& notes, const std::string& note) {
 
 }  // namespace
 
-PreparedView PrepareView(const ViewRequest& request, const Table& table, bool z_scores) {
+PreparedView PrepareView(const ViewRequest& request, const Table& table, bool z_scores,
+                         const InputTracks& carried) {
   PreparedView prepared;
   prepared.colormap = *ColorMap::Find(request.colormap);
   prepared.scale = FitColorScale(table.values, request.scale, prepared.colormap.kind(), z_scores);
@@ -41,10 +42,17 @@ PreparedView PrepareView(const ViewRequest& request, const Table& table, bool z_
     colours = ReadCategoryColours(ReadTextRecordsFile(request.annotation_colors, 0),
                                   Printable(request.annotation_colors));
   }
+  // The input's own tracks (a GCT file's fields) are drawn on a side no
+  // annotation file is given for.
   prepared.row_annotations =
-      ReadAnnotationFile(request.row_annotations, table.row_names, "rows", colours);
+      !request.row_annotations.empty() || carried.rows.empty()
+          ? ReadAnnotationFile(request.row_annotations, table.row_names, "rows", colours)
+          : BuildAnnotations(carried.rows, carried.source, table.row_names, "rows", colours);
   prepared.col_annotations =
-      ReadAnnotationFile(request.col_annotations, table.col_names, "columns", colours);
+      !request.col_annotations.empty() || carried.cols.empty()
+          ? ReadAnnotationFile(request.col_annotations, table.col_names, "columns", colours)
+          : BuildAnnotations(carried.cols, carried.source, table.col_names, "columns", colours);
+  for (const std::string& note : carried.notes) AddNote(prepared.notes, note);
   CheckColoursUsed(colours, {&prepared.row_annotations, &prepared.col_annotations},
                    request.annotation_colors);
   AddNote(prepared.notes, prepared.row_annotations.note);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/base/table.h"
+#include "cli/input/input_matrix.h"
 #include "cli/view/annotations.h"
 #include "cli/view/colors/color_scale.h"
 #include "cli/view/colors/colormap.h"
@@ -32,7 +33,10 @@ struct PreparedView {
 // Throws InputError for a bad annotation, colour or name file, and for
 // colour limits that do not fit the data.
 // `z_scores`: the table holds z-scores (a diverging map centres on 0).
-PreparedView PrepareView(const ViewRequest& request, const Table& table, bool z_scores);
+// The input's own tracks (`carried`, a GCT file's fields) are drawn on a
+// side no annotation file is given for.
+PreparedView PrepareView(const ViewRequest& request, const Table& table, bool z_scores,
+                         const InputTracks& carried = {});
 
 // The files the view reads (annotations, colours, name lists), so that no
 // output may replace one of them.
