@@ -168,8 +168,9 @@ Choice Decide(const PassState& s) {
 
 // The closest pair of a dimension that has merged.
 ClosestPair Closest(Dimension& dim, Workers& workers) {
-  return dim.nearest.Top(dim.distances(),
-                         [&](int p) { return RescanRow(dim.distances(), p, workers); });
+  return dim.nearest.Top(dim.distances(), [&](int p) {
+    return RescanRow(dim.distances(), p, workers, dim.next_active.data(), dim.active_count());
+  });
 }
 
 void WriteLeafOrder(Dimension& dim, int* order) {

@@ -149,7 +149,9 @@ void EnterUpdateStage(Dimension& dim, Workers& workers) {
   dim.nearest.BuildTree();
 }
 
-RowMinimum RescanRow(const CondensedTriangle& d, int p, Workers& workers) {
+RowMinimum RescanRow(const CondensedTriangle& d, int p, Workers& workers, const int* next,
+                     int active) {
+  if (next != nullptr && FewActive(active, d.count())) return ScanActiveRow(d, p, next, active);
   const double* row = d.row(p);
   const int first = p + 1;
   const int length = d.count() - first;

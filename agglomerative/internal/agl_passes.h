@@ -23,8 +23,11 @@ ClosestPair Recompute(Dimension& dim, const Dimension& other, Matrix& x, Workers
 void EnterUpdateStage(Dimension& dim, Workers& workers);
 
 // ScanRowMinimum of position p's whole row of a triangle, shared out when
-// the row is long (used by the one-dimension clustering too).
-RowMinimum RescanRow(const CondensedTriangle& d, int p, Workers& workers);
+// the row is long (used by the one-dimension clustering too). Given the
+// active list (next[q]: the active position after q; `active` of them),
+// a row of few active positions is walked by them alone, on the caller.
+RowMinimum RescanRow(const CondensedTriangle& d, int p, Workers& workers, const int* next = nullptr,
+                     int active = 0);
 
 // The running sums of recomputing `dim` after the other dimension merged;
 // dim.running holds the item values at the coordinates concerned.

@@ -57,7 +57,7 @@ void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers)
                 static_cast<double>(dim.size[a]),
                 static_cast<double>(dim.size[b])};
   const BlockFunction block = BlockFor(method);
-  ShareUpdate(workers, dim.count, dim.active_count(), a, b, d, dim.nearest,
+  ShareUpdate(workers, dim.count, dim.active_count(), dim.next_active.data(), a, b, d, dim.nearest,
               [&](int lo, int hi, BlockOut& out) { block(job, lo, hi, out); });
 }
 
