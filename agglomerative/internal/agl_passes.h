@@ -7,6 +7,8 @@
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_AGL_PASSES_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_AGL_PASSES_H_
 
+#include <cstddef>
+
 #include "agglomerative/internal/agl_state.h"
 #include "agglomerative/internal/nearest_pairs.h"
 
@@ -17,6 +19,14 @@ namespace heatclust {
 // the literal order of summation), the pair a literal scan of sqrt(sum)
 // would pick, and fresh running sums.
 ClosestPair Recompute(Dimension& dim, const Dimension& other, Matrix& x, Workers& workers);
+
+// Whether the recomputing `dim` may have a pair at t or below (below only
+// unless `wins_ties`): true when more than `limit` of its running sums lie
+// below `proof` (or are not finite), or when one of those pairs' exact
+// distance qualifies. Shared out by rows, each part stopping once any part
+// has decided: the answer is the same whichever pairs were measured first.
+bool AnyPairMayWin(const Dimension& dim, const Dimension& other, const Matrix& x, double t,
+                   bool wins_ties, double proof, std::size_t limit, Workers& workers);
 
 // From sums to distances and nearest partners, for the merge that ends the
 // recompute stage.
