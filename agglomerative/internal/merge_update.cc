@@ -40,6 +40,12 @@ BlockFunction BlockFor(int method) {
   }
 }
 
+// The active list for the rescans inside the update, or null where they
+// would not pay (shared_update.h): centroid's values can fall below both.
+const int* RescanNext(const Dimension& dim, int method) {
+  return method == kCentroid ? nullptr : dim.next_active.data();
+}
+
 }  // namespace
 
 void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers) {
@@ -57,7 +63,7 @@ void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers)
                 static_cast<double>(dim.size[a]),
                 static_cast<double>(dim.size[b])};
   const BlockFunction block = BlockFor(method);
-  ShareUpdate(workers, dim.count, dim.active_count(), dim.next_active.data(), a, b, d, dim.nearest,
+  ShareUpdate(workers, dim.count, dim.active_count(), RescanNext(dim, method), a, b, d, dim.nearest,
               [&](int lo, int hi, BlockOut& out) { block(job, lo, hi, out); });
 }
 

@@ -47,15 +47,20 @@ struct UpdateRange {
 
 // Merges a into b (a < b) over the positions of `range`, `active` of the
 // dimension's positions being active (next[p]: the one after p, a still
-// among them): block(lo, hi, out) updates the active positions in [lo, hi)
-// and must leave out as the block rule above says. Row b's nearest partner
-// is set only when the range holds b.
+// among them; null: rows whose partner left stay stale): block(lo, hi, out) updates the active
+// positions in [lo, hi) and must leave out as the block rule above says. Row b's nearest partner is
+// set only when the range holds b.
 //
 // A row l < b changes only at (l, a) and (l, b), both written by the member
 // that runs l's block, before it applies the block's offers: so that member
 // may rescan row l right away, while the others write other rows. A stale
 // key is a lower bound and a fresh one the row's minimum: either way Top
-// gives the same pair, so rescanning early changes no result.
+// gives the same pair, so rescanning early changes no result. It saves
+// work only under rules whose merged value is never below both merged
+// entries (every rule but centroid and median): there no later offer can
+// undercut a stale bound, so nearly every stale row is rescanned anyway.
+// Under the others a later offer often does, and the rows are left stale
+// for Top, as when `next` is null.
 template <class Block>
 void ShareUpdate(Workers& workers, UpdateRange range, int active, const int* next, int a, int b,
                  CondensedTriangle& d, NearestPairs& nearest, const Block& block) {
@@ -93,7 +98,7 @@ void ShareUpdate(Workers& workers, UpdateRange range, int active, const int* nex
     for (int i = 0; i < out.offer_count; ++i) {
       const int l = offers[i];
       nearest.ApplyOfferInBlock(l, b, d.at(l, b), a, d, width);
-      if (nearest.IsStale(l)) {
+      if (next != nullptr && nearest.IsStale(l)) {
         const RowMinimum found = ScanActiveRow(d, l, next, active);
         nearest.SetNearestInBlock(l, found.partner, found.value, width);
       }
