@@ -34,29 +34,12 @@ bool MayWin(Dimension& dim, const Dimension& other, Matrix& x, double t, bool wi
   if (bound.nonfinite == 0 && bound.smallest >= proof) return false;
 
   // Pairs the bound cannot settle are measured exactly.
-  const std::size_t limit = UnsettledBudget(dim.sums().size());
-  std::size_t unsettled = 0;
-  const double* sums = dim.sums().data();
-  const int k = dim.count;
-  const int len = dim.is_row ? x.m : x.n;
-  bool* mask = other.active.get();
-  std::size_t i = 0;
-  for (int p = 0; p < k; ++p) {
-    for (int q = p + 1; q < k; ++q, ++i) {
-      const double s = sums[i];
-      if (std::isfinite(s) && s >= proof) continue;
-      if (++unsettled > limit) {
-        *best = Recompute(dim, other, x, workers);
-        return true;
-      }
-      const double d = EuclideanDist(x.data, p, q, x.n, len, dim.is_row, mask);
-      if (wins_ties ? d <= t : d < t) {
-        *best = Recompute(dim, other, x, workers);
-        return true;
-      }
-    }
+  if (!AnyPairMayWin(dim, other, x, t, wins_ties, proof, UnsettledBudget(dim.sums().size()),
+                     workers)) {
+    return false;
   }
-  return false;
+  *best = Recompute(dim, other, x, workers);
+  return true;
 }
 
 // Item values of the recomputing dimension `other` at coordinate position c
@@ -85,8 +68,9 @@ void MergePair(Dimension& dim, Dimension& other, const int pair[2], double d, do
 
 // The closest pair of a dimension that has merged.
 ClosestPair Closest(Dimension& dim, Workers& workers) {
-  return dim.nearest.Top(dim.distances(),
-                         [&](int p) { return RescanRow(dim.distances(), p, workers); });
+  return dim.nearest.Top(dim.distances(), [&](int p) {
+    return RescanRow(dim.distances(), p, workers, dim.next_active.data(), dim.active_count());
+  });
 }
 
 }  // namespace

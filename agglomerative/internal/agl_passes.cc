@@ -2,10 +2,12 @@
 #include "agglomerative/internal/agl_passes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <limits>
 
+#include "agglomerative/distance.h"
 #include "agglomerative/internal/simd/pair_sums.h"
 #include "agglomerative/internal/simd/square_roots.h"
 
@@ -143,6 +145,49 @@ ClosestPair Recompute(Dimension& dim, const Dimension& other, Matrix& x, Workers
   return ClosestOfSums(dim, other.active_count(), workers);
 }
 
+bool AnyPairMayWin(const Dimension& dim, const Dimension& other, const Matrix& x, double t,
+                   bool wins_ties, double proof, std::size_t limit, Workers& workers) {
+  // Each part adds its count of unsettled pairs to the shared one every so
+  // many pairs, so that the parts rarely write the same line.
+  constexpr std::size_t kCountEvery = 64;
+  const double* sums = dim.sums().data();
+  const int k = dim.count;
+  const int len = dim.is_row ? x.m : x.n;
+  bool* mask = other.active.get();
+  std::atomic<bool> decided{false};
+  std::atomic<std::size_t> unsettled{0};
+  const auto over_limit = [&](std::size_t mine) {
+    return unsettled.fetch_add(mine, std::memory_order_relaxed) + mine > limit;
+  };
+  const int parts = workers.PartsFor(dim.sums().size());
+  workers.team.ForEach(parts, [&](int part, int) {
+    const simd::PairRows rows = Workers::RowShare(k, part, parts);
+    std::size_t mine = 0;
+    for (int p = rows.begin; p < rows.end; ++p) {
+      if (decided.load(std::memory_order_relaxed)) return;
+      const double* row = sums + CondensedTriangle::RowStart(k, p);
+      for (int q = p + 1; q < k; ++q) {
+        const double s = row[q - p - 1];
+        if (std::isfinite(s) && s >= proof) continue;
+        if (++mine == kCountEvery) {
+          if (over_limit(mine)) {
+            decided.store(true, std::memory_order_relaxed);
+            return;
+          }
+          mine = 0;
+        }
+        const double d = EuclideanDist(x.data, p, q, x.n, len, dim.is_row, mask);
+        if (wins_ties ? d <= t : d < t) {
+          decided.store(true, std::memory_order_relaxed);
+          return;
+        }
+      }
+    }
+    if (mine > 0 && over_limit(mine)) decided.store(true, std::memory_order_relaxed);
+  });
+  return decided.load(std::memory_order_relaxed);
+}
+
 void EnterUpdateStage(Dimension& dim, Workers& workers) {
   CondensedTriangle& d = dim.distances();
   const int k = dim.count;
@@ -159,7 +204,9 @@ void EnterUpdateStage(Dimension& dim, Workers& workers) {
   dim.nearest.BuildTree();
 }
 
-RowMinimum RescanRow(const CondensedTriangle& d, int p, Workers& workers) {
+RowMinimum RescanRow(const CondensedTriangle& d, int p, Workers& workers, const int* next,
+                     int active) {
+  if (next != nullptr && FewActive(active, d.count())) return ScanActiveRow(d, p, next, active);
   const double* row = d.row(p);
   const int first = p + 1;
   const int length = d.count() - first;

@@ -37,13 +37,24 @@ simd::RowAggregate SumsAggregate(const double* sums, std::size_t total, Workers&
 // distances picks, when it lies in those rows (first -1 when it does not).
 ClosestPair FirstPairAtRoot(const double* sums, int k, simd::PairRows rows, double smallest);
 
+// Whether the recomputing `dim` may have a pair at t or below (below only
+// unless `wins_ties`): true when more than `limit` of its running sums lie
+// below `proof` (or are not finite), or when one of those pairs' exact
+// distance qualifies. Shared out by rows, each part stopping once any part
+// has decided: the answer is the same whichever pairs were measured first.
+bool AnyPairMayWin(const Dimension& dim, const Dimension& other, const Matrix& x, double t,
+                   bool wins_ties, double proof, std::size_t limit, Workers& workers);
+
 // From sums to distances and nearest partners, for the merge that ends the
 // recompute stage.
 void EnterUpdateStage(Dimension& dim, Workers& workers);
 
 // ScanRowMinimum of position p's whole row of a triangle, shared out when
-// the row is long (used by the one-dimension clustering too).
-RowMinimum RescanRow(const CondensedTriangle& d, int p, Workers& workers);
+// the row is long (used by the one-dimension clustering too). Given the
+// active list (next[q]: the active position after q; `active` of them),
+// a row of few active positions is walked by them alone, on the caller.
+RowMinimum RescanRow(const CondensedTriangle& d, int p, Workers& workers, const int* next = nullptr,
+                     int active = 0);
 
 // The running sums of recomputing `dim` after the other dimension merged;
 // dim.running holds the item values at the coordinates concerned.

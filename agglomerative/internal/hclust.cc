@@ -56,7 +56,9 @@ void Hclust(int n, int method, double* dist, int* merge, double* height, int* or
   BuildNearest(c, method == kHclustWardD2, workers);
   const std::ptrdiff_t merges = n - 1;
   for (int r = 1; r <= merges; ++r) {
-    ClosestPair best = c.nearest.Top(c.d, [&](int p) { return RescanRow(c.d, p, workers); });
+    ClosestPair best = c.nearest.Top(c.d, [&](int p) {
+      return RescanRow(c.d, p, workers, c.next_active.data(), c.active_count);
+    });
     if (best.first < 0) best = Forced(c);
     const int a = best.first;
     const int b = best.second;

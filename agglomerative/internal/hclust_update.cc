@@ -45,6 +45,13 @@ BlockFunction BlockFor(int method) {
   }
 }
 
+// The active list for the rescans inside the update, or null where they
+// would not pay (shared_update.h): centroid's and median's values can fall
+// below both merged entries.
+const int* RescanNext(const Clusters& c, int method) {
+  return method == kHclustCentroid || method == kHclustMedian ? nullptr : c.next_active.data();
+}
+
 }  // namespace
 
 void UpdateClusters(Clusters& c, int a, int b, int method, Workers& workers) {
@@ -52,7 +59,7 @@ void UpdateClusters(Clusters& c, int a, int b, int method, Workers& workers) {
   const Job job{&c.d, &c.nearest, c.next_active.data(), c.size.data(), c.active.data(), a,
                 b,    c.d.row(a), c.d.at(a, b),         c.size[a],     c.size[b]};
   const BlockFunction block = BlockFor(method);
-  ShareUpdate(workers, c.count, c.active_count, a, b, c.d, c.nearest,
+  ShareUpdate(workers, c.count, c.active_count, RescanNext(c, method), a, b, c.d, c.nearest,
               [&](int lo, int hi, BlockOut& out) { block(job, lo, hi, out); });
 }
 
@@ -67,7 +74,7 @@ void UpdateClusterRows(Clusters& c, int a, int b, int method, const double* row_
       c.size[a], c.size[b]};
   const BlockFunction block = BlockFor(method);
   const UpdateRange range{0, with_row_b ? c.count : b};
-  ShareUpdate(workers, range, c.active_count, a, b, c.d, c.nearest,
+  ShareUpdate(workers, range, c.active_count, RescanNext(c, method), a, b, c.d, c.nearest,
               [&](int lo, int hi, BlockOut& out) {
                 if (lo < b) block(own_job, lo, hi < b ? hi : b, out);
                 if (hi > b) block(all_job, lo > b ? lo : b, hi, out);

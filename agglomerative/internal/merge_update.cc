@@ -40,6 +40,12 @@ BlockFunction BlockFor(int method) {
   }
 }
 
+// The active list for the rescans inside the update, or null where they
+// would not pay (shared_update.h): centroid's values can fall below both.
+const int* RescanNext(const Dimension& dim, int method) {
+  return method == kCentroid ? nullptr : dim.next_active.data();
+}
+
 }  // namespace
 
 void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers) {
@@ -57,7 +63,7 @@ void UpdateDistances(Dimension& dim, int a, int b, int method, Workers& workers)
                 static_cast<double>(dim.size[a]),
                 static_cast<double>(dim.size[b])};
   const BlockFunction block = BlockFor(method);
-  ShareUpdate(workers, dim.count, dim.active_count(), a, b, d, dim.nearest,
+  ShareUpdate(workers, dim.count, dim.active_count(), RescanNext(dim, method), a, b, d, dim.nearest,
               [&](int lo, int hi, BlockOut& out) { block(job, lo, hi, out); });
 }
 
@@ -83,7 +89,9 @@ void UpdateDistanceRows(Dimension& dim, int a, int b, int method, const double* 
                     sb};
   const BlockFunction block = BlockFor(method);
   const UpdateRange range{0, with_row_b ? dim.count : b};
-  ShareUpdate(workers, range, dim.active_count(), a, b, d, dim.nearest,
+  // A rank's stale rows are left for Top's rescan: the active list in the
+  // update's rescans is the whole dimension's, and a rank holds only its rows.
+  ShareUpdate(workers, range, dim.active_count(), nullptr, a, b, d, dim.nearest,
               [&](int lo, int hi, BlockOut& out) {
                 if (lo < b) block(own_job, lo, hi < b ? hi : b, out);
                 if (hi > b) block(all_job, lo > b ? lo : b, hi, out);

@@ -78,10 +78,14 @@ void NearestPairs::Rescan(int p, const CondensedTriangle& d) {
 }
 
 void NearestPairs::SetNearest(int p, int partner, double value) {
+  SetNearestInBlock(p, partner, value, leaves_);
+}
+
+void NearestPairs::SetNearestInBlock(int p, int partner, double value, int span) {
   key_[p] = partner < 0 ? kNoKey : value;
   nearest_[p] = partner;
   stale_[p] = 0;
-  Replay(p, 1);
+  Replay(p, BlockRoot(p, span));
 }
 
 void NearestPairs::Remove(int a) {

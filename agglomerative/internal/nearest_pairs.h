@@ -26,10 +26,12 @@
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_NEAREST_PAIRS_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_NEAREST_PAIRS_H_
 
+#include <cstddef>
 #include <limits>
 #include <vector>
 
 #include "agglomerative/internal/condensed_triangle.h"
+#include "agglomerative/internal/simd/first_minimum.h"
 
 namespace heatclust {
 
@@ -55,10 +57,25 @@ struct RowMinimum {
 
 // Entries row[q - first] for q in [begin, end).
 inline RowMinimum ScanRowMinimum(const double* row, int first, int begin, int end) {
+  if (end <= begin) return RowMinimum{-1, kNoPairValue};
+  double best = kNoPairValue;
+  const std::ptrdiff_t found = simd::FirstMinimum(row + (begin - first), end - begin, &best);
+  return RowMinimum{found < 0 ? -1 : begin + static_cast<int>(found), best};
+}
+
+// ScanRowMinimum of active position p's whole row, walking only the active
+// positions after p (next[q]: the one after q) when they are few among the
+// row's entries: the others hold NaN, never a candidate, so the walk finds
+// what the contiguous scan finds and saves reading a row that is mostly gone.
+inline bool FewActive(int active, int count) { return active < count / 8; }
+inline RowMinimum ScanActiveRow(const CondensedTriangle& d, int p, const int* next, int active) {
+  const int count = d.count();
+  const double* row = d.row(p);
+  if (!FewActive(active, count)) return ScanRowMinimum(row, p + 1, p + 1, count);
   double best = kNoPairValue;
   int partner = -1;
-  for (int q = begin; q < end; ++q) {
-    const double v = row[q - first];
+  for (int q = next[p]; q < count; q = next[q]) {
+    const double v = row[q - p - 1];
     if (v < best) {
       best = v;
       partner = q;
@@ -141,6 +158,11 @@ class NearestPairs {
     if (SetOffer(p, b, v, a, d)) Replay(p, BlockRoot(p, span));
   }
   void ReplayAbove(int lo, int span);
+  // Whether p's key is only a lower bound, to be rescanned before it wins.
+  bool IsStale(int p) const { return stale_[p] != 0; }
+  // SetNearest for threads, below the root of p's block of `span`
+  // positions, as ApplyOfferInBlock.
+  void SetNearestInBlock(int p, int partner, double value, int span);
 
   // Position p's row changed as a whole.
   void Rescan(int p, const CondensedTriangle& d);

@@ -64,15 +64,27 @@ void UpdateBlock(const MergeJob<Size, Active>& job, int lo, int hi, BlockOut& ou
   int l = lo;
   while (l < hi && !job.active[l]) ++l;
   // The entries (l, b), and (l, a) before a, lie one row apart each.
-  const int scattered_end = hi < b ? hi : b;
+  int scattered_end = hi < b ? hi : b;
   int ahead = l;
-  for (int i = 0; i < kUpdatePrefetchAhead && ahead < scattered_end; ++i) ahead = next[ahead];
+  // Past the block's end the prefetch goes on into the member's next block.
+  int next_end = out.ahead_hi < b ? out.ahead_hi : b;
   const auto prefetch = [&] {
-    if (ahead >= scattered_end) return;
+    if (ahead >= scattered_end) {
+      if (out.ahead_lo >= next_end) return;
+      ahead = out.ahead_lo;
+      scattered_end = next_end;
+      next_end = 0;
+      while (ahead < scattered_end && !job.active[ahead]) ++ahead;
+      if (ahead >= scattered_end) return;
+    }
     if (ahead < a) __builtin_prefetch(&d.at(ahead, a), 1);
     if (ahead != a) __builtin_prefetch(&d.at(ahead, b), 1);
     ahead = next[ahead];
   };
+  // The block's first positions are fetched too: a team runs many short
+  // blocks per merge, and each would otherwise start with a run of misses
+  // taken one at a time (unless the member's previous block fetched them).
+  for (int i = 0; i < kUpdatePrefetchAhead; ++i) prefetch();
 
   // Position a is gone. Its entries in the rows of earlier active positions
   // become NaN, which is never a candidate, so rescans need no flags; its

@@ -16,6 +16,7 @@
 #include "agglomerative/distance.h"
 #include "agglomerative/internal/condensed_triangle.h"
 #include "agglomerative/internal/simd/cpu_features.h"
+#include "agglomerative/internal/simd/first_minimum.h"
 #include "agglomerative/internal/simd/running_sums.h"
 #include "agglomerative/internal/simd/square_roots.h"
 
@@ -189,6 +190,40 @@ TEST(SquareRootsTest, VectorPathGivesThePortableBits) {
   simd::SquareRootsInPlacePortable(a.data(), a.size());
   simd::SquareRootsInPlaceAvx2(b.data(), b.size());
   for (size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(SameBits(a[i], b[i])) << i;
+}
+
+// The row minimum's vector path keeps the scan's pick: the first of equal
+// values (the two zeros among them), never NaN, +infinity or the largest
+// double, on runs of every length around the vector widths.
+TEST(FirstMinimumTest, VectorPathKeepsTheScansPick) {
+  if (!simd::HasAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+  constexpr double kMax = std::numeric_limits<double>::max();
+  const double kValues[] = {0.0,
+                            -0.0,
+                            1.0,
+                            2.0,
+                            -3.0,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            kMax};
+  std::mt19937 gen(27);
+  std::uniform_int_distribution<int> pick(0, 7);
+  for (int trial = 0; trial < 4000; ++trial) {
+    const int count = trial % 70;
+    // Runs drawn from a few values, or mostly from the ones that never win.
+    const int lowest = trial % 3 == 0 ? 5 : 0;
+    std::vector<double> run(static_cast<size_t>(count));
+    for (double& v : run) v = kValues[std::max(lowest, pick(gen))];
+    double want = -1.0;
+    double got = -1.0;
+    const std::ptrdiff_t w = simd::FirstMinimumPortable(run.data(), count, &want);
+    const std::ptrdiff_t g = simd::FirstMinimumAvx2(run.data(), count, &got);
+    ASSERT_EQ(g, w) << "trial " << trial;
+    if (w >= 0) {
+      ASSERT_TRUE(SameBits(got, want)) << "trial " << trial;
+    }
+    EXPECT_EQ(simd::FirstMinimum(run.data(), count, &got), w);
+  }
 }
 
 }  // namespace
