@@ -9,9 +9,10 @@ from ._tracks import CATEGORICAL_PALETTE
 
 #: The named sets of branch colours. okabe-ito (the default) and tol-muted
 #: are the two halves of the categorical palette, told apart under the
-#: common colour-vision deficiencies; rainbow is the library's own palette
-#: (the colours the dendrogram entries return).
-BRANCH_COLOR_SETS = {"okabe-ito": CATEGORICAL_PALETTE[:8],
+#: common colour-vision deficiencies; okabe-ito leaves out its black, the
+#: colour of branches no cluster owns, so that no cluster looks uncoloured.
+#: rainbow is the library's own palette (the dendrogram entries' colours).
+BRANCH_COLOR_SETS = {"okabe-ito": CATEGORICAL_PALETTE[:7],
                      "tol-muted": CATEGORICAL_PALETTE[8:],
                      "rainbow": None}
 

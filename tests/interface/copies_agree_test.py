@@ -183,7 +183,7 @@ class BranchColourSets(unittest.TestCase):
     def test_the_sets_are_the_palettes_halves_under_the_tools_names(self):
         body = one_in("python/heatclust", (".py",), r"\nBRANCH_COLOR_SETS = \{(.*?)\}")
         sets = dict(re.findall(r'"([\w-]+)": ([^,\n]+)', body))
-        self.assertEqual(sets, {"okabe-ito": "CATEGORICAL_PALETTE[:8]",
+        self.assertEqual(sets, {"okabe-ito": "CATEGORICAL_PALETTE[:7]",
                                 "tol-muted": "CATEGORICAL_PALETTE[8:]", "rainbow": "None"})
         self.assertEqual(len(tool_palette()), 17)  # so that [:8] and [8:] are 8 and 9
         tool = [path for path, _ in found_in("cli", (".cc", ".h"), r'"okabe-ito"')]

@@ -175,8 +175,11 @@ class BranchColours(unittest.TestCase):
 
     def test_sets_colour_each_cluster_in_cluster_order(self):
         sets = heatclust.BRANCH_COLOR_SETS
-        self.assertEqual(list(sets["okabe-ito"]) + list(sets["tol-muted"]),
-                         list(heatclust.CATEGORICAL_PALETTE))
+        # Okabe and Ito's black is left out: it is the uncoloured branches' colour.
+        palette = list(heatclust.CATEGORICAL_PALETTE)
+        self.assertEqual(list(sets["okabe-ito"]), palette[:7])
+        self.assertEqual(list(sets["tol-muted"]), palette[8:])
+        self.assertNotIn("#000000", list(sets["okabe-ito"]) + list(sets["tol-muted"]))
         for name in ("okabe-ito", None, "tol-muted", "TOL-MUTED"):
             with self.subTest(name=name):
                 drawn = heatclust.heatmap(self.frame, row_k=4, branch_colors=name)

@@ -4,11 +4,12 @@
 # where all the leaves under a branch share its value. The names are the
 # command-line tool's and the Python package's.
 
-# Okabe and Ito's 8 and Tol's muted 9: the two halves of the one
-# categorical palette the tracks use (a function, as the palette's file is
-# read after this one).
+# Okabe and Ito's and Tol's muted 9: the two halves of the one categorical
+# palette the tracks use, without Okabe and Ito's black, the colour of
+# branches no cluster owns (a function, as the palette's file is read after
+# this one).
 .branch_sets <- function() {
-  list("okabe-ito" = .heatclust_categorical[1:8], "tol-muted" = .heatclust_categorical[9:17])
+  list("okabe-ito" = .heatclust_categorical[1:7], "tol-muted" = .heatclust_categorical[9:17])
 }
 
 # Branches that belong to no cluster, or whose leaves differ.

@@ -105,8 +105,7 @@ test_that("split blocks are drawn apart and cut on their own", {
 })
 
 test_that("branches take the colours of their cluster in the set named", {
-  okabe_ito <- c("#E69F00", "#56B4E9", "#009E73", "#F0E442", "#0072B2", "#D55E00", "#CC79A7",
-                 "#000000")
+  okabe_ito <- c("#E69F00", "#56B4E9", "#009E73", "#F0E442", "#0072B2", "#D55E00", "#CC79A7")
   tol_muted <- c("#CC6677", "#332288", "#DDCC77", "#117733", "#88CCEE", "#882255", "#44AA99",
                  "#999933", "#AA4499")
   for (set in list(list("okabe-ito", okabe_ito), list("tol-muted", tol_muted))) {
