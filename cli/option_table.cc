@@ -244,6 +244,35 @@ void DeclareAll(OptionTable& table) {
   table.Flag("-q,--quiet", "no progress or notes on standard error",
              [](Options& o) { o.quiet = true; });
 
+  table.Group("picture layout");
+  table.Value("--title", "TEXT",
+              "the picture's title (default: the input's file name, its size and how it was "
+              "clustered)",
+              "", [](Options& o, const std::string&, const std::string& v) { o.title = v; });
+  table.Value("--label-size", "PT",
+              "font size of the labels in points, 5 to 150 (--label-font in pixels); labels "
+              "that would overlap are drawn smaller, with a note (default: from the cell size)",
+              "", [](Options& o, const std::string& name, const std::string& v) {
+                o.extras.label_font = ParseRange(name, v, 5, 150) * 96 / 72;
+              });
+  table.Value("--col-label-angle", "DEGREES",
+              "column labels read upwards (90), slanted (45) or horizontally (0, each within "
+              "its column's width)",
+              "90", [](Options& o, const std::string& name, const std::string& v) {
+                o.col_label_angle = ParseChoice<LabelAngle>(
+                    name, v,
+                    {{"90", LabelAngle::k90}, {"45", LabelAngle::k45}, {"0", LabelAngle::k0}});
+              });
+  table.Value("--legend", "WHERE",
+              "the colour scale and the tracks' keys: right, top, bottom or none", "right",
+              [](Options& o, const std::string& name, const std::string& v) {
+                o.legend = ParseChoice<LegendPlace>(name, v,
+                                                    {{"right", LegendPlace::kRight},
+                                                     {"top", LegendPlace::kTop},
+                                                     {"bottom", LegendPlace::kBottom},
+                                                     {"none", LegendPlace::kNone}});
+              });
+
   table.Group("clustering");
   table.Value("-m,--method", "NAME",
               "linkage: average, complete, single, centroid, ward (Ward's minimum variance, "

@@ -8,6 +8,7 @@
 
 #include "cli/csv_reader.h"
 #include "cli/extras_options.h"
+#include "cli/picture/layout_requests.h"
 #include "cli/picture/picture_options.h"
 
 namespace heatclust::cli {
@@ -79,6 +80,12 @@ struct Options {
   Cut col_cut;
   ExtrasOptions extras;
   PictureOptions picture;
+  // The picture's layout and branch colours as asked; ViewRequestsFrom
+  // (cli/app/view_requests.h) hands them on to the view.
+  std::optional<std::string> title;  // --title; nullopt: the input's file name and the run
+  LegendPlace legend = LegendPlace::kRight;
+  LabelAngle col_label_angle = LabelAngle::k90;
+  std::string branch_colors = "okabe-ito";  // a set's name, or annotation:TRACK
 };
 
 inline constexpr int kDefaultRowClusters = 3;

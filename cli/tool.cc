@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/app/view_requests.h"
 #include "cli/clustering.h"
 #include "cli/csv_reader.h"
 #include "cli/cut_note.h"
@@ -31,29 +32,6 @@
 
 namespace heatclust::cli {
 namespace {
-
-// How one dimension was measured when each is clustered on its own.
-std::string Measure(const DimensionOptions& d, const std::string& tree_path, const char* what) {
-  if (!d.tree) return std::string(what) + " in input order";
-  if (!tree_path.empty()) return std::string(what) + " by the given tree";
-  return std::string(what) + " by " +
-         (d.distances_path.empty() ? d.metric_name : std::string("given dissimilarities"));
-}
-
-std::string Title(const Options& options, const Table& table) {
-  std::string title = options.input == "-" ? std::string("standard input") : options.input;
-  title += ": " + std::to_string(table.rows) + " rows x " + std::to_string(table.cols) +
-           " columns, " + options.method_name + " linkage";
-  if (options.independent) {
-    title += ", " + Measure(options.row, options.row_tree_path, "rows") + ", " +
-             Measure(options.col, options.col_tree_path, "columns");
-  }
-  if (options.optimal_order) title += ", optimal leaf order";
-  if (options.scaling != Scaling::kNone) {
-    title += std::string(", scaled by ") + ScalingName(options.scaling);
-  }
-  return title;
-}
 
 // Which clustering made the trees, in the words a reader of R or scipy knows.
 std::string ClusteringNote(const Options& options) {
@@ -132,7 +110,9 @@ int Run(int argc, const char* const* argv) {
   progress.Phase("drawing");
 
   Drawing drawing;
-  drawing.title = Title(options, table);
+  ViewRequests requests = ViewRequestsFrom(options, table);
+  drawing.title = std::move(requests.title);
+  drawing.layout = requests.layout;
   if (missing > 0) {
     drawing.notes.push_back(
         std::to_string(missing) +

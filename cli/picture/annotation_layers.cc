@@ -71,7 +71,7 @@ SideBar TrackBar(const AnnotationTrack& track, const std::vector<int>& order, bo
     }
     Text label = Label(rows ? r.x + r.width / 2 + 3.5 : r.x + r.width + 3,
                        rows ? r.y - 3 : r.y + r.height / 2 + 3.5, name);
-    label.vertical = rows;
+    label.angle = rows ? 90 : 0;
     g.items.emplace_back(std::move(label));
   };
   return bar;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@ namespace heatclust::cli {
 namespace {
 
 constexpr Rgb kNoteGrey{0x44, 0x44, 0x44};
+constexpr double kPi = 3.14159265358979323846;
 
 std::size_t Slot(int k) { return static_cast<std::size_t>(k); }
 
@@ -166,9 +168,19 @@ void AddLabels(Picture& picture, const ShownLabels& shown, const Geometry& g, bo
       label.x = g.map.x - 3;
       label.y = g.map.y + (slot + 0.5) * g.cell_height + 0.35 * font;
     } else {
-      label.vertical = true;
-      label.x = g.map.x + (slot + 0.5) * g.cell_width + 0.35 * font;
-      label.y = g.col_label_area.y - 3;
+      // The label's middle, 0.35 of the size above its baseline, passes
+      // through the column's centre.
+      const double centre = g.map.x + (slot + 0.5) * g.cell_width;
+      const double turn = g.col_angle * kPi / 180;
+      label.angle = g.col_angle;
+      if (g.col_angle == 0) {
+        label.anchor = Anchor::kMiddle;
+        label.x = centre;
+        label.y = g.col_label_area.y - 3 + font;
+      } else {
+        label.x = centre + 0.35 * font * std::sin(turn);
+        label.y = g.col_label_area.y - 3 + 0.35 * font * std::cos(turn);
+      }
     }
     group.items.emplace_back(std::move(label));
   }
@@ -268,7 +280,8 @@ void AddExtras(Picture& picture, const Drawing& drawing, const Geometry& g) {
   for (std::size_t k = 0; k < drawing.row_bars.size(); ++k) {
     drawing.row_bars[k].draw(g.row_bars[k], picture.Add(drawing.row_bars[k].id));
   }
-  for (std::size_t k = 0; k < drawing.legend_entries.size(); ++k) {
+  // Legend entries have a place only when the legend is shown.
+  for (std::size_t k = 0; k < g.legend_entries.size(); ++k) {
     drawing.legend_entries[k].draw(g.legend_entries[k], picture.Add(drawing.legend_entries[k].id));
   }
 }
@@ -280,7 +293,20 @@ std::size_t LateNotes(bool numbers, const ShownLabels& rows, const ShownLabels& 
          static_cast<std::size_t>(cols.chosen);
 }
 
-void NoteLabelsLeftOut(Drawing& drawing, const Geometry& g, const Table& table) {
+std::string Points(double px) {
+  char text[32];
+  (void)std::snprintf(text, sizeof text, "%.3g", px * 72 / 96);
+  return text;
+}
+
+void NoteLabelsLeftOut(Drawing& drawing, const Geometry& g, const Table& table, double asked_font) {
+  const auto smaller = [&](const char* what, double font) {
+    drawing.notes.push_back(std::string(what) + " labels drawn at " + Points(font) +
+                            " pt, not the " + Points(asked_font) +
+                            " pt asked for, so that they do not overlap");
+  };
+  if (g.row_labels && g.row_font_capped) smaller("row", g.row_font);
+  if (g.col_labels && g.col_font_capped) smaller("column", g.col_font);
   if (!g.row_labels) {
     drawing.notes.push_back("row labels left out: " + std::to_string(table.rows) +
                             " rows are too many to label legibly");
@@ -310,8 +336,8 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
       drawing.notes.size() +
       (options.picture.height ? LateNotes(extras.numbers, row_labels, col_labels) : 0);
   GeometryInput input{
-      table.rows, table.cols, &row_labels.texts, &col_labels.texts, title,
-      notes,      &drawing,   extras.label_font, row_labels.chosen, col_labels.chosen};
+      table.rows, table.cols,        &row_labels.texts, &col_labels.texts, title,         notes,
+      &drawing,   extras.label_font, row_labels.chosen, col_labels.chosen, drawing.layout};
   Geometry g = FitGeometry(input, options.picture, measure);
   // Notes wrap to the picture's width, which they do not change: a second
   // fit keeps room for the lines a long note takes.
@@ -320,7 +346,7 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
     input.notes += lines - drawing.notes.size();
     g = FitGeometry(input, options.picture, measure);
   }
-  NoteLabelsLeftOut(drawing, g, table);
+  NoteLabelsLeftOut(drawing, g, table, extras.label_font);
 
   Picture picture;
   picture.width = g.width;
@@ -348,7 +374,7 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   }
   if (g.row_labels) AddLabels(picture, row_labels, g, true, drawing.notes);
   if (g.col_labels) AddLabels(picture, col_labels, g, false, drawing.notes);
-  AddLegend(picture, clustering, options, drawing.extras, g.legend);
+  if (g.legend_shown) AddLegend(picture, clustering, options, drawing.extras, g.legend);
   AddExtras(picture, drawing, g);
   std::set<std::string> fixed = {"title", "legend"};
   for (const LegendEntry& entry : drawing.legend_entries) fixed.insert(entry.id);

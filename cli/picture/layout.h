@@ -13,6 +13,7 @@
 #include "cli/clustering.h"
 #include "cli/extras.h"
 #include "cli/options.h"
+#include "cli/picture/layout_requests.h"
 #include "cli/picture/picture.h"
 #include "cli/table.h"
 
@@ -47,6 +48,7 @@ struct Drawing {
   std::vector<SideBar> column_bars;
   std::vector<LegendEntry> legend_entries;
   PictureExtras extras;  // colour map and scale, annotation tracks, chosen labels
+  LayoutRequests layout;
 };
 
 // Appends to `drawing.notes` what it leaves out (labels too many to be

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// The one place the picture's requests are read from the options: the
+// title, the layout and the branch colours, in the view's own terms.
+#ifndef HEATCLUST_CLI_APP_VIEW_REQUESTS_H_
+#define HEATCLUST_CLI_APP_VIEW_REQUESTS_H_
+
+#include <string>
+
+#include "cli/options.h"
+#include "cli/picture/layout_requests.h"
+#include "cli/table.h"
+
+namespace heatclust::cli {
+
+struct ViewRequests {
+  std::string title;
+  LayoutRequests layout;
+};
+
+ViewRequests ViewRequestsFrom(const Options& options, const Table& table);
+
+}  // namespace heatclust::cli
+
+#endif  // HEATCLUST_CLI_APP_VIEW_REQUESTS_H_
