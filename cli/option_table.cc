@@ -15,6 +15,7 @@
 
 #include "cli/input_error.h"
 #include "cli/printable.h"
+#include "cli/view/branch_colours.h"
 
 namespace heatclust::cli {
 
@@ -271,6 +272,25 @@ void DeclareAll(OptionTable& table) {
                                                      {"top", LegendPlace::kTop},
                                                      {"bottom", LegendPlace::kBottom},
                                                      {"none", LegendPlace::kNone}});
+              });
+
+  table.Value("--branch-colors", "NAME",
+              "the dendrograms' cluster colours below the cut: okabe-ito, tol-muted (both "
+              "colour-blind safe) or rainbow; or annotation:TRACK, each branch in the colour "
+              "of the value its leaves share in that annotation track (black where they "
+              "differ)",
+              "okabe-ito", [](Options& o, const std::string& name, const std::string& v) {
+                const std::string prefix = "annotation:";
+                if (v.compare(0, prefix.size(), prefix) == 0 && v.size() > prefix.size()) {
+                  o.branch_colors = v;
+                  return;
+                }
+                (void)ParseChoice<BranchSet>(name, v,
+                                             {{"okabe-ito", BranchSet::kOkabeIto},
+                                              {"tol-muted", BranchSet::kTolMuted},
+                                              {"rainbow", BranchSet::kRainbow},
+                                              {"annotation:TRACK", BranchSet::kOkabeIto}});
+                o.branch_colors = v;
               });
 
   table.Group("clustering");

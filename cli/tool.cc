@@ -52,7 +52,7 @@ void WriteMap(std::ostream& out, const Table& table, const Clustering& clusterin
               const Options& options, Drawing& drawing) {
   if (options.picture.format == Format::kHtml) {
     WriteHtmlPage(PageInputFromClustering(table, clustering, options, drawing.extras, drawing.title,
-                                          drawing.notes),
+                                          drawing.notes, drawing.branches, drawing.layout),
                   out);
     return;
   }
@@ -104,15 +104,16 @@ int Run(int argc, const char* const* argv) {
                                         : MissingPolicy::kRefuse);
   Scale(table, options.scaling);
   PictureExtras extras = PrepareExtras(options, table);
+  ViewRequests requests = ViewRequestsFrom(options, table, extras);
 
   progress.Phase("clustering");
   const Clustering clustering = ClusterTable(table, options);
   progress.Phase("drawing");
 
   Drawing drawing;
-  ViewRequests requests = ViewRequestsFrom(options, table);
   drawing.title = std::move(requests.title);
   drawing.layout = requests.layout;
+  drawing.branches = requests.branches;
   if (missing > 0) {
     drawing.notes.push_back(
         std::to_string(missing) +

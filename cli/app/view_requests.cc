@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/app/view_requests.h"
 
+#include "cli/input_error.h"
+#include "cli/option_table.h"
+#include "cli/printable.h"
+
 namespace heatclust::cli {
 namespace {
 
@@ -35,13 +39,39 @@ std::string DefaultTitle(const Options& options, const Table& table) {
   return title;
 }
 
+BranchColouring BranchesAsked(const std::string& asked, const PictureExtras& extras) {
+  BranchColouring colouring;
+  const std::string prefix = "annotation:";
+  if (asked.compare(0, prefix.size(), prefix) != 0) {
+    colouring.set = BranchSetNamed(asked).value_or(BranchSet::kOkabeIto);
+    return colouring;
+  }
+  colouring.track = asked.substr(prefix.size());
+  const AnnotationTrack* rows = ColouringTrack(colouring, extras.row_annotations);
+  const AnnotationTrack* cols = ColouringTrack(colouring, extras.col_annotations);
+  if (rows == nullptr && cols == nullptr) {
+    throw InputError(Usage("--branch-colors " + Quoted(asked) + ": no annotation track " +
+                           Quoted(colouring.track) + " in --row-annotations or --col-annotations"));
+  }
+  for (const AnnotationTrack* track : {rows, cols}) {
+    if (track != nullptr && track->kind == TrackKind::kNumeric) {
+      throw InputError(Usage("--branch-colors " + Quoted(asked) + ": the track " +
+                             Quoted(colouring.track) +
+                             " is numeric; branches take the colours of categories"));
+    }
+  }
+  return colouring;
+}
+
 }  // namespace
 
-ViewRequests ViewRequestsFrom(const Options& options, const Table& table) {
+ViewRequests ViewRequestsFrom(const Options& options, const Table& table,
+                              const PictureExtras& extras) {
   ViewRequests requests;
   requests.title = options.title ? *options.title : DefaultTitle(options, table);
   requests.layout.legend = options.legend;
   requests.layout.column_labels = options.col_label_angle;
+  requests.branches = BranchesAsked(options.branch_colors, extras);
   return requests;
 }
 

@@ -6,18 +6,24 @@
 
 #include <string>
 
+#include "cli/extras.h"
 #include "cli/options.h"
 #include "cli/picture/layout_requests.h"
 #include "cli/table.h"
+#include "cli/view/branch_colours.h"
 
 namespace heatclust::cli {
 
 struct ViewRequests {
   std::string title;
   LayoutRequests layout;
+  BranchColouring branches;
 };
 
-ViewRequests ViewRequestsFrom(const Options& options, const Table& table);
+// Throws InputError when --branch-colors names a track that neither
+// annotation file has, or a numeric one.
+ViewRequests ViewRequestsFrom(const Options& options, const Table& table,
+                              const PictureExtras& extras);
 
 }  // namespace heatclust::cli
 

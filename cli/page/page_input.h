@@ -44,6 +44,9 @@ struct PageTree {
   };
   std::vector<Track> tracks;
   bool gaps = false;  // a gap between the clusters at the current cut
+  // Branches coloured by an annotation track: each merge's colour, the
+  // same at every cut; empty when they follow the cut (`branch_colours`).
+  std::vector<Rgb> merge_colours;
 };
 
 // A piecewise-linear colour scale: values at or below the first stop take
@@ -73,11 +76,18 @@ struct PageInput {
   PageTree col_tree;
   std::string scale_title;  // what the colours stand for, shown over the legend
   std::vector<ColourStop> scale;
-  ColourLegend legend;     // the pictures' legend of the scale: ramp, ticks, clip marks
-  std::string method;      // the linkage's name
-  std::string clustering;  // which clustering made the trees (ClusteringName)
-  double gap_size = 4;     // CSS pixels, at most (see GapAxis)
-  double label_font = 0;   // 0: the page's own sizes
+  ColourLegend legend;                 // the pictures' legend of the scale: ramp, ticks, clip marks
+  std::string method;                  // the linkage's name
+  std::string clustering;              // which clustering made the trees (ClusteringName)
+  double gap_size = 4;                 // CSS pixels, at most (see GapAxis)
+  double label_font = 0;               // 0: the page's own sizes
+  double column_label_angle = 90;      // degrees counter-clockwise: 90, 45 or 0
+  std::string legend_place = "right";  // right, top, bottom or none
+  // Each cut colours the branches inside its k-th cluster (from 1 along
+  // the leaf order) in branch_colours[(k - 1) % size], where the library's
+  // rule colours a branch; empty: the library's rainbow for k clusters.
+  std::string branch_set;
+  std::vector<Rgb> branch_colours;
   // Numbers in cells: each cell's text in the number format, in the order
   // of `values`; empty when not asked for.
   std::vector<std::string> numbers;

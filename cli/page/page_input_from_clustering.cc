@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "cli/cut_note.h"
@@ -102,7 +103,8 @@ std::vector<PageNote> PageNotes(const std::vector<std::string>& notes,
 
 PageInput PageInputFromClustering(const Table& table, const Clustering& clustering,
                                   const Options& options, const PictureExtras& extras,
-                                  const std::string& title, const std::vector<std::string>& notes) {
+                                  const std::string& title, const std::vector<std::string>& notes,
+                                  const BranchColouring& branches, const LayoutRequests& layout) {
   PageInput input;
   input.title = title;
   input.notes = PageNotes(notes, clustering);
@@ -117,6 +119,17 @@ PageInput PageInputFromClustering(const Table& table, const Clustering& clusteri
   input.col_tree =
       TreeOf(clustering.cols, table.col_names,
              {extras.col_annotations, extras.col_labels, asked.label_chars, asked.gaps.columns});
+  input.branch_set = BranchSetName(branches.set);
+  input.branch_colours = BranchSetColours(branches.set);
+  for (auto [tree, hierarchy, annotations] :
+       {std::tuple{&input.row_tree, &clustering.rows, &extras.row_annotations},
+        std::tuple{&input.col_tree, &clustering.cols, &extras.col_annotations}}) {
+    if (ColouringTrack(branches, *annotations) != nullptr) {
+      tree->merge_colours = MergeColours(*hierarchy, branches, *annotations);
+    }
+  }
+  input.column_label_angle = Degrees(layout.column_labels);
+  input.legend_place = LegendPlaceName(layout.legend);
   input.gap_size = asked.gap_size;
   input.label_font = asked.label_font;
   input.numeric_track_ramp = NumericTrackRamp();

@@ -50,7 +50,9 @@ json TreeJson(const PageTree& tree) {
           {"tracks", tracks},
           {"chosen", tree.chosen ? json(tree.chosen_slots) : json(nullptr)},
           {"short_labels", short_labels},
-          {"gaps", tree.gaps}};
+          {"gaps", tree.gaps},
+          {"merge_colours",
+           tree.merge_colours.empty() ? json(nullptr) : HexColours(tree.merge_colours)}};
 }
 
 json ScaleJson(const PageInput& input) {
@@ -128,6 +130,10 @@ std::string PageDataJson(const PageInput& input) {
       {"colours", FigureColoursJson()},
       {"gap_size", input.gap_size},
       {"label_font", input.label_font},
+      {"column_label_angle", input.column_label_angle},
+      {"legend_place", input.legend_place},
+      {"branch_colours",
+       {{"set", input.branch_set}, {"colours", HexColours(input.branch_colours)}}},
       {"numeric_track_ramp", HexColours(input.numeric_track_ramp)},
       // Deflated like the values: numbers repeat their digits.
       {"numbers", input.numbers.empty() ? json(nullptr) : json(EncodeTexts(input.numbers))}};

@@ -22,6 +22,7 @@
 #include "cli/picture/internal/gap_shift.h"
 #include "cli/picture/internal/geometry.h"
 #include "cli/picture/internal/text.h"
+#include "cli/view/branch_colours.h"
 
 namespace heatclust::cli {
 namespace {
@@ -366,11 +367,16 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
   AddRectangles(picture, clustering, g.map);
   // A dimension kept in its input order (no tree) leaves its box empty.
   if (clustering.cols.has_tree()) {
-    picture.groups.push_back(
-        DendrogramLayer(clustering.cols, "column-dendrogram", false, g.column_tree));
+    picture.groups.push_back(DendrogramLayer(
+        clustering.cols,
+        MergeColours(clustering.cols, drawing.branches, drawing.extras.col_annotations),
+        "column-dendrogram", false, g.column_tree));
   }
   if (clustering.rows.has_tree()) {
-    picture.groups.push_back(DendrogramLayer(clustering.rows, "row-dendrogram", true, g.row_tree));
+    picture.groups.push_back(DendrogramLayer(
+        clustering.rows,
+        MergeColours(clustering.rows, drawing.branches, drawing.extras.row_annotations),
+        "row-dendrogram", true, g.row_tree));
   }
   if (g.row_labels) AddLabels(picture, row_labels, g, true, drawing.notes);
   if (g.col_labels) AddLabels(picture, col_labels, g, false, drawing.notes);

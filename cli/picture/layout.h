@@ -16,6 +16,7 @@
 #include "cli/picture/layout_requests.h"
 #include "cli/picture/picture.h"
 #include "cli/table.h"
+#include "cli/view/branch_colours.h"
 
 namespace heatclust::cli {
 
@@ -49,6 +50,7 @@ struct Drawing {
   std::vector<LegendEntry> legend_entries;
   PictureExtras extras;  // colour map and scale, annotation tracks, chosen labels
   LayoutRequests layout;
+  BranchColouring branches;
 };
 
 // Appends to `drawing.notes` what it leaves out (labels too many to be

@@ -21,6 +21,13 @@ struct LayoutRequests {
   LabelAngle column_labels = LabelAngle::k90;
 };
 
+inline const char* LegendPlaceName(LegendPlace place) {
+  return place == LegendPlace::kTop      ? "top"
+         : place == LegendPlace::kBottom ? "bottom"
+         : place == LegendPlace::kNone   ? "none"
+                                         : "right";
+}
+
 inline double Degrees(LabelAngle angle) {
   return angle == LabelAngle::k90 ? 90 : angle == LabelAngle::k45 ? 45 : 0;
 }

@@ -315,7 +315,8 @@ TEST(DendrogramLayer, StaysInItsBoxWhenAnEarlierMergeIsHigher) {
         order.push_back(static_cast<int>(leaf));
       }
       const Hierarchy h = Drawn(tree.first, tree.second, tree.height, order, tree.cut, row_side);
-      const Group group = DendrogramLayer(h, "tree", row_side, area);
+      const Group group =
+          DendrogramLayer(h, std::vector<Rgb>(h.first.size()), "tree", row_side, area);
       double farthest = 0;  // from the map's edge, along the heights
       int cuts = 0;
       for (const Item& item : group.items) {

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// The colours of the dendrograms' branches: each cluster below the cut in
+// a colour of a named set, taken in cluster order (the library's rainbow
+// as `rainbow`), or each branch in the colour its leaves share in an
+// annotation track. Branches neither rule colours keep the library's
+// uncoloured black.
+#ifndef HEATCLUST_CLI_VIEW_BRANCH_COLOURS_H_
+#define HEATCLUST_CLI_VIEW_BRANCH_COLOURS_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/annotations.h"
+#include "cli/clustering.h"
+#include "cli/colors/rgb.h"
+
+namespace heatclust::cli {
+
+enum class BranchSet { kOkabeIto, kTolMuted, kRainbow };
+
+struct BranchColouring {
+  BranchSet set = BranchSet::kOkabeIto;
+  std::string track;  // colour by this annotation track where a dimension has it; "" for none
+};
+
+// "okabe-ito", "tol-muted", "rainbow"; nullopt for any other name.
+std::optional<BranchSet> BranchSetNamed(const std::string& name);
+const char* BranchSetName(BranchSet set);
+
+// The set's colours in cluster order, cycled past their count; empty for
+// the library's rainbow, whose colours depend on the number of clusters.
+std::vector<Rgb> BranchSetColours(BranchSet set);
+
+// The branch colour of each merge of `tree`. By cluster: where the
+// library's rule colours a merge (inside a cluster below the cut), the
+// set's colour for that cluster (numbered from 1 along the leaf order).
+// By `track` (when `annotations` has it): the track's colour of the value
+// all the merge's leaves share, black where they differ or one is missing.
+std::vector<Rgb> MergeColours(const Hierarchy& tree, const BranchColouring& colouring,
+                              const Annotations& annotations);
+
+// The track `colouring` names, if `annotations` has it.
+const AnnotationTrack* ColouringTrack(const BranchColouring& colouring,
+                                      const Annotations& annotations);
+
+}  // namespace heatclust::cli
+
+#endif  // HEATCLUST_CLI_VIEW_BRANCH_COLOURS_H_
