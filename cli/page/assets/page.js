@@ -57,7 +57,8 @@ class Page {
     const side = which === 'rows' ? 'row' : 'column';
     const {lines, limits} = cutTree(tree, cut, side);
     const clusters = clustersOf(limits);
-    this.cuts[which] = {cut, lines, limits, clusters, css: this.lineColours(lines, tree.m)};
+    this.cuts[which] = {cut, lines, limits, clusters,
+                        css: this.lineColours(which, lines, clusters)};
     const prefix = which === 'rows' ? 'row' : 'col';
     document.getElementById(prefix + '-k').value = clusters.count;
     document.getElementById(prefix + '-cut').textContent =
@@ -80,10 +81,28 @@ class Page {
     this.setCut(which, heightForClusters(tree, k), k);
   }
 
-  lineColours(lines, m) {
+  // The branch colours the pictures draw: by an annotation track, each
+  // merge's colour as the tool sent it; else, where the library's rule
+  // colours a branch, its cluster's colour (numbered from 1 along the leaf
+  // order) in the tool's set, or the library's rainbow when it sent none.
+  lineColours(which, lines, clusters) {
+    const tree = this.trees[which];
+    const m = tree.m;
+    const fixed = this.data[which === 'rows' ? 'row_tree' : 'col_tree'].merge_colours;
+    if (fixed) return fixed.slice();
+    const set = this.data.branch_colours ? this.data.branch_colours.colours : [];
+    const slotOf = new Int32Array(tree.n + 1);
+    tree.order.forEach((leaf, slot) => { slotOf[leaf] = slot; });
+    const leafUnder = new Int32Array(m);
     const css = new Array(m);
     for (let t = 0; t < m; ++t) {
-      css[t] = cssColour([lines[t + 12 * m], lines[t + 13 * m], lines[t + 14 * m]]);
+      const first = tree.first[t];
+      leafUnder[t] = first < 0 ? -first : leafUnder[first - 1];
+      const rgb = [lines[t + 12 * m], lines[t + 13 * m], lines[t + 14 * m]];
+      const uncoloured = rgb[0] === 0 && rgb[1] === 0 && rgb[2] === 0;
+      css[t] = set.length === 0 || uncoloured
+          ? cssColour(rgb)
+          : set[(clusters.ofSlot[slotOf[leafUnder[t]]] - 1) % set.length];
     }
     return css;
   }
