@@ -293,6 +293,20 @@ void DeclareAll(OptionTable& table) {
                 o.branch_colors = v;
               });
 
+  table.Value("--row-split", "TRACK",
+              "split the rows into groups by this track of --row-annotations: each group "
+              "clustered on its own, drawn as its own block with its own tree, gaps between",
+              "", [](Options& o, const std::string&, const std::string& v) { o.row_split = v; });
+  table.Value("--col-split", "TRACK", "split the columns likewise, by --col-annotations", "",
+              [](Options& o, const std::string&, const std::string& v) { o.col_split = v; });
+  table.Value("--row-split-order", "VALUES",
+              "the row groups' order: VALUE,VALUE,...; groups not named follow in the order "
+              "they first appear (the default for all)",
+              "",
+              [](Options& o, const std::string&, const std::string& v) { o.row_split_order = v; });
+  table.Value("--col-split-order", "VALUES", "the column groups' order, likewise", "",
+              [](Options& o, const std::string&, const std::string& v) { o.col_split_order = v; });
+
   table.Group("clustering");
   table.Value("-m,--method", "NAME",
               "linkage: average, complete, single, centroid, ward (Ward's minimum variance, "

@@ -86,6 +86,10 @@ struct Options {
   LegendPlace legend = LegendPlace::kRight;
   LabelAngle col_label_angle = LabelAngle::k90;
   std::string branch_colors = "okabe-ito";  // a set's name, or annotation:TRACK
+  // --row-split, --col-split: an annotation track's name, or ""; the
+  // groups' order as given (NAME,NAME,...), or "" for their first appearance.
+  std::string row_split, col_split;
+  std::string row_split_order, col_split_order;
 };
 
 inline constexpr int kDefaultRowClusters = 3;

@@ -14,6 +14,7 @@
 
 #include "cli/app/view_requests.h"
 #include "cli/clustering.h"
+#include "cli/clustering/split_clustering.h"
 #include "cli/csv_reader.h"
 #include "cli/cut_note.h"
 #include "cli/extras.h"
@@ -107,7 +108,12 @@ int Run(int argc, const char* const* argv) {
   ViewRequests requests = ViewRequestsFrom(options, table, extras);
 
   progress.Phase("clustering");
-  const Clustering clustering = ClusterTable(table, options);
+  Clustering clustering =
+      ClusterTable(table, WithoutSplitTrees(options, requests.row_split, requests.col_split));
+  for (const bool rows : {true, false}) {
+    const SplitRequest& split = rows ? requests.row_split : requests.col_split;
+    if (split.asked()) ClusterSplit(table, options, rows, split, clustering);
+  }
   progress.Phase("drawing");
 
   Drawing drawing;
@@ -129,6 +135,14 @@ int Run(int argc, const char* const* argv) {
   }
   if (clustering.rows.has_tree()) drawing.notes.push_back(CutNote("rows", clustering.rows));
   if (clustering.cols.has_tree()) drawing.notes.push_back(CutNote("columns", clustering.cols));
+  for (const bool rows : {true, false}) {
+    const SplitRequest& split = rows ? requests.row_split : requests.col_split;
+    if (!split.asked()) continue;
+    const auto& blocks = rows ? clustering.row_blocks : clustering.col_blocks;
+    drawing.notes.push_back(std::string(rows ? "rows" : "columns") + " split by " + split.track +
+                            " into " + std::to_string(blocks.size()) +
+                            " groups, each clustered on its own");
+  }
   drawing.notes.insert(drawing.notes.end(), extras.notes.begin(), extras.notes.end());
   drawing.extras = std::move(extras);
 

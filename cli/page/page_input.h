@@ -47,6 +47,20 @@ struct PageTree {
   // Branches coloured by an annotation track: each merge's colour, the
   // same at every cut; empty when they follow the cut (`branch_colours`).
   std::vector<Rgb> merge_colours;
+  // A split dimension (--row-split) has no merges of its own: its groups'
+  // blocks, each with its tree numbered by its own leaves, in turn along
+  // `order`; `gaps` between the blocks.
+  struct Block {
+    std::string name;
+    std::vector<int> leaves;  // the dimension's leaf number of each of the block's leaves
+    std::vector<int> first, second;
+    std::vector<double> height;
+    std::vector<int> order;  // the block's own leaf numbers
+    double cut = 0;
+    int requested_clusters = 0;
+    int first_slot = 0;
+  };
+  std::vector<Block> blocks;
 };
 
 // A piecewise-linear colour scale: values at or below the first stop take

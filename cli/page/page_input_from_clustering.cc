@@ -119,6 +119,16 @@ PageInput PageInputFromClustering(const Table& table, const Clustering& clusteri
   input.col_tree =
       TreeOf(clustering.cols, table.col_names,
              {extras.col_annotations, extras.col_labels, asked.label_chars, asked.gaps.columns});
+  for (auto [tree, blocks] : {std::pair{&input.row_tree, &clustering.row_blocks},
+                              std::pair{&input.col_tree, &clustering.col_blocks}}) {
+    for (const Block& block : *blocks) {
+      const Hierarchy& h = block.tree;
+      tree->blocks.push_back({block.name, block.leaves, h.first, h.second, h.height, h.order, h.cut,
+                              h.requested_clusters, block.first_slot});
+    }
+    // The blocks are apart, as in the pictures.
+    if (!blocks->empty()) tree->gaps = true;
+  }
   input.branch_set = BranchSetName(branches.set);
   input.branch_colours = BranchSetColours(branches.set);
   for (auto [tree, hierarchy, annotations] :

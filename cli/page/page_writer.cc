@@ -22,6 +22,26 @@ json HexColours(const std::vector<Rgb>& colours) {
   return list;
 }
 
+json BlocksJson(const PageTree& tree) {
+  if (tree.blocks.empty()) return nullptr;
+  json list = json::array();
+  for (const PageTree::Block& block : tree.blocks) {
+    json merge = json::array();
+    for (std::size_t t = 0; t < block.first.size(); ++t) {
+      merge.push_back({block.first[t], block.second[t]});
+    }
+    list.push_back({{"name", block.name},
+                    {"leaves", block.leaves},
+                    {"merge", merge},
+                    {"height", block.height},
+                    {"order", block.order},
+                    {"cut", block.cut},
+                    {"requested_clusters", block.requested_clusters},
+                    {"first_slot", block.first_slot}});
+  }
+  return list;
+}
+
 json TreeJson(const PageTree& tree) {
   json merge = json::array();
   for (std::size_t t = 0; t < tree.first.size(); ++t) {
@@ -52,7 +72,8 @@ json TreeJson(const PageTree& tree) {
           {"short_labels", short_labels},
           {"gaps", tree.gaps},
           {"merge_colours",
-           tree.merge_colours.empty() ? json(nullptr) : HexColours(tree.merge_colours)}};
+           tree.merge_colours.empty() ? json(nullptr) : HexColours(tree.merge_colours)},
+          {"blocks", BlocksJson(tree)}};
 }
 
 json ScaleJson(const PageInput& input) {

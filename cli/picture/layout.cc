@@ -59,14 +59,75 @@ struct MapAxes {
   GapAxis rows;
 };
 
+// 1.0 where each block of a split dimension begins.
+std::vector<double> BlockStarts(const std::vector<Block>& blocks, int leaves) {
+  std::vector<double> starts(Slot(leaves), 0.0);
+  for (const Block& block : blocks) starts[Slot(block.first_slot)] = 1.0;
+  return starts;
+}
+
+// Gaps between the clusters where asked, else between the blocks of a
+// split dimension.
 MapAxes GapAxes(const Clustering& clustering, const ExtrasOptions& extras, const Region& map) {
   MapAxes axes;
   const GapChoice& gaps = extras.gaps;
+  const double size = extras.gap_size;
   if (gaps.columns) {
-    axes.columns = GapAxis(map.x, map.width, clustering.cols.limits, extras.gap_size);
+    axes.columns = GapAxis(map.x, map.width, clustering.cols.limits, size);
+  } else if (!clustering.col_blocks.empty()) {
+    axes.columns =
+        GapAxis(map.x, map.width, BlockStarts(clustering.col_blocks, clustering.cols.leaves), size);
   }
-  if (gaps.rows) axes.rows = GapAxis(map.y, map.height, clustering.rows.limits, extras.gap_size);
+  if (gaps.rows) {
+    axes.rows = GapAxis(map.y, map.height, clustering.rows.limits, size);
+  } else if (!clustering.row_blocks.empty()) {
+    axes.rows = GapAxis(map.y, map.height,
+                        BlockStarts(clustering.row_blocks, clustering.rows.leaves), size);
+  }
   return axes;
+}
+
+// The blocks' trees of a split dimension, each over its own stretch of the
+// leaf axis and all to one scale of heights, so that blocks compare.
+Group BlockTrees(const std::vector<Block>& blocks, int leaves, const BranchColouring& colouring,
+                 const Annotations& annotations, std::string id, bool row_side,
+                 const Region& area) {
+  Group trees{std::move(id), {}, false};
+  double top = 0;
+  for (const Block& block : blocks) {
+    if (block.tree.has_tree() && std::isfinite(block.tree.height.back())) {
+      top = std::max(top, block.tree.height.back());
+    }
+  }
+  for (const Block& block : blocks) {
+    if (!block.tree.has_tree()) continue;
+    const double own = block.tree.height.back();
+    const double reach = top > 0 && std::isfinite(own) && own > 0 ? own / top : 1.0;
+    const double from = static_cast<double>(block.first_slot) / leaves;
+    const double part = static_cast<double>(block.leaves.size()) / leaves;
+    Region stretch = area;
+    if (row_side) {
+      stretch.y = area.y + from * area.height;
+      stretch.height = part * area.height;
+      stretch.width = reach * area.width;
+    } else {
+      stretch.x = area.x + from * area.width;
+      stretch.width = part * area.width;
+      stretch.height = reach * area.height;
+      stretch.y = area.y + area.height - stretch.height;
+    }
+    Group tree = DendrogramLayer(
+        block.tree,
+        MergeColours(block.tree, colouring, annotations, &block.leaves, block.first_cluster),
+        trees.id, row_side, stretch);
+    for (Item& item : tree.items) {
+      // A block left as one cluster has no cut to show.
+      const Path* path = std::get_if<Path>(&item);
+      if (path != nullptr && path->kind == "cut" && block.tree.clusters == 1) continue;
+      trees.items.push_back(std::move(item));
+    }
+  }
+  return trees;
 }
 
 // The slots [starts[k], starts[k + 1]) of each block between gaps.
@@ -371,6 +432,16 @@ Picture LayOut(const Table& table, const Clustering& clustering, const Options& 
         clustering.cols,
         MergeColours(clustering.cols, drawing.branches, drawing.extras.col_annotations),
         "column-dendrogram", false, g.column_tree));
+  }
+  if (!clustering.col_blocks.empty()) {
+    picture.groups.push_back(BlockTrees(clustering.col_blocks, table.cols, drawing.branches,
+                                        drawing.extras.col_annotations, "column-dendrogram", false,
+                                        g.column_tree));
+  }
+  if (!clustering.row_blocks.empty()) {
+    picture.groups.push_back(BlockTrees(clustering.row_blocks, table.rows, drawing.branches,
+                                        drawing.extras.row_annotations, "row-dendrogram", true,
+                                        g.row_tree));
   }
   if (clustering.rows.has_tree()) {
     picture.groups.push_back(DendrogramLayer(

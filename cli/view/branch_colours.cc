@@ -24,7 +24,7 @@ std::vector<int> LeafUnder(const Hierarchy& tree) {
   return leaf;
 }
 
-std::vector<Rgb> ByCluster(const Hierarchy& tree, BranchSet set) {
+std::vector<Rgb> ByCluster(const Hierarchy& tree, BranchSet set, int first_cluster) {
   std::vector<Rgb> colours(At(tree.merges()));
   const std::vector<Rgb> palette = BranchSetColours(set);
   const std::vector<int> leaf = LeafUnder(tree);
@@ -34,7 +34,7 @@ std::vector<Rgb> ByCluster(const Hierarchy& tree, BranchSet set) {
       colours[At(t)] = library;
       continue;
     }
-    const int cluster = tree.membership[At(leaf[At(t)] - 1)];
+    const int cluster = first_cluster + tree.membership[At(leaf[At(t)] - 1)];
     colours[At(t)] = palette[At(cluster - 1) % palette.size()];
   }
   return colours;
@@ -42,9 +42,11 @@ std::vector<Rgb> ByCluster(const Hierarchy& tree, BranchSet set) {
 
 // Each merge's shared category (an index into the track's values), -1
 // where its leaves differ or one has none.
-std::vector<Rgb> ByTrack(const Hierarchy& tree, const AnnotationTrack& track) {
+std::vector<Rgb> ByTrack(const Hierarchy& tree, const AnnotationTrack& track,
+                         const std::vector<int>* leaves) {
   std::map<std::string, int> ids;
-  const auto leaf_value = [&](int leaf) {
+  const auto leaf_value = [&](int own) {
+    const int leaf = leaves != nullptr ? (*leaves)[At(own - 1)] : own;
     const std::string& text = track.text[At(leaf - 1)];
     if (text.empty()) return -1;
     return ids.emplace(text, leaf - 1).first->second;
@@ -107,9 +109,11 @@ const AnnotationTrack* ColouringTrack(const BranchColouring& colouring,
 }
 
 std::vector<Rgb> MergeColours(const Hierarchy& tree, const BranchColouring& colouring,
-                              const Annotations& annotations) {
+                              const Annotations& annotations, const std::vector<int>* leaves,
+                              int first_cluster) {
   const AnnotationTrack* track = ColouringTrack(colouring, annotations);
-  return track != nullptr ? ByTrack(tree, *track) : ByCluster(tree, colouring.set);
+  return track != nullptr ? ByTrack(tree, *track, leaves)
+                          : ByCluster(tree, colouring.set, first_cluster);
 }
 
 }  // namespace heatclust::cli

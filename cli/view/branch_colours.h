@@ -37,8 +37,12 @@ std::vector<Rgb> BranchSetColours(BranchSet set);
 // set's colour for that cluster (numbered from 1 along the leaf order).
 // By `track` (when `annotations` has it): the track's colour of the value
 // all the merge's leaves share, black where they differ or one is missing.
+// A block of a split dimension numbers its own leaves: `leaves` gives the
+// dimension's leaf number of each, and its clusters come after
+// `first_cluster` others.
 std::vector<Rgb> MergeColours(const Hierarchy& tree, const BranchColouring& colouring,
-                              const Annotations& annotations);
+                              const Annotations& annotations,
+                              const std::vector<int>* leaves = nullptr, int first_cluster = 0);
 
 // The track `colouring` names, if `annotations` has it.
 const AnnotationTrack* ColouringTrack(const BranchColouring& colouring,

@@ -96,18 +96,18 @@ class Workspace(unittest.TestCase):
     def svg(self, args, source=USARRESTS, stem="map"):
         return ElementTree.parse(self.draw(args, source, stem)).getroot()
 
-    def renders(self, args, stem):
+    def renders(self, args, stem, source=USARRESTS):
         """The PNG, the SVG as rsvg-convert renders it and the PDF as
         pdftoppm does, all at 96 dpi; and the SVG's root."""
         for tool in ("rsvg-convert", "pdftoppm"):
             if shutil.which(tool) is None:
                 self.skipTest(f"{tool} missing")
-        root = self.svg(args, stem=stem)
-        png = Image.open(self.draw(args, stem=stem, ext="png")).convert("RGB")
+        root = self.svg(args, source, stem=stem)
+        png = Image.open(self.draw(args, source, stem=stem, ext="png")).convert("RGB")
         svg_png = self.path(stem + "-svg.png")
         subprocess.run(["rsvg-convert", self.path(stem + ".svg"), "-o", svg_png], check=True,
                        timeout=120)
-        pdf = self.draw(args, stem=stem, ext="pdf")
+        pdf = self.draw(args, source, stem=stem, ext="pdf")
         subprocess.run(["pdftoppm", "-png", "-r", "96", "-singlefile", pdf,
                         self.path(stem + "-pdf")], check=True, timeout=120)
         images = [png, Image.open(svg_png).convert("RGB"),
@@ -335,6 +335,127 @@ class BranchColourTest(Workspace):
                        "-o", self.path("x.svg"), source])
         self.assertEqual(numeric.returncode, 2)
         self.assertIn("numeric", numeric.stderr.decode())
+
+
+class SplitTest(Workspace):
+    """Rows split into three interleaved groups, columns into two."""
+
+    def setUp(self):
+        super().setUp()
+        rng = random.Random(11)
+        self.groups = {"t-cell": [], "b-cell": [], "nk": []}
+        names = list(self.groups)
+        lines, kinds = ["gene," + ",".join(f"s{j}" for j in range(8))], ["gene,cell type"]
+        self.rows = []
+        for i in range(27):
+            kind = names[(i * 7) % 3] if i else "b-cell"  # b-cell first, then t-cell, nk
+            name = f"g{i:02d}"
+            self.rows.append((name, [round(rng.gauss(3 * names.index(kind), 1), 6)
+                                     for _ in range(8)]))
+            self.groups[kind].append(i)
+            lines.append(name + "," + ",".join(repr(v) for v in self.rows[-1][1]))
+            kinds.append(f"{name},{kind}")
+        self.source = self.write("genes.csv", "\n".join(lines) + "\n")
+        self.annotations = self.write("types.csv", "\n".join(kinds) + "\n")
+        self.col_annotations = self.write("arms.csv", "sample,arm\n" + "".join(
+            f"s{j},{'treated' if j % 3 else 'control'}\n" for j in range(8)))
+
+    def solo(self, kind):
+        """The group's rows alone, clustered by the tool: its row tree."""
+        rows = [self.rows[i] for i in self.groups[kind]]
+        source = self.write(f"{kind}.csv", "gene," + ",".join(f"s{j}" for j in range(8)) + "\n" +
+                            "".join(n + "," + ",".join(repr(v) for v in values) + "\n"
+                                    for n, values in rows))
+        result = run(["--json", self.path(f"{kind}.json"), "-o", self.path(f"{kind}.svg"),
+                      source])
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        with open(self.path(f"{kind}.json")) as f:
+            return json.load(f)["row_tree"]
+
+    def test_blocks_are_the_groups_clustered_alone_in_every_format(self):
+        for order, expected in [([], ["b-cell", "nk", "t-cell"]),
+                                (["--row-split-order", "nk,t-cell"], ["nk", "t-cell", "b-cell"])]:
+            with self.subTest(order=order):
+                args = ["--row-annotations", self.annotations, "--row-split", "cell type",
+                        *order, "--json", self.path("split.json"), "--cells", "vector"]
+                images, root = self.renders(args, "split", self.source)
+                with open(self.path("split.json")) as f:
+                    tree = json.load(f)["row_tree"]
+                self.assertEqual(tree["merge"], [])
+                blocks = tree["blocks"]
+                self.assertEqual([b["name"] for b in blocks], expected)
+                shown = []
+                for block in blocks:
+                    alone = self.solo(block["name"])
+                    for key in ("merge", "height", "order", "labels"):
+                        self.assertEqual(block[key], alone[key], (block["name"], key))
+                    shown += [alone["labels"][leaf - 1] for leaf in alone["order"]]
+                labels = [t.text for t in group(root, "row-labels").findall(SVG + "text")]
+                self.assertEqual(labels, shown)
+                # One tree per block, as many merges as the groups have.
+                merges = merge_strokes(root, "row-dendrogram")
+                self.assertEqual(len(merges), sum(len(b["leaves"]) - 1 for b in blocks))
+                # A white gap between the blocks in every format.
+                cells = [box_of(r) for r in group(root, "cells").iter(SVG + "rect")]
+                x = int(cells[0][0] + cells[0][2] / 2)
+                tops = sorted({c[1] for c in cells if c[0] == cells[0][0]})
+                h = cells[0][3]
+                gaps = [b for a, b in zip(tops, tops[1:]) if b - a > h + 1]
+                self.assertEqual(len(gaps), len(blocks) - 1)
+                for top in gaps:
+                    for image, name in zip(images, ("png", "svg", "pdf")):
+                        self.assertEqual(image.getpixel((x, int(top) - 2)), (255, 255, 255),
+                                         name)
+                        self.assertNotEqual(image.getpixel((x, int(top + h / 2))),
+                                            (255, 255, 255), name)
+                page = page_data(self.draw(args, self.source, ext="html"))
+                self.assertEqual([b["name"] for b in page["row_tree"]["blocks"]], expected)
+                self.assertEqual([b["order"] for b in page["row_tree"]["blocks"]],
+                                 [b["order"] for b in blocks])
+
+    def test_both_dimensions_split_and_cut_within_blocks(self):
+        args = ["--row-annotations", self.annotations, "--row-split", "cell type",
+                "--col-annotations", self.col_annotations, "--col-split", "arm",
+                "--row-k", "2", "--branch-colors", "tol-muted", "--json", self.path("both.json")]
+        root = self.svg(args, self.source)
+        with open(self.path("both.json")) as f:
+            document = json.load(f)
+        rows, cols = document["row_tree"], document["column_tree"]
+        self.assertEqual([b["name"] for b in cols["blocks"]], ["control", "treated"])
+        # Each row block cut in two, clusters numbered on across blocks.
+        self.assertEqual([b["cut"]["clusters"] for b in rows["blocks"]], [2, 2, 2])
+        self.assertEqual(max(rows["membership"]), 6)
+        # Block by block, each merge in its cluster's colour of the set.
+        expected = []
+        for block in rows["blocks"]:
+            for members in merge_leaves(block["merge"]):
+                clusters = {rows["membership"][block["leaves"][m - 1] - 1] for m in members}
+                expected.append(TOL_MUTED[clusters.pop() - 1] if len(clusters) == 1 else BLACK)
+        self.assertEqual(merge_strokes(root, "row-dendrogram"), expected)
+        self.assertEqual(expected.count(BLACK), 3)  # each block's top merge
+        rectangles = group(root, "clusters").findall(SVG + "rect")
+        self.assertEqual(len(rectangles), 6 * 2)
+
+    def test_refusals(self):
+        base = ["--row-annotations", self.annotations]
+        partial = self.write("partial.csv", "gene,cell type\ng00,b-cell\ng01,nk\n")
+        for args, message in [
+                (base + ["--row-split", "kind"], "--row-split 'kind': no such track"),
+                (["--row-annotations", partial, "--row-split", "cell type"],
+                 "the row 'g02' has no value in that track"),
+                (base + ["--row-split", "cell type", "--row-split-order", "nk,mast"],
+                 "no group 'mast'"),
+                (base + ["--row-split", "cell type", "--row-split-order", "nk,nk"],
+                 "the group 'nk' given twice"),
+                (base + ["--row-split-order", "nk"], "--row-split-order needs --row-split"),
+                (base + ["--row-split", "cell type", "--two-way"], "cannot be combined with"),
+                (base + ["--row-split", "cell type", "--row-newick", self.path("t.nwk")],
+                 "cannot be combined with --row-newick")]:
+            with self.subTest(args=args):
+                result = run([*args, "-o", self.path("x.svg"), self.source])
+                self.assertEqual(result.returncode, 2, result.stderr.decode())
+                self.assertIn(message, result.stderr.decode())
+                self.assertFalse(os.path.exists(self.path("x.svg")))
 
 
 if __name__ == "__main__":
