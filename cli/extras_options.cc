@@ -127,6 +127,7 @@ void AddAnnotationOptions(CLI::App& app, ExtrasOptions& o) {
         });
   Value(app, "--label-font", "PX", "font size of the labels (default: from the cell size)",
         [&o](const std::string& option, const std::string& v) {
+          if (o.label_font > 0) throw InputError(Usage(kOneLabelSize));
           o.label_font = ParseNumber(option, v, 1, 200);
         });
 }

@@ -18,6 +18,9 @@ class App;
 namespace heatclust::cli {
 
 inline constexpr int kDefaultLabelChars = 32;
+// --label-font (pixels) and --label-size (points) set the one size.
+inline constexpr char kOneLabelSize[] =
+    "--label-font and --label-size both set the labels' size: give one";
 
 struct ExtrasOptions {
   std::string colormap{kDefaultColorMap};

@@ -254,6 +254,7 @@ void DeclareAll(OptionTable& table) {
               "font size of the labels in points, 5 to 150 (--label-font in pixels); labels "
               "that would overlap are drawn smaller, with a note (default: from the cell size)",
               "", [](Options& o, const std::string& name, const std::string& v) {
+                if (o.extras.label_font > 0) throw InputError(Usage(kOneLabelSize));
                 o.extras.label_font = ParseRange(name, v, 5, 150) * 96 / 72;
               });
   table.Value("--col-label-angle", "DEGREES",

@@ -253,6 +253,8 @@ class LabelTest(Workspace):
     def test_refusals(self):
         for args, message in [
                 (["--label-size", "3"], "--label-size needs a number from 5 to 150"),
+                (["--label-size", "9", "--label-font", "12"], "both set the labels' size"),
+                (["--label-font", "12", "--label-size", "9"], "both set the labels' size"),
                 (["--col-label-angle", "30"], "--col-label-angle takes 90, 45 or 0"),
                 (["--legend", "left"], "--legend takes right, top, bottom or none"),
                 (["--title", ""], "--title needs a value"),
