@@ -4,7 +4,7 @@ in the files they open: the parsed SVG, the PNG the tool writes, the SVG
 rendered by rsvg-convert and the PDF rendered by pdftoppm, and the page's
 input.
 
-    layout_test.py HEATCLUST_BINARY PROJECT_DIR
+    layout_test.py HEATCLUST_BINARY HEATCLUST_LIBRARY PROJECT_DIR
 """
 import json
 import os
@@ -13,8 +13,6 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
-import unittest
 import xml.etree.ElementTree as ElementTree
 
 try:
@@ -23,10 +21,9 @@ except ImportError:
     print("SKIP: PIL is missing (Debian package python3-pil)")
     sys.exit(77)
 
-BINARY = os.path.abspath(sys.argv[1])
-PROJECT = os.path.abspath(sys.argv[2])
-USARRESTS = os.path.join(PROJECT, "data", "usarrests.csv")
-SVG = "{http://www.w3.org/2000/svg}"
+import cli_support
+from cli_support import SVG, USARRESTS, group
+
 # The category palette (cli/colors/qualitative.h): Okabe-Ito's eight, then
 # Tol's muted nine.
 OKABE_ITO = ["#e69f00", "#56b4e9", "#009e73", "#f0e442", "#0072b2", "#d55e00", "#cc79a7",
@@ -37,12 +34,7 @@ BLACK = "#000000"
 
 
 def run(args):
-    return subprocess.run([BINARY, "-q"] + args, capture_output=True, timeout=120)
-
-
-def group(root, name):
-    found = [g for g in root.iter(SVG + "g") if g.get("id") == name]
-    return found[0] if found else None
+    return cli_support.run(["-q"] + args)
 
 
 def rgb(hex_colour):
@@ -72,20 +64,9 @@ def merge_strokes(root, name):
             if p.get("class") == "merge"]
 
 
-class Workspace(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.mkdtemp(prefix="heatclust-layout-")
-
-    def tearDown(self):
-        shutil.rmtree(self.dir)
-
+class Workspace(cli_support.Workspace):
     def path(self, name):
         return os.path.join(self.dir, name)
-
-    def write(self, name, text):
-        with open(self.path(name), "w") as f:
-            f.write(text)
-        return self.path(name)
 
     def draw(self, args, source=USARRESTS, stem="map", ext="svg"):
         out = self.path(f"{stem}.{ext}")
@@ -461,4 +442,4 @@ class SplitTest(Workspace):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=1)
+    cli_support.main()
