@@ -336,11 +336,14 @@ std::size_t AddNotes(Picture& picture, const std::vector<std::string>& notes, do
 }
 
 void AddExtras(Picture& picture, const Drawing& drawing, const Geometry& g) {
+  const double column_names_x = g.map.x + g.map.width + 3;
   for (std::size_t k = 0; k < drawing.column_bars.size(); ++k) {
-    drawing.column_bars[k].draw(g.column_bars[k], picture.Add(drawing.column_bars[k].id));
+    drawing.column_bars[k].draw(g.column_bars[k], column_names_x,
+                                picture.Add(drawing.column_bars[k].id));
   }
+  const double row_names_y = (g.column_bars.empty() ? g.map.y : g.column_bars.front().y) - 3;
   for (std::size_t k = 0; k < drawing.row_bars.size(); ++k) {
-    drawing.row_bars[k].draw(g.row_bars[k], picture.Add(drawing.row_bars[k].id));
+    drawing.row_bars[k].draw(g.row_bars[k], row_names_y, picture.Add(drawing.row_bars[k].id));
   }
   // Legend entries have a place only when the legend is shown.
   for (std::size_t k = 0; k < g.legend_entries.size(); ++k) {

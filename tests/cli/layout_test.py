@@ -418,6 +418,12 @@ class SplitTest(Workspace):
         self.assertEqual(expected.count(BLACK), 3)  # each block's top merge
         rectangles = group(root, "clusters").findall(SVG + "rect")
         self.assertEqual(len(rectangles), 6 * 2)
+        # The row track's name reads upwards from over the column track,
+        # whose name runs to the right of the map: the two never cross.
+        row_name = group(root, "row-annotation-cell_type").find(SVG + "text")
+        column_bar = group(root, "column-annotation-arm")
+        self.assertLess(float(row_name.get("y")),
+                        min(float(r.get("y")) for r in column_bar.iter(SVG + "rect")))
 
     def test_refusals(self):
         base = ["--row-annotations", self.annotations]
