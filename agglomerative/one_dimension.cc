@@ -4,7 +4,6 @@
 // optimal leaf order of a tree.
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 
 #include "agglomerative/internal/condensed_triangle.h"
@@ -68,14 +67,12 @@ extern "C" int ClusterDistancesInWorkspace(HeatclustWorkspace* workspace, const 
   if (!claim.held()) return heatclust::WorkspaceClaim::Refusal(workspace);
   if (!NeedsClustering(*n, *linkage, order)) return HEATCLUST_DONE;
   const heatclust::HclustOptions options = ClusterDistancesOptions(*n, *threads);
+  // The clustering overwrites its triangle: here the workspace's copy, on
+  // pages that earlier calls have already had supplied (and huge ones where
+  // the system grants them), while the host's stays as it was.
   const bool ran = heatclust::EntryRan([&] {
-    // The clustering overwrites its triangle: here the workspace's copy, on
-    // pages that earlier calls have already had supplied (and huge ones
-    // where the system grants them), while the host's stays as it was.
-    const std::size_t pairs = heatclust::CondensedTriangle::PairCount(*n);
-    double* triangle = workspace->memory.Reserve(pairs, heatclust::SystemPages());
-    std::memcpy(triangle, distances, pairs * sizeof(double));
-    heatclust::Hclust(*n, *linkage, triangle, merge, height, order, options);
+    heatclust::HclustInCopy(*n, *linkage, distances, workspace->memory, merge, height, order,
+                            options);
   });
   return ran ? HEATCLUST_DONE : HEATCLUST_OUT_OF_MEMORY;
 }
