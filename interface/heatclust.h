@@ -326,8 +326,10 @@ HEATCLUST_API int AglDistancesInWorkspace(HeatclustWorkspace* workspace, int* di
 /* ClusterDistances in a workspace: the arguments after the first are
  * ClusterDistances', with the same merge, height and order, except that
  * distances is only read: the clustering works in the workspace's copy of
- * it, so the host keeps its dissimilarities (for OptimalLeafOrder, say)
- * without a copy of its own. Out of memory writes nothing. */
+ * it (none for single linkage where its spanning tree settles the
+ * clustering from the host's array alone), so the host keeps its
+ * dissimilarities (for OptimalLeafOrder, say) without a copy of its own.
+ * Out of memory writes nothing. */
 HEATCLUST_API int ClusterDistancesInWorkspace(HeatclustWorkspace* workspace, const int* n,
                                               const int* linkage, const double* distances,
                                               int* merge, double* height, int* order,

@@ -51,23 +51,21 @@ ClosestPair Forced(const Clusters& c) {
   return ClosestPair{kForcedDistance, a, c.next_active[a]};
 }
 
-// Hclust in `dist`, or, when it is null, in memory from `memory` filled
-// from `source`.
+// Hclust in `dist` when `memory` is null; otherwise in memory from `memory`,
+// filled from `source`.
 void Cluster(int n, int method, double* dist, const double* source, PageRegion* memory, int* merge,
              double* height, int* order, const HclustOptions& options) {
   Workers workers(options.threads, n, options.parallel_from, options.block_positions);
+  const double* given = memory != nullptr ? source : dist;
   // The spanning tree only reads the dissimilarities: the host's own do.
-  if (method == kHclustSingle && SingleLinkageBySpanningTree(n, dist != nullptr ? dist : source,
-                                                             merge, height, order, workers)) {
+  if (method == kHclustSingle &&
+      SingleLinkageBySpanningTree(n, given, merge, height, order, workers)) {
     return;
   }
-  if (dist == nullptr) {
-    dist = memory->Reserve(CondensedTriangle::PairCount(n), SystemPages());
-  } else {
-    source = nullptr;
-  }
-  Clusters c(n, dist);
-  BuildNearest(c, method == kHclustWardD2, source, workers);
+  double* triangle =
+      memory != nullptr ? memory->Reserve(CondensedTriangle::PairCount(n), SystemPages()) : dist;
+  Clusters c(n, triangle);
+  BuildNearest(c, method == kHclustWardD2, memory != nullptr ? source : nullptr, workers);
   const std::ptrdiff_t merges = n - 1;
   for (int r = 1; r <= merges; ++r) {
     ClosestPair best = c.nearest.Top(c.d, [&](int p) {
