@@ -2,10 +2,8 @@
 #include "cli/page/value_encoding.h"
 
 #include <glib.h>
-#include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -16,15 +14,12 @@
 #include <system_error>
 
 #include "cli/base/parallel_blocks.h"
+#include "cli/base/zlib_stream.h"
 
 namespace heatclust::cli {
 namespace {
 
 constexpr int kPlanes = 10;
-constexpr std::size_t kWindow = 32768;  // deflate's reach back
-// zlib's fastest level: 2.4 times as fast as its default on the value
-// planes, for 3 % more bytes.
-constexpr int kLevel = 1;
 // Fewer values than this a thread are not worth starting one for.
 constexpr std::size_t kLeastValuesPerThread = 1 << 16;
 constexpr std::size_t kLeastBase64PerThread = 3 << 18;  // bytes, a multiple of 3
@@ -57,35 +52,6 @@ ShortestDecimal ParseScientific(const char* begin, const char* end) {
 
 std::uint64_t ZigZag(std::int64_t m) {
   return (static_cast<std::uint64_t>(m) << 1) ^ static_cast<std::uint64_t>(m >> 63);
-}
-
-// Bytes [begin, end) as raw deflate blocks, primed with the bytes just
-// before them (which a reader of the joined stream has just written), ended
-// by a sync flush (byte-aligned, not final) unless they are the last.
-std::vector<std::uint8_t> DeflatePiece(const std::vector<std::uint8_t>& bytes, std::size_t begin,
-                                       std::size_t end, bool last) {
-  z_stream z{};
-  const int opened = deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  if (opened == Z_MEM_ERROR) throw std::bad_alloc();
-  if (opened != Z_OK) throw std::runtime_error("cannot compress the page's data");
-  const std::unique_ptr<z_stream, decltype(&deflateEnd)> closer(&z, deflateEnd);
-  const std::size_t window = std::min(begin, kWindow);
-  if (window > 0 &&
-      deflateSetDictionary(&z, bytes.data() + begin - window, static_cast<uInt>(window)) != Z_OK) {
-    throw std::runtime_error("cannot compress the page's data");
-  }
-  // deflateBound covers the blocks; the flush's empty block and slack on top.
-  std::vector<std::uint8_t> out(deflateBound(&z, static_cast<uLong>(end - begin)) + 64);
-  z.next_in = const_cast<Bytef*>(bytes.data() + begin);  // zlib reads, never writes, its input
-  z.avail_in = static_cast<uInt>(end - begin);
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-  if (status == Z_MEM_ERROR) throw std::bad_alloc();
-  const bool complete = last ? status == Z_STREAM_END : status == Z_OK && z.avail_out > 0;
-  if (!complete || z.avail_in != 0) throw std::runtime_error("cannot compress the page's data");
-  out.resize(out.size() - z.avail_out);
-  return out;
 }
 
 }  // namespace
@@ -126,35 +92,16 @@ std::string EncodeValues(const std::vector<double>& values, int threads) {
 }
 
 std::string DeflateBase64(const std::vector<std::uint8_t>& bytes, int threads) {
-  const std::size_t pieces =
-      std::max<std::size_t>(1, (bytes.size() + kDeflatePiece - 1) / kDeflatePiece);
-  std::vector<std::vector<std::uint8_t>> packed(pieces);
-  std::vector<uLong> checks(pieces);
-  // Pieces claimed one at a time: their cost differs tenfold between planes
-  // (an exponent plane's long runs of matches are the slowest).
-  std::atomic<std::size_t> next{0};
-  RunInBlocks(pieces, BlockCount(pieces, threads, 1), [&](std::size_t, std::size_t, std::size_t) {
-    for (std::size_t k = next++; k < pieces; k = next++) {
-      const std::size_t begin = k * kDeflatePiece;
-      const std::size_t end = std::min(bytes.size(), begin + kDeflatePiece);
-      packed[k] = DeflatePiece(bytes, begin, end, k + 1 == pieces);
-      checks[k] =
-          adler32(adler32(0, nullptr, 0), bytes.data() + begin, static_cast<uInt>(end - begin));
-    }
-  });
-  // The zlib header (deflate, 32 KiB window, the fastest level, no
-  // dictionary), the pieces, then the Adler-32 of all the bytes.
-  std::vector<std::uint8_t> stream = {0x78, 0x01};
-  uLong check = adler32(0, nullptr, 0);
-  for (std::size_t k = 0; k < pieces; ++k) {
-    stream.insert(stream.end(), packed[k].begin(), packed[k].end());
-    const std::size_t begin = k * kDeflatePiece;
-    const std::size_t length = std::min(bytes.size(), begin + kDeflatePiece) - begin;
-    check = adler32_combine(check, checks[k], static_cast<z_off_t>(length));
-  }
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    stream.push_back(static_cast<std::uint8_t>(check >> shift));
-  }
+  std::vector<std::uint8_t> stream;
+  WriteZlibStream(
+      bytes.size(),
+      [&](std::size_t begin, std::size_t end, std::uint8_t* to) {
+        std::memcpy(to, bytes.data() + begin, end - begin);
+      },
+      [&](const std::uint8_t* packed, std::size_t size) {
+        stream.insert(stream.end(), packed, packed + size);
+      },
+      threads);
   return Base64(stream, threads);
 }
 

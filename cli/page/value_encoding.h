@@ -39,14 +39,8 @@ std::string EncodeValues(const std::vector<double>& values, int threads = 1);
 // Base64 without line breaks, on at most `threads` threads.
 std::string Base64(const std::vector<std::uint8_t>& bytes, int threads = 1);
 
-// The input is deflated in pieces of this many bytes, each on its own
-// thread: a piece starts with the previous piece's last 32 KiB as its
-// dictionary and ends byte-aligned, so the pieces join into one zlib stream
-// whatever the thread count.
-inline constexpr std::size_t kDeflatePiece = std::size_t{1} << 18;
-
-// `bytes` deflated as one zlib stream, in base64 (as EncodeValues writes its
-// planes), on at most `threads` threads.
+// `bytes` deflated as one zlib stream (WriteZlibStream), in base64 (as
+// EncodeValues writes its planes), on at most `threads` threads.
 std::string DeflateBase64(const std::vector<std::uint8_t>& bytes, int threads = 1);
 
 // Texts joined by line feeds (none may hold one), deflated, in base64.

@@ -37,7 +37,7 @@ void WritePicture(std::ostream& out, const Picture& picture, const PictureOption
         throw InputError("the PNG would be " + size + " pixels, more than " +
                          std::to_string(static_cast<long>(kMaxPngPixels)) + " in all: " + Lower());
       }
-      WritePng(out, picture, options.dpi);
+      WritePng(out, picture, options.dpi, options.threads);
       return;
     }
     case Format::kPdf:

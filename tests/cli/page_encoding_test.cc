@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/base/zlib_stream.h"
 #include "cli/page/value_encoding.h"
 
 namespace heatclust::cli {

@@ -157,7 +157,7 @@ int PngPixels(double extent, double dpi) {
   return static_cast<int>(std::ceil(extent * dpi / kDefaultDpi - 1e-9));
 }
 
-void WritePng(std::ostream& out, const Picture& picture, double dpi) {
+void WritePng(std::ostream& out, const Picture& picture, double dpi, int threads) {
   const Surface surface(cairo_image_surface_create(
       CAIRO_FORMAT_RGB24, PngPixels(picture.width, dpi), PngPixels(picture.height, dpi)));
   CheckSurface(surface.get(), "cannot make the PNG image");
@@ -167,7 +167,7 @@ void WritePng(std::ostream& out, const Picture& picture, double dpi) {
     Draw(cr.get(), picture);
   }
   cairo_surface_flush(surface.get());
-  WriteSurfacePng(surface.get(), out);
+  WriteSurfacePng(surface.get(), threads, out);
 }
 
 void WritePdf(std::ostream& out, const Picture& picture) {

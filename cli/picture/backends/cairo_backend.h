@@ -17,7 +17,8 @@ namespace heatclust::cli {
 int PngPixels(double extent, double dpi);
 
 // Throw std::runtime_error when cairo fails or the stream does.
-void WritePng(std::ostream& out, const Picture& picture, double dpi);
+// Encoded on at most `threads` threads; the same bytes for every count.
+void WritePng(std::ostream& out, const Picture& picture, double dpi, int threads);
 void WritePdf(std::ostream& out, const Picture& picture);
 
 }  // namespace heatclust::cli

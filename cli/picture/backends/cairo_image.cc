@@ -45,7 +45,7 @@ cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned 
 std::string EncodePng(const Raster& raster) {
   const Surface surface = RasterSurface(raster);
   std::ostringstream bytes;
-  WriteSurfacePng(surface.get(), bytes);
+  WriteSurfacePng(surface.get(), 1, bytes);
   return bytes.str();
 }
 

@@ -1,83 +1,90 @@
 // SPDX-License-Identifier: MIT
 #include "cli/picture/backends/png_encoder.h"
 
-#include <png.h>
 #include <zlib.h>
 
-#include <csetjmp>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
-#include <string>
+#include <vector>
+
+#include "cli/base/zlib_stream.h"
 
 namespace heatclust::cli {
 namespace {
 
-struct Sink {
-  std::ostream* out;
-  const char* error;  // libpng's message, if it stopped
-};
+constexpr std::size_t kIdatSize = std::size_t{1} << 20;  // stream bytes a chunk
 
-void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  sink->out->write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(length));
-  if (!*sink->out) png_error(png, "cannot write the stream");
+void PutBigEndian(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    bytes.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void Flush(png_structp /*png*/) {}
-
-// libpng reports an error by a long jump back to the setjmp in Encode; no
-// object with a destructor lives between the two.
-void Fail(png_structp png, png_const_charp message) {
-  static_cast<Sink*>(png_get_error_ptr(png))->error = message;
-  png_longjmp(png, 1);
-}
-
-void Warn(png_structp /*png*/, png_const_charp /*message*/) {}
-
-// True when the whole file was written; else sink.error says why.
-bool Encode(png_structp png, png_infop info, Sink& sink, const unsigned char* data, int width,
-            int height, int stride) {
-  if (setjmp(png_jmpbuf(png)) != 0) return false;
-  png_set_write_fn(png, &sink, WriteBytes, Flush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, Z_BEST_SPEED);
-  png_write_info(png, info);
-  // Cairo's RGB24 pixel is a native-endian 32-bit 0x00RRGGBB.
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  png_set_bgr(png);
-  png_set_filler(png, 0, PNG_FILLER_AFTER);
-#else
-  png_set_filler(png, 0, PNG_FILLER_BEFORE);
-#endif
-  for (int y = 0; y < height; ++y) {
-    // libpng reads, never writes, the rows it is given.
-    png_write_row(png, const_cast<png_bytep>(data + static_cast<std::ptrdiff_t>(y) * stride));
-  }
-  png_write_end(png, nullptr);
-  return true;
+// One chunk: its length, type, data and the CRC-32 of type and data.
+void WriteChunk(std::ostream& out, const char (&type)[5], const std::uint8_t* data,
+                std::size_t size) {
+  std::vector<std::uint8_t> head;
+  PutBigEndian(head, static_cast<std::uint32_t>(size));
+  head.insert(head.end(), type, type + 4);
+  uLong crc = crc32(crc32(0, nullptr, 0), head.data() + 4, 4);
+  if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
+  std::vector<std::uint8_t> tail;
+  PutBigEndian(tail, static_cast<std::uint32_t>(crc));
+  out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  if (size > 0) out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  out.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+  if (!out) throw std::runtime_error("cannot write the PNG");
 }
 
 }  // namespace
 
-void WriteSurfacePng(cairo_surface_t* surface, std::ostream& out) {
-  Sink sink{&out, nullptr};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, Fail, Warn);
-  png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error("cannot write the PNG: out of memory");
-  }
-  const bool written =
-      Encode(png, info, sink, cairo_image_surface_get_data(surface),
-             cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface),
-             cairo_image_surface_get_stride(surface));
-  png_destroy_write_struct(&png, &info);
-  if (!written) {
-    throw std::runtime_error(std::string("cannot write the PNG: ") +
-                             (sink.error != nullptr ? sink.error : "libpng stopped"));
-  }
+void WriteSurfacePng(cairo_surface_t* surface, int threads, std::ostream& out) {
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  static const std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  out.write(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
+  std::vector<std::uint8_t> header;
+  PutBigEndian(header, static_cast<std::uint32_t>(width));
+  PutBigEndian(header, static_cast<std::uint32_t>(height));
+  // 8 bits a channel, RGB, deflate, adaptive filtering (each row says its
+  // filter: none), no interlace.
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  WriteChunk(out, "IHDR", header.data(), header.size());
+  // Each row: its filter type (0, none), then R, G, B of each pixel; cairo's
+  // RGB24 pixel is a native-endian 32-bit 0x00RRGGBB.
+  const std::size_t row_bytes = 3 * static_cast<std::size_t>(width) + 1;
+  const auto source = [&](std::size_t begin, std::size_t end, std::uint8_t* to) {
+    for (std::size_t at = begin; at < end;) {
+      const std::size_t y = at / row_bytes;
+      const std::size_t stop = std::min(end, (y + 1) * row_bytes);
+      const unsigned char* row = data + y * stride;
+      for (std::size_t k = at - y * row_bytes; k < stop - y * row_bytes; ++k) {
+        if (k == 0) {
+          *to++ = 0;
+          continue;
+        }
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, row + 4 * ((k - 1) / 3), sizeof pixel);
+        *to++ = static_cast<std::uint8_t>(pixel >> (16 - 8 * ((k - 1) % 3)));
+      }
+      at = stop;
+    }
+  };
+  std::vector<std::uint8_t> pending;
+  const auto sink = [&](const std::uint8_t* bytes, std::size_t size) {
+    pending.insert(pending.end(), bytes, bytes + size);
+    if (pending.size() >= kIdatSize) {
+      WriteChunk(out, "IDAT", pending.data(), pending.size());
+      pending.clear();
+    }
+  };
+  WriteZlibStream(row_bytes * static_cast<std::size_t>(height), source, sink, threads);
+  WriteChunk(out, "IDAT", pending.data(), pending.size());
+  WriteChunk(out, "IEND", nullptr, 0);
 }
 
 }  // namespace heatclust::cli

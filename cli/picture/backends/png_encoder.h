@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// An opaque cairo image as a PNG file, written by libpng without row
-// filters at zlib's fastest level: on heat maps (runs of few colours) that
-// is a third of the time and about two thirds of the bytes of cairo's own
-// writer, whose adaptive filters at the default level cost most of a large
-// picture's drawing time.
+// An opaque cairo image as a PNG file (8-bit RGB), its pixel rows without
+// filters deflated on the run's threads (WriteZlibStream), the same bytes
+// for every thread count. Against cairo's own writer (libpng, adaptive
+// filters, zlib's default level), a heat map's picture takes a third of the
+// bytes fewer (its rows repeat few colours, which filters turn into noise)
+// and a small part of the time.
 #ifndef HEATCLUST_CLI_PICTURE_BACKENDS_PNG_ENCODER_H_
 #define HEATCLUST_CLI_PICTURE_BACKENDS_PNG_ENCODER_H_
 
@@ -13,9 +14,9 @@
 
 namespace heatclust::cli {
 
-// Writes `surface` (CAIRO_FORMAT_RGB24, flushed) into `out` as an 8-bit RGB
-// PNG; throws std::runtime_error when the stream fails or libpng refuses.
-void WriteSurfacePng(cairo_surface_t* surface, std::ostream& out);
+// Writes `surface` (CAIRO_FORMAT_RGB24, flushed) into `out` on at most
+// `threads` threads; throws std::runtime_error when the stream fails.
+void WriteSurfacePng(cairo_surface_t* surface, int threads, std::ostream& out);
 
 }  // namespace heatclust::cli
 
