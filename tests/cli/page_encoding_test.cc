@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page's deflated data: one zlib stream that inflates back to the
 // bytes, and the same text on every thread count, across the pieces it is
-// deflated in.
+// deflated in and the groups of pieces held at a time.
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -46,8 +46,9 @@ std::vector<std::uint8_t> Planes(std::size_t size) {
 }
 
 TEST(DeflateBase64, OneStreamTheSameOnEveryThreadCount) {
-  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kDeflatePiece - 1, kDeflatePiece,
-                                 kDeflatePiece + 1, 5 * kDeflatePiece + 17}) {
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1}, kDeflatePiece - 1, kDeflatePiece, kDeflatePiece + 1,
+        5 * kDeflatePiece + 17, 130 * kDeflatePiece + 5}) {
     SCOPED_TRACE(size);
     const std::vector<std::uint8_t> bytes = Planes(size);
     const std::string one = DeflateBase64(bytes, 1);
