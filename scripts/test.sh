@@ -24,7 +24,7 @@ ensure_packages cmake g++ make libgtest-dev libbenchmark-dev clang clang-tidy cl
 # The command-line tool, its picture test, and the installation test.
 ensure_packages nlohmann-json3-dev libcli11-dev librsvg2-bin pkg-config python3-setuptools python3-pip
 # The tool's PNG and PDF backends, and the picture tests that open them.
-ensure_packages libcairo2-dev libpango1.0-dev fonts-dejavu-core poppler-utils python3-pil
+ensure_packages libcairo2-dev libpango1.0-dev libpng-dev fonts-dejavu-core poppler-utils python3-pil
 # The tool's input formats: a workbook written by openpyxl, converted by xlsx2csv.
 ensure_packages python3-openpyxl xlsx2csv
 # The tool's tree exports read back by R's ape; its colour tables checked against matplotlib's.

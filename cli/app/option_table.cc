@@ -427,12 +427,12 @@ void DeclareAll(OptionTable& table) {
                 o.clustering.heights = ParseChoice<Heights>(
                     name, v, {{"distance", Heights::kDistance}, {"literal", Heights::kLiteral}});
               });
-  table.Defaults([](Options& o) { o.clustering.threads = UsableCores(); });
+  table.Defaults([](Options& o) { o.clustering.threads = o.picture.threads = UsableCores(); });
   table.Value("--threads", "N",
-              "the most threads reading and clustering may use (default: the cores "
-              "this process may run on)",
+              "the most threads reading, clustering and writing may use (default: the "
+              "cores this process may run on)",
               "", [](Options& o, const std::string& name, const std::string& v) {
-                o.clustering.threads = ParseThreads(name, v);
+                o.clustering.threads = o.picture.threads = ParseThreads(name, v);
               });
 
   table.Group("input");

@@ -102,7 +102,7 @@ std::string ClusteringNote(const Options& options) {
 void WriteMap(std::ostream& out, const HeatMapView& view, const PictureOptions& options,
               std::vector<std::string>& notes) {
   if (options.format == Format::kHtml) {
-    WriteHtmlPage(PageInputFromView(view), out);
+    WriteHtmlPage(PageInputFromView(view), options.threads, out);
     return;
   }
   WritePicture(out, LayOut(view, options, notes), options);

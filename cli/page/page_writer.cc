@@ -170,7 +170,7 @@ void WriteTemplate(std::ostream& out, const std::string& style, const std::strin
 
 }  // namespace
 
-std::string PageDataJson(const PageInput& input) {
+std::string PageDataJson(const PageInput& input, int threads) {
   const json data = {
       {"title", input.title},
       {"notes", NotesJson(input.notes)},
@@ -192,7 +192,8 @@ std::string PageDataJson(const PageInput& input) {
        {{"set", input.branch_set}, {"colours", HexColours(input.branch_colours)}}},
       {"numeric_track_ramp", HexColours(input.numeric_track_ramp)},
       // Deflated like the values: numbers repeat their digits.
-      {"numbers", input.numbers.empty() ? json(nullptr) : json(EncodeTexts(input.numbers))}};
+      {"numbers",
+       input.numbers.empty() ? json(nullptr) : json(EncodeTexts(input.numbers, threads))}};
   // Labels that are not UTF-8 get U+FFFD rather than failing the page.
   std::string text = data.dump(-1, ' ', false, json::error_handler_t::replace);
   std::string escaped;
@@ -207,8 +208,9 @@ std::string PageDataJson(const PageInput& input) {
   return escaped;
 }
 
-void WriteHtmlPage(const PageInput& input, std::ostream& out) {
-  WriteTemplate(out, kPageCss, kPageScript, PageDataJson(input), EncodeValues(input.values));
+void WriteHtmlPage(const PageInput& input, int threads, std::ostream& out) {
+  WriteTemplate(out, kPageCss, kPageScript, PageDataJson(input, threads),
+                EncodeValues(input.values, threads));
 }
 
 }  // namespace heatclust::cli

@@ -12,12 +12,13 @@
 
 namespace heatclust::cli {
 
-void WriteHtmlPage(const PageInput& input, std::ostream& out);
+// Encoded on at most `threads` threads; the same bytes for every count.
+void WriteHtmlPage(const PageInput& input, int threads, std::ostream& out);
 
 // The page's description of the data, without the values: JSON whose every
 // '<' is escaped, so that no text inside it can end the script element
 // holding it.
-std::string PageDataJson(const PageInput& input);
+std::string PageDataJson(const PageInput& input, int threads = 1);
 
 }  // namespace heatclust::cli
 

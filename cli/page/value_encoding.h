@@ -6,6 +6,7 @@
 #ifndef HEATCLUST_CLI_PAGE_VALUE_ENCODING_H_
 #define HEATCLUST_CLI_PAGE_VALUE_ENCODING_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,21 +27,24 @@ ShortestDecimal ToDecimal(double value);
 
 // Ten planes of one byte per value: the zigzag-coded mantissa's eight bytes
 // from the lowest, then the exponent's two (two's complement, low byte
-// first).
-std::vector<std::uint8_t> BytePlanes(const std::vector<double>& values);
+// first). Built on at most `threads` threads.
+std::vector<std::uint8_t> BytePlanes(const std::vector<double>& values, int threads = 1);
 
 // The planes deflated with zlib (the "deflate" format of the browser's
-// DecompressionStream), in base64. Throws std::bad_alloc when zlib runs out
-// of memory.
-std::string EncodeValues(const std::vector<double>& values);
+// DecompressionStream), in base64, on at most `threads` threads; the same
+// bytes for every thread count. Throws std::bad_alloc when zlib runs out of
+// memory.
+std::string EncodeValues(const std::vector<double>& values, int threads = 1);
 
-std::string Base64(const std::vector<std::uint8_t>& bytes);
+// Base64 without line breaks, on at most `threads` threads.
+std::string Base64(const std::vector<std::uint8_t>& bytes, int threads = 1);
 
-// `bytes` deflated with zlib, in base64 (as EncodeValues writes its planes).
-std::string DeflateBase64(const std::vector<std::uint8_t>& bytes);
+// `bytes` deflated as one zlib stream (WriteZlibStream), in base64 (as
+// EncodeValues writes its planes), on at most `threads` threads.
+std::string DeflateBase64(const std::vector<std::uint8_t>& bytes, int threads = 1);
 
 // Texts joined by line feeds (none may hold one), deflated, in base64.
-std::string EncodeTexts(const std::vector<std::string>& texts);
+std::string EncodeTexts(const std::vector<std::string>& texts, int threads = 1);
 
 }  // namespace heatclust::cli
 

@@ -155,7 +155,7 @@ void AddCellImages(Group& cells, const Table& table, const Clustering& clusterin
       const double width = g.cell_width * static_cast<double>(block_cols.size());
       const double height = g.cell_height * static_cast<double>(block_rows.size());
       Raster image = CellImage(table, block_rows, block_cols, ImagePixels(width, options.dpi),
-                               ImagePixels(height, options.dpi), colours);
+                               ImagePixels(height, options.dpi), colours, options.threads);
       image.x = g.map.x + g.cell_width * column_starts[a];
       image.y = g.map.y + g.cell_height * row_starts[b];
       image.width = width;

@@ -33,6 +33,7 @@ struct PictureOptions {
   std::optional<double> width;   // px, the whole picture
   std::optional<double> height;  // px
   double dpi = kDefaultDpi;      // PNG pixels and cell-image resolution per inch
+  int threads = 1;               // the most threads drawing and encoding may use
 };
 
 // "svg", "png", "pdf", "html"; nullopt for anything else.

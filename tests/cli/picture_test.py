@@ -446,6 +446,32 @@ class CellImageTest(Workspace):
                 self.assertTrue(close(embedded.getpixel((px, py)), expected), (px, py))
 
 
+    def test_every_thread_count_writes_the_same_bytes(self):
+        """The cell image in bands and the page's data in pieces, each on
+        its own thread: the files do not depend on the count. Gaps split
+        the image into blocks; missing cells are left out of means."""
+        source = os.path.join(self.dir, "threads.csv")
+        rng = random.Random(27)
+        with open(source, "w") as f:
+            f.write("name," + ",".join(f"c{j}" for j in range(700)) + "\n")
+            for i in range(900):
+                cells = ("NA" if rng.random() < 0.01 else f"{rng.gauss(i % 3, 1):.4f}"
+                         for _ in range(700))
+                f.write(f"r{i}," + ",".join(cells) + "\n")
+        for ext, extra in (("png", ["--dpi", "300"]), ("svg", []), ("html", []),
+                           ("png", ["--gaps", "both"])):
+            with self.subTest(ext=ext, extra=extra):
+                written = []
+                for threads in (1, 2, 3, 8):
+                    out = os.path.join(self.out, f"t{threads}.{ext}")
+                    result = run(["-q", "--threads", str(threads), *extra, "-o", out, source])
+                    self.assertEqual(result.returncode, 0, result.stderr.decode())
+                    with open(out, "rb") as f:
+                        written.append(f.read())
+                for threads, data in zip((2, 3, 8), written[1:]):
+                    self.assertTrue(data == written[0], f"{threads} threads differ")
+
+
 class SizeTest(Workspace):
     def test_width_and_height_fix_the_whole_picture(self):
         cases = [  # (rows, cols, width, height)

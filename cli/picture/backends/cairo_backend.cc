@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/picture/backends/cairo_image.h"
+#include "cli/picture/backends/png_encoder.h"
 #include "cli/picture/picture_options.h"
 #include "cli/view/text.h"
 
@@ -165,12 +166,8 @@ void WritePng(std::ostream& out, const Picture& picture, double dpi) {
     cairo_scale(cr.get(), dpi / kDefaultDpi, dpi / kDefaultDpi);
     Draw(cr.get(), picture);
   }
-  const cairo_status_t status =
-      cairo_surface_write_to_png_stream(surface.get(), WriteToStream, &out);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error(std::string("cannot write the PNG: ") +
-                             cairo_status_to_string(status));
-  }
+  cairo_surface_flush(surface.get());
+  WriteSurfacePng(surface.get(), out);
 }
 
 void WritePdf(std::ostream& out, const Picture& picture) {

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "cli/picture/backends/png_encoder.h"
+
 namespace heatclust::cli {
 
 void CheckSurface(cairo_surface_t* surface, const char* what) {
@@ -43,12 +45,7 @@ cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned 
 std::string EncodePng(const Raster& raster) {
   const Surface surface = RasterSurface(raster);
   std::ostringstream bytes;
-  const cairo_status_t status =
-      cairo_surface_write_to_png_stream(surface.get(), WriteToStream, &bytes);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    throw std::runtime_error(std::string("cannot encode the cell image: ") +
-                             cairo_status_to_string(status));
-  }
+  WriteSurfacePng(surface.get(), bytes);
   return bytes.str();
 }
 

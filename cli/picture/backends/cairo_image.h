@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Cairo's side of the pixels: the cell image as a cairo surface, PNG
-// bytes encoded by cairo, and the callback through which cairo writes a
+// Cairo's side of the pixels: the cell image as a cairo surface and as PNG
+// bytes, and the callback through which cairo writes a
 // PNG or PDF into a stream.
 #ifndef HEATCLUST_CLI_PICTURE_BACKENDS_CAIRO_IMAGE_H_
 #define HEATCLUST_CLI_PICTURE_BACKENDS_CAIRO_IMAGE_H_
@@ -26,7 +26,7 @@ void CheckSurface(cairo_surface_t* surface, const char* what);
 // The raster's pixels in an opaque image surface of its own size.
 Surface RasterSurface(const Raster& raster);
 
-// For cairo's *_for_stream and *_to_png_stream: `closure` is a
+// For cairo's *_for_stream: `closure` is a
 // std::ostream*, and a failed write is reported to cairo as one.
 cairo_status_t WriteToStream(void* closure, const unsigned char* data, unsigned int length);
 

@@ -19,10 +19,11 @@ namespace heatclust::cli {
 int PixelOfSlot(long slot, long cells, long pixels);
 
 // The table's cells with rows and columns in the given 1-based leaf
-// orders (whole, or a block of the map between gaps), as at most `max_columns` x `max_rows` pixels.
+// orders (whole, or a block of the map between gaps), as at most `max_columns` x `max_rows` pixels,
+// on at most `threads` threads (the same pixels for every count).
 Raster CellImage(const Table& table, const std::vector<int>& row_order,
                  const std::vector<int>& col_order, int max_columns, int max_rows,
-                 const CellColours& colours);
+                 const CellColours& colours, int threads = 1);
 
 }  // namespace heatclust::cli
 
