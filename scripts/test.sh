@@ -122,18 +122,16 @@ cmake --build build-asan -j "$jobs" >/dev/null
 (cd build-asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 \
   LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
   ctest --output-on-failure -j "$jobs" -L '^interpreter$')
-# The clusterings on ranks, at 1 and 2 ranks: 2 already have a rank that
-# owns neither row of a merge and ranks without rows, while 3 and 4
-# oversubscribe two cores and take minutes under the sanitizers (the
-# uninstrumented stage runs them). Open MPI's own allocations left at exit
-# are not the library's: no leak check here.
+# The clusterings on ranks, 1 to 4 of them (about 20 s on two cores).
+# Open MPI's own allocations left at exit are not the library's: no leak
+# check here.
 if command -v mpicxx >/dev/null && command -v mpirun >/dev/null; then
   cmake -S . -B build-asan-mpi -DCMAKE_BUILD_TYPE=Debug -DHEATCLUST_MPI=ON \
     -DHEATCLUST_SANITIZE=address,undefined,float-cast-overflow >/dev/null
   cmake --build build-asan-mpi -j "$jobs" --target distributed_hclust_test \
     distributed_agl_test >/dev/null
   (cd build-asan-mpi && ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 \
-    ctest --output-on-failure -R '^distributed_(hclust|agl)_[12]_ranks$')
+    ctest --output-on-failure -R '^distributed_(hclust|agl)_[1-4]_ranks$')
 fi
 
 stage "concurrency under ThreadSanitizer"
