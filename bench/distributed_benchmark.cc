@@ -111,6 +111,9 @@ int main(int argc, char** argv) {
   MPI_Reduce(&peak, &busiest, 1, MPI_DOUBLE, MPI_MAX, 0, MPI_COMM_WORLD);
   double slowest = 0;
   MPI_Reduce(&total, &slowest, 1, MPI_DOUBLE, MPI_MAX, 0, MPI_COMM_WORLD);
+  // Row a's traffic: what all the ranks received of it.
+  std::int64_t row_bytes = 0;
+  MPI_Reduce(&figures.row_bytes, &row_bytes, 1, MPI_INT64_T, MPI_SUM, 0, MPI_COMM_WORLD);
   // Each rank's split of the merge loop: its own work (rescans, its rows'
   // update, b's row) and its waits in the two collectives.
   const double split[3] = {
@@ -132,11 +135,12 @@ int main(int argc, char** argv) {
     const double merges = static_cast<double>(figures.merges);
     std::printf(
         "%s n %d c %d method %d ranks %d threads %d: total %.2f s (distances %.2f s, merges "
-        "%.2f s, %.0f merges/s); row a %.1f kB per merge + %d B reduction; peak %.1f MB per "
+        "%.2f s, %.0f merges/s); row a %.1f kB per merge (all ranks) + %d B reduction; peak %.1f "
+        "MB per "
         "rank, model %.1f MB (%.2f of it)\n",
         (std::string(two_way ? "two-way " : "") + (local ? "one process" : "ranks")).c_str(), n, c,
         method, ranks, threads, slowest, figures.distance_seconds, figures.merge_seconds,
-        merges / figures.merge_seconds, static_cast<double>(figures.row_bytes) / merges / 1e3,
+        merges / figures.merge_seconds, static_cast<double>(row_bytes) / merges / 1e3,
         (two_way ? 32 : 16) * ranks, busiest / 1e6, model / 1e6, busiest / model);
   }
   MPI_Finalize();

@@ -122,6 +122,17 @@ cmake --build build-asan -j "$jobs" >/dev/null
 (cd build-asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 \
   LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
   ctest --output-on-failure -j "$jobs" -L '^interpreter$')
+# The clusterings on ranks, 1 to 4 of them (about 20 s on two cores).
+# Open MPI's own allocations left at exit are not the library's: no leak
+# check here.
+if command -v mpicxx >/dev/null && command -v mpirun >/dev/null; then
+  cmake -S . -B build-asan-mpi -DCMAKE_BUILD_TYPE=Debug -DHEATCLUST_MPI=ON \
+    -DHEATCLUST_SANITIZE=address,undefined,float-cast-overflow >/dev/null
+  cmake --build build-asan-mpi -j "$jobs" --target distributed_hclust_test \
+    distributed_agl_test >/dev/null
+  (cd build-asan-mpi && ASAN_OPTIONS=halt_on_error=1:detect_leaks=0 \
+    ctest --output-on-failure -R '^distributed_(hclust|agl)_[1-4]_ranks$')
+fi
 
 stage "concurrency under ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DHEATCLUST_SANITIZE=thread \

@@ -2,6 +2,7 @@
 #include "distributed/internal/distributed_agl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -33,9 +34,10 @@ struct RankDimension {
   RankDimension(int k, bool is_row, int ranks, int rank, const PageSource& pages)
       : owners(k, ranks),
         runs(owners.Runs(rank)),
+        found(runs.size()),
         dim(k, is_row, runs, pages),
         own(k, runs),
-        exchange(k) {}
+        exchange(owners, k, ranks) {}
 
   // The pairs of the rank's rows, each run's where it starts.
   std::size_t Pairs(const RowRun& run) const {
@@ -45,6 +47,7 @@ struct RankDimension {
 
   RankRows owners;
   std::vector<RowRun> runs;
+  std::vector<ClosestPair> found;  // each run's first pair at the least root
   Dimension dim;
   OwnList<bool> own;  // the active positions whose rows this rank owns
   RowExchange exchange;
@@ -111,6 +114,35 @@ void OwnExactSums(RankDimension& rd, const Dimension& other, Matrix& x, Workers&
   }
 }
 
+// The first of the rank's pairs, in scan order, whose root is that of the
+// least sum: the runs shared out among the team, each run past one that
+// has such a pair left unsearched, so that the scan stops about as early
+// as one thread's would.
+ClosestPair FirstOwnPairAtRoot(RankDimension& rd, double smallest, Workers& workers) {
+  const Dimension& dim = rd.dim;
+  const int runs = static_cast<int>(rd.runs.size());
+  std::atomic<int> first_hit{runs};  // never below the first run with a pair
+  const auto search = [&](int part) {
+    if (part > first_hit.load(std::memory_order_relaxed)) return;
+    const RowRun& run = rd.runs[part];
+    rd.found[part] = FirstPairAtRoot(dim.sums().row(run.begin), dim.count,
+                                     simd::PairRows{run.begin, run.end}, smallest);
+    if (rd.found[part].first < 0) return;
+    int seen = first_hit.load(std::memory_order_relaxed);
+    while (part < seen && !first_hit.compare_exchange_weak(seen, part, std::memory_order_relaxed)) {
+    }
+  };
+  if (workers.PartsFor(dim.sums().size()) > 1 && runs > 1) {
+    workers.team.ForEach(runs, [&](int part, int) { search(part); });
+  } else {
+    for (int part = 0; part < runs && first_hit.load(std::memory_order_relaxed) == runs; ++part) {
+      search(part);
+    }
+  }
+  const int hit = first_hit.load(std::memory_order_relaxed);
+  return hit < runs ? rd.found[hit] : kNoPair;
+}
+
 ClosestPair Reduced(ClosestPair mine, const Ranks& r) {
   const double reducing = MPI_Wtime();
   r.reduction.ReduceEach(&mine, 1, r.comm);
@@ -135,17 +167,8 @@ ClosestPair OwnRecompute(RankDimension& rd, const Dimension& other, Matrix& x, W
   bound.smallest = all.smallest;
   bound.nonfinite = all.nonfinite;
   bound.error = ResetError(all.largest, other.active_count());
-  ClosestPair mine = kNoPair;
-  if (all.smallest < kInfinity) {
-    for (const RowRun& run : rd.runs) {
-      const ClosestPair found = FirstPairAtRoot(sums.row(run.begin), dim.count,
-                                                simd::PairRows{run.begin, run.end}, all.smallest);
-      if (found.first >= 0) {
-        mine = found;
-        break;
-      }
-    }
-  }
+  const ClosestPair mine =
+      all.smallest < kInfinity ? FirstOwnPairAtRoot(rd, all.smallest, workers) : kNoPair;
   r.figures.distance_seconds += MPI_Wtime() - started;
   return Reduced(mine, r);
 }
@@ -236,15 +259,13 @@ void OwnMergePair(RankDimension& rd, RankDimension& other, const int pair[2], do
   const bool owns_b = rd.owners.Owner(b) == r.rank;
   const double exchanging = MPI_Wtime();
   const double* row_a =
-      rd.exchange.Exchange(dim.distances(), dim.next_active.data(), rd.own, a, b,
-                           rd.owners.Owner(a), r.rank, owns_b, r.comm, r.figures.row_bytes);
+      rd.exchange.Exchange(dim.distances(), a, b, r.rank, r.comm, r.figures.row_bytes);
   r.figures.exchange_seconds += MPI_Wtime() - exchanging;
   UpdateDistanceRows(dim, a, b, method, row_a,
                      OwnPositions{rd.own.next.data(), rd.own.active.get()}, owns_b, workers);
   if (MergeData(dim, other.dim, pair, x)) OwnUpdateRunningSums(other, workers);
   FinishMerge(dim, pair);
   rd.own.Unlink(a);
-  rd.exchange.Remove(a);
 }
 
 // The ranks' tops of the dimensions that have merged, in one reduction.

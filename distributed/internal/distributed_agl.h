@@ -10,7 +10,7 @@
 // while a dimension recomputes, one reduction of whether any rank's rows
 // may beat the other dimension (then every rank recomputes its rows and
 // one more reduction gives the closest of their sums); per merge, the
-// broadcast of row a from its owner. Each value is computed by the same
+// scatter of row a from its owner (rank_share.h). Each value is computed by the same
 // rule on the same operands as on one process, and the reductions keep
 // the scan's tie rule, so the outputs are AglDistances' bits for every
 // rank and thread count.

@@ -26,11 +26,12 @@ namespace {
 
 // Everything a rank needs for the whole run, obtained at once.
 struct RankState {
-  RankState(int n, const std::vector<RowRun>& runs, int threads, const HclustOptions& options)
+  RankState(int n, int ranks, const std::vector<RowRun>& runs, int threads,
+            const HclustOptions& options)
       : clusters(n, runs),
         workers(threads, n, options.parallel_from, options.block_positions),
         own(n, runs),
-        exchange(n) {}
+        exchange(RankRows(n, ranks), n, ranks) {}
 
   Clusters clusters;
   Workers workers;
@@ -84,7 +85,7 @@ int DistributedHclust(MPI_Comm comm, int n, int c, const double* data, int metri
   std::unique_ptr<RankState> state;
   try {
     const std::vector<RowRun> runs = owners.Runs(rank);
-    state = std::make_unique<RankState>(n, runs, team, options);
+    state = std::make_unique<RankState>(n, ranks, runs, team, options);
     RowDistancesOfRows(n, c, data, metric, runs, state->clusters.d.data(), team);
     BuildNearest(*state, runs, method == kHclustWardD2);
   } catch (const std::bad_alloc&) {
@@ -131,8 +132,7 @@ int DistributedHclust(MPI_Comm comm, int n, int c, const double* data, int metri
 
     const bool owns_b = owners.Owner(b) == rank;
     const double exchanging = MPI_Wtime();
-    const double* row_a = s.exchange.Exchange(cl.d, cl.next_active.data(), s.own, a, b,
-                                              owners.Owner(a), rank, owns_b, comm, local.row_bytes);
+    const double* row_a = s.exchange.Exchange(cl.d, a, b, rank, comm, local.row_bytes);
     local.exchange_seconds += MPI_Wtime() - exchanging;
     UpdateClusterRows(cl, a, b, method, row_a, OwnRows{s.own.next.data(), s.own.active.get()},
                       owns_b, workers);
@@ -140,7 +140,6 @@ int DistributedHclust(MPI_Comm comm, int n, int c, const double* data, int metri
     cl.size[b] = cl.size[a] + cl.size[b];
     cl.Unlink(a);
     s.own.Unlink(a);
-    s.exchange.Remove(a);
   }
   if (order != nullptr) ExtractWithStack(cl.links.data(), order, n - 1, cl.stack);
   local.distance_seconds = measured - started;

@@ -5,8 +5,9 @@
 // itself from the replicated data, and keeps their nearest partners in a
 // tournament of its own; the data and the O(n) arrays (active list, sizes,
 // merges) are replicated. Per merge: one reduction of the closest pair
-// (closest_reduction.h), one broadcast of the merged row a from its owner,
-// then each rank updates the rows it owns. No rank ever holds the whole
+// (closest_reduction.h), one scatter of the merged row a from its owner
+// (each rank gets the slices it reads, rank_share.h), then each rank
+// updates the rows it owns. No rank ever holds the whole
 // triangle, and every value is computed by the same rule on the same
 // operands as on one process, so the outputs are the bits of
 // RowDistances followed by ClusterDistances for every rank and thread count.

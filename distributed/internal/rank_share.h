@@ -2,17 +2,17 @@
 // What a rank keeps of one dimension besides its rows of the triangle, for
 // both clusterings on ranks (distributed_hclust.h, distributed_agl.h): the
 // active positions it owns as a list of their own, and the exchange of a
-// merge's row a. Row a's active entries after a go out from its owner
-// packed in position order; each other rank lays out only the entries its
-// own update reads, D(a, b) and those of its own positions between a and
-// b (and every one after b when it owns row b), finding where each lies
-// in the packed row by counting the active positions before it. So no
-// rank but b's owner walks the positions of the others' rows.
+// merge's row a. Its owner sends each other rank only the slices of row
+// a that rank's update reads (MPI_Scatterv): D(a, b), the entries of the
+// rank's own rows between a and b, and every one after b to the owner of
+// row b. So row a crosses the network about once a merge whatever the
+// rank count, and no rank walks the active positions of another's rows.
 #ifndef HEATCLUST_DISTRIBUTED_INTERNAL_RANK_SHARE_H_
 #define HEATCLUST_DISTRIBUTED_INTERNAL_RANK_SHARE_H_
 
 #include <mpi.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,7 +20,6 @@
 
 #include "agglomerative/internal/active_list.h"
 #include "agglomerative/internal/condensed_triangle.h"
-#include "distributed/internal/active_counts.h"
 #include "distributed/internal/rank_rows.h"
 
 namespace heatclust::distributed {
@@ -62,59 +61,83 @@ struct OwnList {
   int first;  // n when the rank owns no active position
 };
 
-// The scratch of row a's exchange, and the counts of active positions that
-// place each entry in the packed row.
+// Row a's exchange: which slices of row a each rank's update reads, and
+// the scratch to send and receive them.
 class RowExchange {
  public:
-  explicit RowExchange(int n)
-      : counts_(n), row_a_(static_cast<std::size_t>(n)), packed_(static_cast<std::size_t>(n)) {}
+  RowExchange(const RankRows& owners, int n, int ranks)
+      : owners_(owners),
+        runs_of_(static_cast<std::size_t>(ranks)),
+        row_a_(static_cast<std::size_t>(n)),
+        // D(a, b) goes to every rank besides the rest of the row.
+        packed_(static_cast<std::size_t>(n) + static_cast<std::size_t>(ranks)),
+        send_counts_(static_cast<std::size_t>(ranks)),
+        displacements_(static_cast<std::size_t>(ranks)) {
+    for (int r = 0; r < ranks; ++r) runs_of_[r] = owners.Runs(r);
+  }
 
   // Collective: row a of the merge of a into b, at l - a - 1 for the
   // entries this rank's update reads; the triangle's own row on a's owner.
-  // `next_active` is the dimension's active list (count after the last).
-  template <class Flag>
-  const double* Exchange(const CondensedTriangle& d, const int* next_active,
-                         const OwnList<Flag>& own, int a, int b, int owner, int rank, bool owns_b,
-                         MPI_Comm comm, std::int64_t& bytes) {
-    const int n = d.count();
-    const int after_a = counts_.Before(a + 1);
-    const int count = counts_.Before(n) - after_a;
+  // `bytes` counts the entries this rank receives.
+  const double* Exchange(const CondensedTriangle& d, int a, int b, int rank, MPI_Comm comm,
+                         std::int64_t& bytes) {
+    const int owner = owners_.Owner(a);
+    const int ranks = static_cast<int>(runs_of_.size());
     if (rank == owner) {
       const double* row = d.row(a);
-      int i = 0;
-      for (int l = next_active[a]; l < n; l = next_active[l]) packed_[i++] = row[l - a - 1];
+      int total = 0;
+      for (int r = 0; r < ranks; ++r) {
+        displacements_[r] = total;
+        if (r != owner) {
+          ForEachSlice(r, a, b, [&](int begin, int end) {
+            std::copy(row + (begin - a - 1), row + (end - a - 1), packed_.data() + total);
+            total += end - begin;
+          });
+        }
+        send_counts_[r] = total - displacements_[r];
+      }
+      MPI_Scatterv(packed_.data(), send_counts_.data(), displacements_.data(), MPI_DOUBLE, nullptr,
+                   0, MPI_DOUBLE, owner, comm);
+      return row;
     }
-    MPI_Bcast(packed_.data(), count, MPI_DOUBLE, owner, comm);
+    int count = 0;
+    ForEachSlice(rank, a, b, [&](int begin, int end) { count += end - begin; });
+    MPI_Scatterv(nullptr, nullptr, nullptr, MPI_DOUBLE, packed_.data(), count, MPI_DOUBLE, owner,
+                 comm);
     bytes += static_cast<std::int64_t>(count) * 8;
-    if (rank == owner) return d.row(a);
-    const int at_b = counts_.Before(b) - after_a;
-    row_a_[b - a - 1] = packed_[at_b];
-    // Own positions of one block of rows follow each other in the packed
-    // row: every position between two of them is this rank's too.
-    int previous = -1;
-    int index = 0;
-    for (int l = own.first; l < b; l = own.next[l]) {
-      if (l <= a) continue;
-      const bool same_block =
-          previous >= 0 && l / RankRows::kBlockRows == previous / RankRows::kBlockRows;
-      index = same_block ? index + 1 : counts_.Before(l) - after_a;
-      row_a_[l - a - 1] = packed_[index];
-      previous = l;
-    }
-    if (owns_b) {
-      int i = at_b;
-      for (int l = next_active[b]; l < n; l = next_active[l]) row_a_[l - a - 1] = packed_[++i];
-    }
+    int at = 0;
+    ForEachSlice(rank, a, b, [&](int begin, int end) {
+      std::copy(packed_.data() + at, packed_.data() + at + (end - begin),
+                row_a_.data() + (begin - a - 1));
+      at += end - begin;
+    });
     return row_a_.data();
   }
 
-  // Position a left the active list.
-  void Remove(int a) { counts_.Remove(a); }
-
  private:
-  ActiveCounts counts_;
-  std::vector<double> row_a_;   // row a as received: (a, l) at l - a - 1
-  std::vector<double> packed_;  // row a's active entries, in position order
+  // The positions l whose entry (a, l) rank r's update reads, as slices
+  // [begin, end) in ascending order: its rows between a and b, then b
+  // (D(a, b), which every method may read) and, on the owner of row b,
+  // every position after it. Inactive positions come along: a few more
+  // bytes, in place of a walk of the active list on a's owner while the
+  // others wait.
+  template <class Body>
+  void ForEachSlice(int r, int a, int b, const Body& body) const {
+    const std::vector<RowRun>& runs = runs_of_[r];
+    auto run = std::partition_point(runs.begin(), runs.end(),
+                                    [&](const RowRun& x) { return x.end <= a + 1; });
+    for (; run != runs.end() && run->begin < b; ++run) {
+      body(std::max(run->begin, a + 1), std::min(run->end, b));
+    }
+    body(b, owners_.Owner(b) == r ? static_cast<int>(row_a_.size()) : b + 1);
+  }
+
+  RankRows owners_;
+  std::vector<std::vector<RowRun>> runs_of_;  // each rank's rows
+  std::vector<double> row_a_;                 // row a as received: (a, l) at l - a - 1
+  std::vector<double> packed_;                // the slices of row a, rank after rank
+  std::vector<int> send_counts_;              // on a's owner: each rank's part
+  std::vector<int> displacements_;            // where each part starts in packed_
 };
 
 }  // namespace heatclust::distributed

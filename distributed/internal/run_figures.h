@@ -15,8 +15,8 @@ struct RunFigures {
   double distance_seconds = 0;
   double merge_seconds = 0;     // the merge loop, of which
   double reduce_seconds = 0;    // the reductions of the closest pair (waits included)
-  double exchange_seconds = 0;  // the broadcasts of row a and their layout
-  std::int64_t row_bytes = 0;   // row a entries broadcast over the run
+  double exchange_seconds = 0;  // the exchanges of row a and their layout
+  std::int64_t row_bytes = 0;   // row a entries this rank received over the run
   std::int64_t merges = 0;
   std::int64_t triangle_bytes = 0;  // this rank's share of the triangle
 };

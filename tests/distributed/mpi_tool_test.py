@@ -19,6 +19,11 @@ TOOL = os.path.abspath(sys.argv[1])
 MPI_TOOL = os.path.abspath(sys.argv[2])
 MPIRUN = sys.argv[3:]
 
+# The bound on any one run of either tool. CI runs these as root on two
+# cores with four ranks oversubscribed beside other jobs, where a run of a
+# few seconds may take minutes: the bound only stops a hung run.
+TIMEOUT = 900
+
 
 def table(rows, cols, seed, kind="random"):
     rng = random.Random(seed)
@@ -40,7 +45,7 @@ def mpirun(ranks, args, limit_kb=None, **kwargs):
         # The limit applies to each rank on its own.
         program = ["bash", "-c", f'ulimit -v {limit_kb}; exec "$@"', "rank"] + program
     return subprocess.run(MPIRUN + ["-np", str(ranks)] + program, capture_output=True,
-                          timeout=120, **kwargs)
+                          timeout=TIMEOUT, **kwargs)
 
 
 class MpiTool(unittest.TestCase):
@@ -89,7 +94,7 @@ class MpiTool(unittest.TestCase):
         for number, (kind, rows, cols, options) in enumerate(cases):
             data = self.write(f"t{number}.csv", table(rows, cols, number, kind))
             expected = subprocess.run([TOOL, data] + options + self.outputs("one"),
-                                      capture_output=True, timeout=60)
+                                      capture_output=True, timeout=TIMEOUT)
             self.assertEqual(expected.returncode, 0, expected.stderr)
             want = self.read("one")
             for ranks in (1, 2, 3, 4):
@@ -113,7 +118,7 @@ class MpiTool(unittest.TestCase):
                 got = mpirun(4, args)
                 self.assertNotEqual(got.returncode, 0)
                 if alike:
-                    alone = subprocess.run([TOOL] + args, capture_output=True, timeout=60)
+                    alone = subprocess.run([TOOL] + args, capture_output=True, timeout=TIMEOUT)
                     self.assertEqual(got.returncode, alone.returncode)
                     self.assertIn(alone.stderr.strip(), got.stderr)
                 else:
@@ -134,11 +139,11 @@ class MpiTool(unittest.TestCase):
             with self.subTest(args=args[1:]):
                 limited = subprocess.run(
                     ["bash", "-c", f'ulimit -v {self.SPLIT_LIMIT_KB}; exec "$@"', "one", TOOL] +
-                    args + self.outputs("limited"), capture_output=True, timeout=120)
+                    args + self.outputs("limited"), capture_output=True, timeout=TIMEOUT)
                 self.assertNotEqual(limited.returncode, 0)
                 self.assertIn(b"out of memory", limited.stderr)
                 expected = subprocess.run([TOOL] + args + self.outputs("one"),
-                                          capture_output=True, timeout=120)
+                                          capture_output=True, timeout=TIMEOUT)
                 self.assertEqual(expected.returncode, 0, expected.stderr)
                 got = mpirun(4, args + self.outputs("many"), limit_kb=self.SPLIT_LIMIT_KB)
                 self.assertEqual(got.returncode, 0, got.stderr)
@@ -151,7 +156,8 @@ class MpiTool(unittest.TestCase):
         program = ["bash", "-c", 'if [ "$OMPI_COMM_WORLD_RANK" = 1 ]; then ulimit -v 450000; '
                    'fi; exec "$@"', "rank", MPI_TOOL, data, "--no-col-tree", "-o",
                    self.path("old.svg")]
-        got = subprocess.run(MPIRUN + ["-np", "2"] + program, capture_output=True, timeout=120)
+        got = subprocess.run(MPIRUN + ["-np", "2"] + program, capture_output=True,
+                             timeout=TIMEOUT)
         self.assertEqual(got.returncode, 1, got.stderr)
         self.assertIn(b"heatclust: out of memory on rank 1", got.stderr)
         with open(self.path("old.svg")) as f:
@@ -165,9 +171,9 @@ class MpiTool(unittest.TestCase):
         run = subprocess.Popen(MPIRUN + ["-np", "4", MPI_TOOL, data, "--no-col-tree"] +
                                self.outputs("old"), stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE)
-        victim = self.rank_holding_its_share(run.pid, 2)
+        victim = self.rank_holding_its_share(run, 2)
         os.kill(victim, signal.SIGKILL)
-        _, stderr = run.communicate(timeout=120)
+        _, stderr = run.communicate(timeout=TIMEOUT)
         self.assertNotEqual(run.returncode, 0)
         self.assertIn(b"rank 2", stderr)
         for ext in ("svg", "json", "csv"):
@@ -176,17 +182,18 @@ class MpiTool(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(self.dir.name)),
                          ["large.csv", "old.csv", "old.json", "old.svg"])
 
-    def rank_holding_its_share(self, mpirun_pid, rank):
+    def rank_holding_its_share(self, run, rank):
         """The process of `rank` once it holds most of its share of the
-        triangle: then the clustering has begun and has not ended."""
-        deadline = time.monotonic() + 60
+        triangle: then the clustering has begun and has not ended. Waits as
+        long as the run goes on, however slow the machine."""
         share_kb = 4 * self.SPLIT_ROWS ** 2 / 4 / 1024
-        while time.monotonic() < deadline:
+        deadline = time.monotonic() + TIMEOUT
+        while run.poll() is None and time.monotonic() < deadline:
             for pid in filter(str.isdigit, os.listdir("/proc")):
                 try:
                     with open(f"/proc/{pid}/stat") as f:
                         parent = int(f.read().rsplit(")", 1)[1].split()[1])
-                    if parent != mpirun_pid:
+                    if parent != run.pid:
                         continue
                     with open(f"/proc/{pid}/environ", "rb") as f:
                         env = f.read().split(b"\0")
@@ -199,8 +206,10 @@ class MpiTool(unittest.TestCase):
                 except (OSError, ValueError, IndexError):
                     continue
             time.sleep(0.01)
-        self.fail("rank %d never held its share" % rank)
-
+        run.kill()
+        run.communicate()
+        self.fail("rank %d never held its share before the run ended (exit %s)" %
+                  (rank, run.returncode))
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
