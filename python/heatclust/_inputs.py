@@ -45,17 +45,37 @@ def dense(x, name):
     return np.asarray(x.toarray(), dtype=np.float64)
 
 
+def _read_sheet(text):
+    """The first sheet of an Excel workbook (.xlsx), laid out as the CSV
+    files: the first row the column labels, the first column the row
+    labels. Read by openpyxl (Debian's python3-openpyxl), through pandas."""
+    import pandas as pd
+    try:
+        import openpyxl  # noqa: F401
+    except ImportError:
+        raise ValueError(f"data: {text!r} is an Excel workbook, which needs the openpyxl "
+                         "module (Debian: python3-openpyxl) to be read") from None
+    try:
+        return pd.read_excel(text, sheet_name=0, index_col=0, engine="openpyxl")
+    except Exception as error:  # a damaged archive raises zipfile's, openpyxl's or KeyError
+        raise ValueError(f"data: cannot read {text!r} as an Excel workbook: {error}") from None
+
+
 def _read_table(path):
     """A CSV or TSV file as the tool reads one: the first line the column
     labels, the first field of each line the row label; gzip-compressed
-    when its content says so, whatever its name."""
+    when its content says so, whatever its name. A zip archive is read as
+    an Excel workbook (its first sheet)."""
     import pandas as pd
     text = os.fspath(path)
     name = text.lower()[:-3] if text.lower().endswith(".gz") else text.lower()
     separator = "\t" if name.endswith((".tsv", ".tab", ".txt")) else ","
     try:
         with open(text, "rb") as f:
-            compressed = f.read(2) == b"\x1f\x8b"
+            start = f.read(4)
+        if start == b"PK\x03\x04":
+            return _read_sheet(text)
+        compressed = start[:2] == b"\x1f\x8b"
         return pd.read_csv(text, sep=separator, index_col=0,
                            compression="gzip" if compressed else None)
     except (OSError, UnicodeDecodeError, pd.errors.ParserError, pd.errors.EmptyDataError) \

@@ -416,6 +416,32 @@ class ColourBarAndTitle(unittest.TestCase):
             with self.assertRaisesRegex(ValueError, "cannot read .*nothing.csv"):
                 heatclust.heatmap(os.path.join(folder, "nothing.csv"))
 
+    def test_an_excel_workbook_reads_as_its_first_sheet(self):
+        try:
+            import openpyxl
+        except ImportError:
+            self.skipTest("openpyxl (python3-openpyxl) is not installed")
+        with tempfile.TemporaryDirectory() as folder:
+            # Written cell by cell by the spreadsheet library, named as a CSV:
+            # the content, not the name, says it is a workbook.
+            book = openpyxl.Workbook()
+            sheet = book.active
+            sheet.append(["state"] + list(self.frame.columns))
+            for label, row in self.frame.iterrows():
+                sheet.append([label] + [float(v) for v in row])
+            book.create_sheet("notes").append(["not", "read"])
+            path = os.path.join(folder, "arrests.csv")
+            book.save(path)
+            read = heatclust.cluster(path)
+            np.testing.assert_array_equal(read.data, self.frame.to_numpy(float))
+            self.assertEqual(read.rows.labels, list(self.frame.index))
+            self.assertEqual(read.columns.labels, list(self.frame.columns))
+            damaged = os.path.join(folder, "damaged.xlsx")
+            with open(path, "rb") as f, open(damaged, "wb") as out:
+                out.write(f.read()[:200])
+            with self.assertRaisesRegex(ValueError, "cannot read .*damaged.xlsx.* Excel"):
+                heatclust.cluster(damaged)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=1)
