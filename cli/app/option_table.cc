@@ -17,9 +17,18 @@
 #include "cli/base/input_error.h"
 #include "cli/base/number_format.h"
 #include "cli/base/printable.h"
+#include "cli/view/branch_colours.h"
 #include "cli/view/label_links.h"
+#include "cli/view/label_selection.h"
 
 namespace heatclust::cli {
+namespace {
+
+// --label-font (pixels) and --label-size (points) set the one size.
+constexpr char kOneLabelSize[] =
+    "--label-font and --label-size both set the labels' size: give one";
+
+}  // namespace
 
 std::string Usage(const std::string& problem) {
   return problem + "\n(run 'heatclust --help' for the options)";
@@ -501,9 +510,11 @@ void DeclareView(OptionTable& table) {
       "--row-annotations", "FILE",
       "tracks beside the rows: a CSV or TSV, first column row names, one column a track", "",
       [](Options& o, const std::string&, const std::string& v) { o.view.row_annotations = v; });
+  table.Names(Asked::kRowAnnotations);
   table.Value(
       "--col-annotations", "FILE", "tracks above the columns, likewise", "",
       [](Options& o, const std::string&, const std::string& v) { o.view.col_annotations = v; });
+  table.Names(Asked::kColAnnotations);
   table.Value(
       "--annotation-colors", "FILE", "colours for categories: lines track,category,#rrggbb", "",
       [](Options& o, const std::string&, const std::string& v) { o.view.annotation_colors = v; });
@@ -525,8 +536,85 @@ void DeclareView(OptionTable& table) {
               });
   table.Value("--label-font", "PX", "font size of the labels (default: from the cell size)", "",
               [](Options& o, const std::string& option, const std::string& v) {
+                if (o.view.label_font > 0) throw InputError(Usage(kOneLabelSize));
                 o.view.label_font = ParseRange(option, v, 1, 200);
               });
+
+  table.Group("picture layout");
+  table.Value("--title", "TEXT",
+              "the picture's title (default: the input's file name, its size and how it was "
+              "clustered)",
+              "", [](Options& o, const std::string&, const std::string& v) { o.title = v; });
+  table.Value("--label-size", "PT",
+              "font size of the labels in points, 5 to 150 (--label-font in pixels); labels "
+              "that would overlap are drawn smaller, with a note (default: from the cell size)",
+              "", [](Options& o, const std::string& name, const std::string& v) {
+                if (o.view.label_font > 0) throw InputError(Usage(kOneLabelSize));
+                o.view.label_font = ParseRange(name, v, 5, 150) * 96 / 72;
+              });
+  table.Value("--col-label-angle", "DEGREES",
+              "column labels read upwards (90), slanted (45) or horizontally (0, each within "
+              "its column's width)",
+              "90", [](Options& o, const std::string& name, const std::string& v) {
+                o.view.layout.column_labels = ParseChoice<LabelAngle>(
+                    name, v,
+                    {{"90", LabelAngle::k90}, {"45", LabelAngle::k45}, {"0", LabelAngle::k0}});
+              });
+  table.Value("--legend", "WHERE",
+              "the colour scale and the tracks' keys: right, top, bottom or none", "right",
+              [](Options& o, const std::string& name, const std::string& v) {
+                o.view.layout.legend = ParseChoice<LegendPlace>(name, v,
+                                                                {{"right", LegendPlace::kRight},
+                                                                 {"top", LegendPlace::kTop},
+                                                                 {"bottom", LegendPlace::kBottom},
+                                                                 {"none", LegendPlace::kNone}});
+              });
+
+  table.Value("--branch-colors", "NAME",
+              "the dendrograms' cluster colours below the cut: okabe-ito, tol-muted (both "
+              "colour-blind safe) or rainbow; or annotation:TRACK, each branch in the colour "
+              "of the value its leaves share in that annotation track (black where they "
+              "differ)",
+              "okabe-ito", [](Options& o, const std::string& name, const std::string& v) {
+                const std::string prefix = "annotation:";
+                if (v.compare(0, prefix.size(), prefix) == 0 && v.size() > prefix.size()) {
+                  o.view.branches = BranchColouring{BranchSet::kOkabeIto, v.substr(prefix.size())};
+                  return;
+                }
+                const BranchSet set =
+                    ParseChoice<BranchSet>(name, v,
+                                           {{"okabe-ito", BranchSet::kOkabeIto},
+                                            {"tol-muted", BranchSet::kTolMuted},
+                                            {"rainbow", BranchSet::kRainbow},
+                                            {"annotation:TRACK", BranchSet::kOkabeIto}});
+                o.view.branches = BranchColouring{set, ""};
+              });
+  table.Names(Asked::kBranchColors);
+
+  table.Value("--row-split", "TRACK",
+              "split the rows into groups by this track of --row-annotations: each group "
+              "clustered on its own, drawn as its own block with its own tree, gaps between",
+              "", [](Options& o, const std::string&, const std::string& v) {
+                o.clustering.row_split.track = v;
+              });
+  table.Names(Asked::kRowSplit);
+  table.Value("--col-split", "TRACK", "split the columns likewise, by --col-annotations", "",
+              [](Options& o, const std::string&, const std::string& v) {
+                o.clustering.col_split.track = v;
+              });
+  table.Names(Asked::kColSplit);
+  table.Value("--row-split-order", "VALUES",
+              "the row groups' order: VALUE,VALUE,...; groups not named follow in the order "
+              "they first appear (the default for all)",
+              "", [](Options& o, const std::string& name, const std::string& v) {
+                o.clustering.row_split.order = ParseNameList(name, v);
+              });
+  table.Names(Asked::kRowSplitOrder);
+  table.Value("--col-split-order", "VALUES", "the column groups' order, likewise", "",
+              [](Options& o, const std::string& name, const std::string& v) {
+                o.clustering.col_split.order = ParseNameList(name, v);
+              });
+  table.Names(Asked::kColSplitOrder);
 
   table.Group("cells");
   table.Value("--gaps", "WHICH", "gaps between the clusters at the cut: rows, columns, both, none",

@@ -239,6 +239,38 @@ void CheckTreeExports(const Options& options) {
   }
 }
 
+void RefuseWithSplit(bool present, const std::string& split, const char* other) {
+  if (present) {
+    throw InputError(
+        Usage(split + " clusters each group on its own: it cannot be combined with " + other));
+  }
+}
+
+// A split dimension is clustered group by group: nothing may ask for its
+// one tree, and an order needs its split.
+void CheckSplits(const Options& options) {
+  const ClusteringRequest& c = options.clustering;
+  for (const bool rows : {true, false}) {
+    const SplitRequest& split = rows ? c.row_split : c.col_split;
+    const std::string option = rows ? "--row-split" : "--col-split";
+    if (!split.asked()) {
+      if (!split.order.empty()) throw InputError(Usage(option + "-order needs " + option));
+      continue;
+    }
+    const DimensionRequest& d = rows ? c.row : c.col;
+    const TreeExportRequest& e = options.tree_exports;
+    RefuseWithSplit(!c.independent, option, "--two-way");
+    RefuseWithSplit(!d.tree, option, rows ? "--no-row-tree" : "--no-col-tree");
+    RefuseWithSplit(!d.distances_path.empty(), option,
+                    rows ? "--row-distances" : "--col-distances");
+    RefuseWithSplit(!(rows ? c.row_tree_path : c.col_tree_path).empty(), option,
+                    rows ? "--row-tree" : "--col-tree");
+    RefuseWithSplit(!(rows ? e.row_newick : e.col_newick).empty(), option,
+                    rows ? "--row-newick" : "--col-newick");
+    RefuseWithSplit(!e.cdt_prefix.empty(), option, "--cdt");
+  }
+}
+
 void Finish(Options& options, const std::vector<std::string>& inputs) {
   if (inputs.empty()) throw InputError(Usage("no INPUT file given"));
   if (inputs.size() > 1) throw InputError(Usage("more than one INPUT given: " + Quoted(inputs[1])));
@@ -256,6 +288,7 @@ void Finish(Options& options, const std::vector<std::string>& inputs) {
   }
   SettleClustering(options);
   CheckTreeExports(options);
+  CheckSplits(options);
 }
 
 std::unique_ptr<CLI::App> MakeApp(Options& options, std::vector<std::string>& inputs) {

@@ -19,7 +19,8 @@ struct Options {
   bool version = false;
   bool quiet = false;
   std::string input;
-  std::string picture_path;  // "-" writes to standard output
+  std::optional<std::string> title;  // --title; nullopt: the input's file name and the run
+  std::string picture_path;          // "-" writes to standard output
   std::string json_path;
   std::string csv_path;
   bool independent_given = false;  // --independent, the default's own name

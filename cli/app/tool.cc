@@ -22,6 +22,7 @@
 #include "cli/base/printable.h"
 #include "cli/clustering/clustering.h"
 #include "cli/clustering/preprocess.h"
+#include "cli/clustering/split_clustering.h"
 #include "cli/input/csv_reader.h"
 #include "cli/input/input_matrix.h"
 #include "cli/outputs/output_file.h"
@@ -34,6 +35,7 @@
 #include "cli/view/heat_map_view.h"
 #include "cli/view/missing_colour.h"
 #include "cli/view/prepared_view.h"
+#include "cli/view/split_groups.h"
 
 namespace heatclust::cli {
 namespace {
@@ -58,8 +60,17 @@ std::string Measure(const DimensionRequest& d, const std::string& tree_path, con
          (d.distances_path.empty() ? d.metric_name : std::string("given dissimilarities"));
 }
 
+// The input's file name without its folders: the folders are the user's
+// scratch layout, not what the picture shows.
+std::string FileName(const std::string& path) {
+  if (path == "-") return "standard input";
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  return name.empty() ? path : name;
+}
+
 std::string Title(const Options& options, const Table& table) {
-  std::string title = options.input == "-" ? std::string("standard input") : options.input;
+  if (options.title) return *options.title;
+  std::string title = FileName(options.input);
   title += ": " + std::to_string(table.rows) + " rows x " + std::to_string(table.cols) +
            " columns, " + options.clustering.method_name + " linkage";
   if (options.clustering.independent) {
@@ -147,8 +158,12 @@ int Run(int argc, const char* const* argv) {
   PreparedView prepared =
       PrepareView(options.view, table, options.clustering.scaling != Scaling::kNone, input.tracks);
 
+  ClusteringRequest request = options.clustering;
+  SettleSplit(request.row_split, prepared.row_annotations, table.row_names, true);
+  SettleSplit(request.col_split, prepared.col_annotations, table.col_names, false);
+
   progress.Phase("clustering");
-  const Clustering clustering = ClusterTable(table, options.clustering);
+  const Clustering clustering = ClusterSplitTable(table, request);
   progress.Phase("drawing");
 
   ViewCaptions captions;
@@ -172,6 +187,14 @@ int Run(int argc, const char* const* argv) {
   }
   if (clustering.rows.has_tree()) notes.push_back(CutNote("rows", clustering.rows));
   if (clustering.cols.has_tree()) notes.push_back(CutNote("columns", clustering.cols));
+  for (const SplitRequest* split : {&request.row_split, &request.col_split}) {
+    if (!split->asked()) continue;
+    const bool rows = split == &request.row_split;
+    const auto& blocks = rows ? clustering.row_blocks : clustering.col_blocks;
+    notes.push_back(std::string(rows ? "rows" : "columns") + " split by " + split->track +
+                    " into " + std::to_string(blocks.size()) +
+                    " groups, each clustered on its own");
+  }
   for (const std::string& note : prepared.notes) notes.push_back(Worded(note));
 
   const HeatMapView view =

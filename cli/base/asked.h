@@ -12,9 +12,13 @@
 namespace heatclust::cli {
 
 enum class Asked {
+  kBranchColors,
   kCenter,
+  kColAnnotations,
   kColDistances,
   kColK,
+  kColSplit,
+  kColSplitOrder,
   kDecimal,
   kDpi,
   kHeader,
@@ -25,8 +29,11 @@ enum class Asked {
   kMemory,
   kNumberFormat,
   kOptimalOrder,
+  kRowAnnotations,
   kRowDistances,
   kRowK,
+  kRowSplit,
+  kRowSplitOrder,
   kScale,
   kTwoWay,
   kVmax,

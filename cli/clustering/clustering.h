@@ -7,6 +7,7 @@
 #ifndef HEATCLUST_CLI_CLUSTERING_CLUSTERING_H_
 #define HEATCLUST_CLI_CLUSTERING_CLUSTERING_H_
 
+#include <string>
 #include <vector>
 
 #include "cli/base/table.h"
@@ -45,6 +46,15 @@ struct Hierarchy {
   }
 };
 
+// One group of a split dimension (--row-split), clustered on its own.
+struct Block {
+  std::string name;         // the group's value in the split track
+  std::vector<int> leaves;  // the dimension's leaf number (1-based) of each of the block's leaves
+  Hierarchy tree;           // numbered by the block's own leaves, cut on its own
+  int first_slot = 0;       // where the block starts along the dimension's leaf order
+  int first_cluster = 0;    // the clusters of the blocks before it
+};
+
 struct Clustering {
   // The two-way clustering's merges as the library made them, rows and
   // columns in one sequence; empty when each dimension is clustered on its
@@ -54,8 +64,12 @@ struct Clustering {
   std::vector<int> merge_second;
   std::vector<double> height;    // the literal heights of the height rule
   std::vector<double> distance;  // each merge's distance
+  // A split dimension has no tree of its own: its order, cluster limits
+  // and memberships are its blocks' in turn, and its blocks hold the trees.
   Hierarchy rows;
   Hierarchy cols;
+  std::vector<Block> row_blocks;  // empty unless the rows are split
+  std::vector<Block> col_blocks;
 };
 
 // Clusters `table` (at least 2 x 2; NaN only where each dimension is

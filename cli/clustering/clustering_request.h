@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "cli/clustering/split_request.h"
+
 namespace heatclust::cli {
 
 enum class Scaling { kNone, kRow, kColumn };
@@ -68,6 +70,10 @@ struct ClusteringRequest {
   int threads = 1;
   Cut row_cut;
   Cut col_cut;
+  // A dimension split into groups by an annotation track, each group
+  // clustered on its own; not asked for when its track is "".
+  SplitRequest row_split;
+  SplitRequest col_split;
 };
 
 const char* ScalingName(Scaling scaling);

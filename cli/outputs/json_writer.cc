@@ -42,6 +42,21 @@ json HierarchyJson(const Hierarchy& h, const std::vector<std::string>& labels, j
   return how;
 }
 
+// A split dimension's groups, each with its own tree over its own leaves
+// (numbered 1.. within the block; `leaves` maps them to the dimension's).
+json BlocksJson(const std::vector<Block>& blocks, const std::vector<std::string>& names) {
+  json list = json::array();
+  for (const Block& block : blocks) {
+    std::vector<std::string> labels;
+    for (const int leaf : block.leaves) labels.push_back(names[static_cast<std::size_t>(leaf - 1)]);
+    json entry = HierarchyJson(block.tree, labels, json::object());
+    entry["name"] = block.name;
+    entry["leaves"] = block.leaves;
+    list.push_back(entry);
+  }
+  return list;
+}
+
 }  // namespace
 
 void WriteJson(std::ostream& out, const Table& table, const Clustering& clustering,
@@ -80,6 +95,12 @@ void WriteJson(std::ostream& out, const Table& table, const Clustering& clusteri
                                        HowJson(request, request.row, request.row_tree_path));
   document["column_tree"] = HierarchyJson(clustering.cols, table.col_names,
                                           HowJson(request, request.col, request.col_tree_path));
+  if (!clustering.row_blocks.empty()) {
+    document["row_tree"]["blocks"] = BlocksJson(clustering.row_blocks, table.row_names);
+  }
+  if (!clustering.col_blocks.empty()) {
+    document["column_tree"]["blocks"] = BlocksJson(clustering.col_blocks, table.col_names);
+  }
   // Labels come from the file and need not be UTF-8; replace what is not.
   out << document.dump(1, ' ', false, json::error_handler_t::replace) << '\n';
 }

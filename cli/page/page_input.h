@@ -45,6 +45,23 @@ struct PageTree {
   std::vector<Track> tracks;
   bool gaps = false;  // a gap between the clusters at the current cut
   std::string link;   // the labels' URL template (LabelLinks), empty for none
+  // Branches coloured by an annotation track: each merge's colour, the
+  // same at every cut; empty when they follow the cut (`branch_colours`).
+  std::vector<Rgb> merge_colours;
+  // A split dimension (--row-split) has no merges of its own: its groups'
+  // blocks, each with its tree numbered by its own leaves, in turn along
+  // `order`; `gaps` between the blocks.
+  struct Block {
+    std::string name;
+    std::vector<int> leaves;  // the dimension's leaf number of each of the block's leaves
+    std::vector<int> first, second;
+    std::vector<double> height;
+    std::vector<int> order;  // the block's own leaf numbers
+    double cut = 0;
+    int requested_clusters = 0;
+    int first_slot = 0;
+  };
+  std::vector<Block> blocks;
 };
 
 // A piecewise-linear colour scale: values at or below the first stop take
@@ -74,11 +91,18 @@ struct PageInput {
   PageTree col_tree;
   std::string scale_title;  // what the colours stand for, shown over the legend
   std::vector<ColourStop> scale;
-  ColourLegend legend;     // the pictures' legend of the scale: ramp, ticks, clip marks
-  std::string method;      // the linkage's name
-  std::string clustering;  // which clustering made the trees (ClusteringName)
-  double gap_size = 4;     // CSS pixels, at most (see GapAxis)
-  double label_font = 0;   // 0: the page's own sizes
+  ColourLegend legend;                 // the pictures' legend of the scale: ramp, ticks, clip marks
+  std::string method;                  // the linkage's name
+  std::string clustering;              // which clustering made the trees (ClusteringName)
+  double gap_size = 4;                 // CSS pixels, at most (see GapAxis)
+  double label_font = 0;               // 0: the page's own sizes
+  double column_label_angle = 90;      // degrees counter-clockwise: 90, 45 or 0
+  std::string legend_place = "right";  // right, top, bottom or none
+  // Each cut colours the branches inside its k-th cluster (from 1 along
+  // the leaf order) in branch_colours[(k - 1) % size], where the library's
+  // rule colours a branch; empty: the library's rainbow for k clusters.
+  std::string branch_set;
+  std::vector<Rgb> branch_colours;
   // Numbers in cells: each cell's text in the number format, in the order
   // of `values`; empty when not asked for.
   std::vector<std::string> numbers;

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <tuple>
 #include <utility>
 
+#include "cli/view/branch_colours.h"
 #include "cli/view/cut_note.h"
 
 namespace heatclust::cli {
@@ -91,6 +93,26 @@ PageInput PageInputFromView(const HeatMapView& view) {
   input.label_font = view.label_font;
   input.row_tree.link = view.label_links.rows;
   input.col_tree.link = view.label_links.cols;
+  for (auto [tree, axis, blocks] :
+       {std::tuple{&input.row_tree, &view.rows, &clustering.row_blocks},
+        std::tuple{&input.col_tree, &view.cols, &clustering.col_blocks}}) {
+    for (const Block& block : *blocks) {
+      const Hierarchy& h = block.tree;
+      tree->blocks.push_back({block.name, block.leaves, h.first, h.second, h.height, h.order, h.cut,
+                              h.requested_clusters, block.first_slot});
+    }
+    // The blocks are apart, as in the pictures.
+    if (!blocks->empty()) tree->gaps = true;
+    // Colours by a track are the same at every cut; by cluster the page
+    // colours each cut in the set's colours.
+    if (ColouringTrack(view.branches, axis->annotations) != nullptr) {
+      tree->merge_colours = axis->merge_colours;
+    }
+  }
+  input.branch_set = BranchSetName(view.branches.set);
+  input.branch_colours = BranchSetColours(view.branches.set);
+  input.column_label_angle = Degrees(view.layout.column_labels);
+  input.legend_place = LegendPlaceName(view.layout.legend);
   input.numeric_track_ramp = NumericTrackRamp();
   input.values.reserve(table.values.size());
   for (const int column : clustering.cols.order) {

@@ -9,7 +9,7 @@
 namespace heatclust::cli {
 
 // The page's input from the view the pictures are drawn from: its colour
-// scale as stops the page interpolates linearly in value.
+// scale as stops the page interpolates linearly in value; its branch colours and layout.
 PageInput PageInputFromView(const HeatMapView& view);
 
 }  // namespace heatclust::cli

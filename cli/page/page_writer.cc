@@ -30,6 +30,26 @@ json HexColours(const std::vector<Rgb>& colours) {
   return list;
 }
 
+json BlocksJson(const PageTree& tree) {
+  if (tree.blocks.empty()) return nullptr;
+  json list = json::array();
+  for (const PageTree::Block& block : tree.blocks) {
+    json merge = json::array();
+    for (std::size_t t = 0; t < block.first.size(); ++t) {
+      merge.push_back({block.first[t], block.second[t]});
+    }
+    list.push_back({{"name", block.name},
+                    {"leaves", block.leaves},
+                    {"merge", merge},
+                    {"height", block.height},
+                    {"order", block.order},
+                    {"cut", block.cut},
+                    {"requested_clusters", block.requested_clusters},
+                    {"first_slot", block.first_slot}});
+  }
+  return list;
+}
+
 json TreeJson(const PageTree& tree) {
   json merge = json::array();
   for (std::size_t t = 0; t < tree.first.size(); ++t) {
@@ -67,7 +87,10 @@ json TreeJson(const PageTree& tree) {
           {"short_labels", short_labels},
           {"csv_labels", csv_labels},
           {"link", tree.link.empty() ? json(nullptr) : json(tree.link)},
-          {"gaps", tree.gaps}};
+          {"gaps", tree.gaps},
+          {"merge_colours",
+           tree.merge_colours.empty() ? json(nullptr) : HexColours(tree.merge_colours)},
+          {"blocks", BlocksJson(tree)}};
 }
 
 json ScaleJson(const PageInput& input) {
@@ -163,6 +186,10 @@ std::string PageDataJson(const PageInput& input) {
       {"rules", RulesJson()},
       {"gap_size", input.gap_size},
       {"label_font", input.label_font},
+      {"column_label_angle", input.column_label_angle},
+      {"legend_place", input.legend_place},
+      {"branch_colours",
+       {{"set", input.branch_set}, {"colours", HexColours(input.branch_colours)}}},
       {"numeric_track_ramp", HexColours(input.numeric_track_ramp)},
       // Deflated like the values: numbers repeat their digits.
       {"numbers", input.numbers.empty() ? json(nullptr) : json(EncodeTexts(input.numbers))}};

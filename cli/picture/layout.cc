@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@ namespace heatclust::cli {
 namespace {
 
 constexpr Rgb kNoteGrey{0x44, 0x44, 0x44};
+constexpr double kPi = 3.14159265358979323846;
 
 std::size_t Slot(int k) { return static_cast<std::size_t>(k); }
 
@@ -57,15 +59,72 @@ struct MapAxes {
   GapAxis rows;
 };
 
+// 1.0 where each block of a split dimension begins.
+std::vector<double> BlockStarts(const std::vector<Block>& blocks, int leaves) {
+  std::vector<double> starts(Slot(leaves), 0.0);
+  for (const Block& block : blocks) starts[Slot(block.first_slot)] = 1.0;
+  return starts;
+}
+
+// Gaps between the clusters where asked, else between the blocks of a
+// split dimension.
 MapAxes GapAxes(const HeatMapView& view, const Region& map) {
   MapAxes axes;
+  const Clustering& clustering = *view.clustering;
+  const double size = view.gap_size;
   if (view.cols.gaps) {
-    axes.columns = GapAxis(map.x, map.width, view.cols.tree->limits, view.gap_size);
+    axes.columns = GapAxis(map.x, map.width, view.cols.tree->limits, size);
+  } else if (!clustering.col_blocks.empty()) {
+    axes.columns =
+        GapAxis(map.x, map.width, BlockStarts(clustering.col_blocks, clustering.cols.leaves), size);
   }
   if (view.rows.gaps) {
-    axes.rows = GapAxis(map.y, map.height, view.rows.tree->limits, view.gap_size);
+    axes.rows = GapAxis(map.y, map.height, view.rows.tree->limits, size);
+  } else if (!clustering.row_blocks.empty()) {
+    axes.rows = GapAxis(map.y, map.height,
+                        BlockStarts(clustering.row_blocks, clustering.rows.leaves), size);
   }
   return axes;
+}
+
+// The blocks' trees of a split dimension, each over its own stretch of the
+// leaf axis and all to one scale of heights, so that blocks compare.
+Group BlockTrees(const std::vector<Block>& blocks, const AxisView& axis, int leaves, std::string id,
+                 bool row_side, const Region& area) {
+  Group trees{std::move(id), {}, false};
+  double top = 0;
+  for (const Block& block : blocks) {
+    if (block.tree.has_tree() && std::isfinite(block.tree.height.back())) {
+      top = std::max(top, block.tree.height.back());
+    }
+  }
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const Block& block = blocks[b];
+    if (!block.tree.has_tree()) continue;
+    const double own = block.tree.height.back();
+    const double reach = top > 0 && std::isfinite(own) && own > 0 ? own / top : 1.0;
+    const double from = static_cast<double>(block.first_slot) / leaves;
+    const double part = static_cast<double>(block.leaves.size()) / leaves;
+    Region stretch = area;
+    if (row_side) {
+      stretch.y = area.y + from * area.height;
+      stretch.height = part * area.height;
+      stretch.width = reach * area.width;
+    } else {
+      stretch.x = area.x + from * area.width;
+      stretch.width = part * area.width;
+      stretch.height = reach * area.height;
+      stretch.y = area.y + area.height - stretch.height;
+    }
+    Group tree = DendrogramLayer(block.tree, axis.block_colours[b], trees.id, row_side, stretch);
+    for (Item& item : tree.items) {
+      // A block left as one cluster has no cut to show.
+      const Path* path = std::get_if<Path>(&item);
+      if (path != nullptr && path->kind == "cut" && block.tree.clusters == 1) continue;
+      trees.items.push_back(std::move(item));
+    }
+  }
+  return trees;
 }
 
 // The slots [starts[k], starts[k + 1]) of each block between gaps.
@@ -168,9 +227,19 @@ void AddLabels(Picture& picture, const ShownLabels& shown, const Geometry& g, bo
       label.x = g.map.x - 3;
       label.y = g.map.y + (slot + 0.5) * g.cell_height + 0.35 * font;
     } else {
-      label.vertical = true;
-      label.x = g.map.x + (slot + 0.5) * g.cell_width + 0.35 * font;
-      label.y = g.col_label_area.y - 3;
+      // The label's middle, 0.35 of the size above its baseline, passes
+      // through the column's centre.
+      const double centre = g.map.x + (slot + 0.5) * g.cell_width;
+      const double turn = g.col_angle * kPi / 180;
+      label.angle = g.col_angle;
+      if (g.col_angle == 0) {
+        label.anchor = Anchor::kMiddle;
+        label.x = centre;
+        label.y = g.col_label_area.y - 3 + font;
+      } else {
+        label.x = centre + 0.35 * font * std::sin(turn);
+        label.y = g.col_label_area.y - 3 + 0.35 * font * std::cos(turn);
+      }
     }
     group.items.emplace_back(std::move(label));
   }
@@ -260,13 +329,17 @@ std::size_t AddNotes(Picture& picture, const std::vector<std::string>& notes, do
 }
 
 void AddSideLayers(Picture& picture, const Drawing& drawing, const Geometry& g) {
+  const double column_names_x = g.map.x + g.map.width + 3;
   for (std::size_t k = 0; k < drawing.column_bars.size(); ++k) {
-    drawing.column_bars[k].draw(g.column_bars[k], picture.Add(drawing.column_bars[k].id));
+    drawing.column_bars[k].draw(g.column_bars[k], column_names_x,
+                                picture.Add(drawing.column_bars[k].id));
   }
+  const double row_names_y = (g.column_bars.empty() ? g.map.y : g.column_bars.front().y) - 3;
   for (std::size_t k = 0; k < drawing.row_bars.size(); ++k) {
-    drawing.row_bars[k].draw(g.row_bars[k], picture.Add(drawing.row_bars[k].id));
+    drawing.row_bars[k].draw(g.row_bars[k], row_names_y, picture.Add(drawing.row_bars[k].id));
   }
-  for (std::size_t k = 0; k < drawing.legend_entries.size(); ++k) {
+  // Legend entries have a place only when the legend is shown.
+  for (std::size_t k = 0; k < g.legend_entries.size(); ++k) {
     drawing.legend_entries[k].draw(g.legend_entries[k], picture.Add(drawing.legend_entries[k].id));
   }
 }
@@ -278,7 +351,20 @@ std::size_t LateNotes(bool numbers, const ShownLabels& rows, const ShownLabels& 
          static_cast<std::size_t>(cols.chosen);
 }
 
-void NoteLabelsLeftOut(std::vector<std::string>& notes, const Geometry& g, const Table& table) {
+std::string Points(double px) {
+  char text[32];
+  (void)std::snprintf(text, sizeof text, "%.3g", px * 72 / 96);
+  return text;
+}
+
+void NoteLabelsLeftOut(std::vector<std::string>& notes, const Geometry& g, const Table& table,
+                       double asked_font) {
+  const auto smaller = [&](const char* what, double font) {
+    notes.push_back(std::string(what) + " labels drawn at " + Points(font) + " pt, not the " +
+                    Points(asked_font) + " pt asked for, so that they do not overlap");
+  };
+  if (g.row_labels && g.row_font_capped) smaller("row", g.row_font);
+  if (g.col_labels && g.col_font_capped) smaller("column", g.col_font);
   if (!g.row_labels) {
     notes.push_back("row labels left out: " + std::to_string(table.rows) +
                     " rows are too many to label legibly");
@@ -309,8 +395,8 @@ Picture LayOut(const HeatMapView& view, const PictureOptions& options,
       notes.size() +
       (options.height ? LateNotes(!view.cell_texts.empty(), row_labels, col_labels) : 0);
   GeometryInput input{
-      table.rows, table.cols, &row_labels.texts, &col_labels.texts, title,
-      note_count, &drawing,   view.label_font,   row_labels.chosen, col_labels.chosen};
+      table.rows, table.cols,      &row_labels.texts, &col_labels.texts, title,      note_count,
+      &drawing,   view.label_font, row_labels.chosen, col_labels.chosen, view.layout};
   Geometry g = FitGeometry(input, options, measure);
   // Notes wrap to the picture's width, which they do not change: a second
   // fit keeps room for the lines a long note takes.
@@ -319,7 +405,7 @@ Picture LayOut(const HeatMapView& view, const PictureOptions& options,
     input.notes += lines - notes.size();
     g = FitGeometry(input, options, measure);
   }
-  NoteLabelsLeftOut(notes, g, table);
+  NoteLabelsLeftOut(notes, g, table, view.label_font);
 
   Picture picture;
   picture.width = g.width;
@@ -339,15 +425,24 @@ Picture LayOut(const HeatMapView& view, const PictureOptions& options,
   AddRectangles(picture, clustering, g.map);
   // A dimension kept in its input order (no tree) leaves its box empty.
   if (clustering.cols.has_tree()) {
-    picture.groups.push_back(
-        DendrogramLayer(clustering.cols, "column-dendrogram", false, g.column_tree));
+    picture.groups.push_back(DendrogramLayer(clustering.cols, view.cols.merge_colours,
+                                             "column-dendrogram", false, g.column_tree));
+  }
+  if (!clustering.col_blocks.empty()) {
+    picture.groups.push_back(BlockTrees(clustering.col_blocks, view.cols, table.cols,
+                                        "column-dendrogram", false, g.column_tree));
+  }
+  if (!clustering.row_blocks.empty()) {
+    picture.groups.push_back(BlockTrees(clustering.row_blocks, view.rows, table.rows,
+                                        "row-dendrogram", true, g.row_tree));
   }
   if (clustering.rows.has_tree()) {
-    picture.groups.push_back(DendrogramLayer(clustering.rows, "row-dendrogram", true, g.row_tree));
+    picture.groups.push_back(DendrogramLayer(clustering.rows, view.rows.merge_colours,
+                                             "row-dendrogram", true, g.row_tree));
   }
   if (g.row_labels) AddLabels(picture, row_labels, g, true, notes);
   if (g.col_labels) AddLabels(picture, col_labels, g, false, notes);
-  AddLegend(picture, view, g.legend);
+  if (g.legend_shown) AddLegend(picture, view, g.legend);
   AddSideLayers(picture, drawing, g);
   std::set<std::string> fixed = {"title", "legend"};
   for (const LegendEntry& entry : drawing.legend_entries) fixed.insert(entry.id);

@@ -23,11 +23,14 @@ struct Region {
 // A layer along the heat map (an annotation track, say): row bars sit
 // between the map and the row dendrogram, column bars between the column
 // dendrogram and the map. `draw` fills its region, which spans the map's
-// full length, into its own group.
+// full length, into its own group; `name_at` is where the bar's name goes
+// beyond the map's end: for a row bar the y it reads upwards from (over
+// every column bar, whose names run to the right of the map), for a column
+// bar the x it starts at.
 struct SideBar {
   std::string id;
   double thickness = 0;
-  std::function<void(const Region&, Group&)> draw;
+  std::function<void(const Region& bar, double name_at, Group&)> draw;
 };
 
 // A block of the legend beyond the colour scale, stacked top to bottom at

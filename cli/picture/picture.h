@@ -42,15 +42,15 @@ struct Path {
 enum class Anchor { kStart, kMiddle, kEnd };
 
 // One line of text, already cut to length and valid UTF-8. (x, y) is the
-// anchor point on the baseline; a vertical text reads upwards, turned
-// 90 degrees counter-clockwise about that point.
+// anchor point on the baseline; the text is turned `angle` degrees
+// counter-clockwise about that point (90 reads upwards).
 struct Text {
   double x = 0, y = 0;
   std::string text;
   double size = 10;
   Anchor anchor = Anchor::kStart;
   bool bold = false;
-  bool vertical = false;
+  double angle = 0;
   Rgb colour;
 };
 

@@ -37,6 +37,18 @@ std::vector<std::string> CellTexts(const Table& table, const Clustering& cluster
   return texts;
 }
 
+// The branch colours of the axis's tree, or of each of its blocks.
+void ColourBranches(AxisView& axis, const std::vector<Block>& blocks,
+                    const BranchColouring& branches) {
+  if (axis.tree->has_tree()) {
+    axis.merge_colours = MergeColours(*axis.tree, branches, axis.annotations);
+  }
+  for (const Block& block : blocks) {
+    axis.block_colours.push_back(
+        MergeColours(block.tree, branches, axis.annotations, &block.leaves, block.first_cluster));
+  }
+}
+
 }  // namespace
 
 std::string ScaleTitle(Scaling scaling) {
@@ -62,6 +74,10 @@ HeatMapView MakeHeatMapView(const Table& table, const Clustering& clustering,
   view.gap_size = request.gap_size;
   view.label_font = request.label_font;
   view.label_links = request.label_links;
+  view.layout = request.layout;
+  view.branches = request.branches;
+  ColourBranches(view.rows, clustering.row_blocks, request.branches);
+  ColourBranches(view.cols, clustering.col_blocks, request.branches);
   if (request.numbers) view.cell_texts = CellTexts(table, clustering, request.number_format);
   return view;
 }

@@ -14,9 +14,11 @@
 #include "cli/base/table.h"
 #include "cli/clustering/clustering.h"
 #include "cli/view/annotations.h"
+#include "cli/view/branch_colours.h"
 #include "cli/view/colors/color_scale.h"
 #include "cli/view/colors/colormap.h"
 #include "cli/view/colour_legend.h"
+#include "cli/view/layout_requests.h"
 #include "cli/view/prepared_view.h"
 #include "cli/view/shown_labels.h"
 #include "cli/view/view_request.h"
@@ -30,6 +32,10 @@ struct AxisView {
   ShownLabels labels;                               // every label or the chosen ones, as shown
   Annotations annotations;                          // its tracks, in input order
   bool gaps = false;                                // gaps between its clusters at the cut
+  // Each merge's branch colour (of the tree's, or of each block's in turn
+  // when the axis is split).
+  std::vector<Rgb> merge_colours;
+  std::vector<std::vector<Rgb>> block_colours;
 };
 
 // What the view says of the run beyond the data: the caller's words.
@@ -53,6 +59,8 @@ struct HeatMapView {
   double gap_size = 0;
   double label_font = 0;  // 0: from the cell size
   LabelLinks label_links;
+  LayoutRequests layout;
+  BranchColouring branches;
   // Each cell's number as text, column by column in leaf order ("" for a
   // missing cell); empty when no numbers are asked for.
   std::vector<std::string> cell_texts;

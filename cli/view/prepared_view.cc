@@ -2,6 +2,7 @@
 #include "cli/view/prepared_view.h"
 
 #include "cli/base/asked.h"
+#include "cli/base/input_error.h"
 #include "cli/base/printable.h"
 #include "cli/input/text_records.h"
 
@@ -27,6 +28,27 @@ std::optional<LabelSelection> ChooseLabels(const std::string& option, const std:
 
 void AddNote(std::vector<std::string>& notes, const std::string& note) {
   if (!note.empty()) notes.push_back(note);
+}
+
+// Branches coloured by a track need it in one of the annotation files, and
+// take the colours of its categories.
+void CheckBranchTrack(const BranchColouring& branches, const Annotations& rows,
+                      const Annotations& cols) {
+  if (branches.track.empty()) return;
+  const AnnotationTrack* row_track = ColouringTrack(branches, rows);
+  const AnnotationTrack* col_track = ColouringTrack(branches, cols);
+  const std::string asked =
+      Named(Asked::kBranchColors) + " " + Quoted("annotation:" + branches.track);
+  if (row_track == nullptr && col_track == nullptr) {
+    throw InputError(asked + ": no annotation track " + Quoted(branches.track) + " in " +
+                     Named(Asked::kRowAnnotations) + " or " + Named(Asked::kColAnnotations));
+  }
+  for (const AnnotationTrack* track : {row_track, col_track}) {
+    if (track != nullptr && track->kind == TrackKind::kNumeric) {
+      throw InputError(asked + ": the track " + Quoted(branches.track) +
+                       " is numeric; branches take the colours of categories");
+    }
+  }
 }
 
 }  // namespace
@@ -60,6 +82,8 @@ PreparedView PrepareView(const ViewRequest& request, const Table& table, bool z_
   for (const Annotations* side : {&prepared.row_annotations, &prepared.col_annotations}) {
     for (const std::string& note : side->colour_notes) AddNote(prepared.notes, note);
   }
+
+  CheckBranchTrack(request.branches, prepared.row_annotations, prepared.col_annotations);
 
   prepared.row_labels =
       ChooseLabels(Named(Asked::kLabelRows), request.label_rows, table.row_names, "rows");

@@ -8,10 +8,12 @@
 
 #include <string>
 
+#include "cli/view/branch_colours.h"
 #include "cli/view/colors/color_scale.h"
 #include "cli/view/colors/colormap.h"
 #include "cli/view/gaps.h"
 #include "cli/view/label_links.h"
+#include "cli/view/layout_requests.h"
 
 namespace heatclust::cli {
 
@@ -34,6 +36,8 @@ struct ViewRequest {
   bool numbers = false;
   std::string number_format = kDefaultNumberFormat;
   LabelLinks label_links;  // the page's only
+  LayoutRequests layout;   // where the legend goes, how column labels turn
+  BranchColouring branches;
 };
 
 }  // namespace heatclust::cli

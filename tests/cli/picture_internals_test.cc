@@ -165,10 +165,18 @@ Shape Labelled(int rows, int cols) {
   return shape;
 }
 
-Geometry Fit(const Shape& shape, const Drawing& drawing, const PictureOptions& options) {
+Geometry Fit(const Shape& shape, const Drawing& drawing, const PictureOptions& options,
+             const LayoutRequests& layout = {}) {
   const TextMeasure measure;
-  const GeometryInput input{shape.rows, shape.cols, &shape.row_labels, &shape.col_labels,
-                            "a title",  2,          &drawing};
+  GeometryInput input;
+  input.rows = shape.rows;
+  input.cols = shape.cols;
+  input.row_labels = &shape.row_labels;
+  input.col_labels = &shape.col_labels;
+  input.title = "a title";
+  input.notes = 2;
+  input.drawing = &drawing;
+  input.layout = layout;
   return FitGeometry(input, options, measure);
 }
 
@@ -186,36 +194,73 @@ TEST(FitGeometry, EveryLayerHasItsOwnRoomInsideThePicture) {
     PictureOptions options;
   } cases[] = {{Labelled(4, 4), {}},       {Labelled(50, 4), {}},    {Labelled(20000, 20), {}},
                {Labelled(2000, 2000), {}}, {Labelled(50, 4), sized}, {Labelled(20000, 20), sized}};
+  const LayoutRequests layouts[] = {{},
+                                    {LegendPlace::kTop, LabelAngle::k45},
+                                    {LegendPlace::kBottom, LabelAngle::k0},
+                                    {LegendPlace::kNone, LabelAngle::k90}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.shape.rows) + " x " + std::to_string(c.shape.cols));
-    const Geometry g = Fit(c.shape, drawing, c.options);
-    EXPECT_EQ(g.width, c.options.width.value_or(g.width));
-    EXPECT_EQ(g.height, c.options.height.value_or(g.height));
-    const Region& map = g.map;
-    EXPECT_NEAR(map.width, g.cell_width * c.shape.cols, 1e-6);
-    EXPECT_NEAR(map.height, g.cell_height * c.shape.rows, 1e-6);
-    std::vector<Region> regions = {map, g.column_tree, g.row_tree, g.row_label_area,
-                                   g.col_label_area};
-    for (const auto* bars : {&g.row_bars, &g.column_bars, &g.legend_entries}) {
-      regions.insert(regions.end(), bars->begin(), bars->end());
-    }
-    for (std::size_t a = 0; a < regions.size(); ++a) {
-      EXPECT_TRUE(Inside(regions[a], g.width, g.height)) << "region " << a;
-      for (std::size_t b = a + 1; b < regions.size(); ++b) {
-        EXPECT_TRUE(Apart(regions[a], regions[b])) << "regions " << a << " and " << b;
+    for (const LayoutRequests& layout : layouts) {
+      SCOPED_TRACE(std::to_string(c.shape.rows) + " x " + std::to_string(c.shape.cols) +
+                   " legend " + std::to_string(static_cast<int>(layout.legend)));
+      const Geometry g = Fit(c.shape, drawing, c.options, layout);
+      EXPECT_EQ(g.width, c.options.width.value_or(g.width));
+      EXPECT_EQ(g.height, c.options.height.value_or(g.height));
+      const Region& map = g.map;
+      EXPECT_NEAR(map.width, g.cell_width * c.shape.cols, 1e-6);
+      EXPECT_NEAR(map.height, g.cell_height * c.shape.rows, 1e-6);
+      std::vector<Region> regions = {map, g.column_tree, g.row_tree, g.row_label_area,
+                                     g.col_label_area};
+      for (const auto* bars : {&g.row_bars, &g.column_bars, &g.legend_entries}) {
+        regions.insert(regions.end(), bars->begin(), bars->end());
       }
+      EXPECT_EQ(g.legend_shown, layout.legend != LegendPlace::kNone);
+      EXPECT_EQ(g.legend_entries.size(), g.legend_shown ? 1u : 0u);
+      if (g.legend_shown) regions.push_back(g.legend);
+      for (std::size_t a = 0; a < regions.size(); ++a) {
+        EXPECT_TRUE(Inside(regions[a], g.width, g.height)) << "region " << a;
+        for (std::size_t b = a + 1; b < regions.size(); ++b) {
+          EXPECT_TRUE(Apart(regions[a], regions[b])) << "regions " << a << " and " << b;
+        }
+      }
+      // Bars run the map's full length, between it and its dendrogram.
+      ASSERT_EQ(g.row_bars.size(), 1u);
+      EXPECT_EQ(g.row_bars[0].height, map.height);
+      EXPECT_GT(g.row_bars[0].x, map.x + map.width);
+      EXPECT_LT(g.row_bars[0].x, g.row_tree.x);
+      ASSERT_EQ(g.column_bars.size(), 2u);
+      EXPECT_EQ(g.column_bars[1].width, map.width);
+      EXPECT_GT(g.column_bars[0].y, g.column_tree.y + g.column_tree.height);
+      EXPECT_LT(g.column_bars[1].y + g.column_bars[1].height, map.y);
+      const int notes = 2 + !g.row_labels + !g.col_labels;
+      EXPECT_LE(g.notes_y + kNoteHeight * (notes - 1), g.height);
     }
-    // Bars run the map's full length, between it and its dendrogram.
-    ASSERT_EQ(g.row_bars.size(), 1u);
-    EXPECT_EQ(g.row_bars[0].height, map.height);
-    EXPECT_GT(g.row_bars[0].x, map.x + map.width);
-    EXPECT_LT(g.row_bars[0].x, g.row_tree.x);
-    ASSERT_EQ(g.column_bars.size(), 2u);
-    EXPECT_EQ(g.column_bars[1].width, map.width);
-    EXPECT_GT(g.column_bars[0].y, g.column_tree.y + g.column_tree.height);
-    EXPECT_LT(g.column_bars[1].y + g.column_bars[1].height, map.y);
-    const int notes = 2 + !g.row_labels + !g.col_labels;
-    EXPECT_LE(g.notes_y + kNoteHeight * (notes - 1), g.height);
+  }
+}
+
+// Labels are never drawn so large that neighbours overlap, and never below
+// the least legible size: they are left out instead.
+TEST(FitGeometry, LabelsStayLegibleOrAreLeftOut) {
+  const TextMeasure measure;
+  for (const LabelAngle angle : {LabelAngle::k90, LabelAngle::k45, LabelAngle::k0}) {
+    for (const int cols : {4, 40, 400}) {
+      Shape shape = Labelled(10, cols);
+      for (auto& label : shape.col_labels) label = "sample " + label;
+      const Geometry g = Fit(shape, Drawing{}, {}, {LegendPlace::kRight, angle});
+      SCOPED_TRACE(std::to_string(cols) + " columns at " + std::to_string(Degrees(angle)));
+      const double pitch = angle == LabelAngle::k45 ? g.cell_width * 0.7072 : g.cell_width;
+      if (!g.col_labels) {
+        // Even the least legible size would not fit.
+        if (angle == LabelAngle::k0) {
+          EXPECT_GT(measure.Widest(shape.col_labels, kMinLabelFont), g.cell_width - 2);
+        } else {
+          EXPECT_LT(0.8 * pitch, kMinLabelFont);
+        }
+        continue;
+      }
+      EXPECT_GE(g.col_font, kMinLabelFont);
+      const double widest = measure.Widest(shape.col_labels, g.col_font);
+      EXPECT_LE(angle == LabelAngle::k0 ? widest : g.col_font, pitch);
+    }
   }
 }
 
@@ -270,7 +315,8 @@ TEST(DendrogramLayer, StaysInItsBoxWhenAnEarlierMergeIsHigher) {
         order.push_back(static_cast<int>(leaf));
       }
       const Hierarchy h = Drawn(tree.first, tree.second, tree.height, order, tree.cut, row_side);
-      const Group group = DendrogramLayer(h, "tree", row_side, area);
+      const Group group =
+          DendrogramLayer(h, std::vector<Rgb>(h.first.size()), "tree", row_side, area);
       double farthest = 0;  // from the map's edge, along the heights
       int cuts = 0;
       for (const Item& item : group.items) {

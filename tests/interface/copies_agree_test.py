@@ -176,9 +176,9 @@ BRANCH_SETS = ("okabe-ito", "tol-muted", "rainbow")
 
 class BranchColourSets(unittest.TestCase):
     """The named sets of branch colours: the Python package's are the two
-    halves of the category palette (checked above against the tool's) and
-    the library's rainbow; where the tool names its sets, it names the same
-    ones."""
+    parts of the category palette (checked above against the tool's) and
+    the library's rainbow; the tool's, defined in one file, are the same
+    sets under the same names."""
 
     def test_the_sets_are_the_palettes_halves_under_the_tools_names(self):
         body = one_in("python/heatclust", (".py",), r"\nBRANCH_COLOR_SETS = \{(.*?)\}")
@@ -186,12 +186,20 @@ class BranchColourSets(unittest.TestCase):
         self.assertEqual(sets, {"okabe-ito": "CATEGORICAL_PALETTE[:7]",
                                 "tol-muted": "CATEGORICAL_PALETTE[8:]", "rainbow": "None"})
         self.assertEqual(len(tool_palette()), 17)  # so that [:8] and [8:] are 8 and 9
-        tool = [path for path, _ in found_in("cli", (".cc", ".h"), r'"okabe-ito"')]
-        for path in tool:
-            with self.subTest(path):
-                text = dict(sources(os.path.dirname(path), (".cc", ".h")))[path]
-                for name in BRANCH_SETS:
-                    self.assertIn(f'"{name}"', text)
+
+    def test_the_tools_sets_are_the_pythons(self):
+        path = "cli/view/branch_colours.cc"
+        text = dict(sources("cli/view", ("branch_colours.cc",)))[path]
+        for name in BRANCH_SETS:
+            self.assertIn(f'return "{name}";', text, path)
+        # okabe-ito is the palette up to kOkabeItoColours, tol-muted the rest.
+        split = int(re.search(r"kOkabeItoColours = (\d+);", text).group(1))
+        self.assertIn("return {begin, begin + kOkabeItoColours};", text)
+        self.assertIn("return {begin + kOkabeItoColours, kCategoryPalette.end()};", text)
+        python = one_in("python/heatclust", (".py",), r'"okabe-ito": CATEGORICAL_PALETTE\[:(\d+)\]')
+        self.assertEqual(split, int(python))
+        palette = tool_palette()
+        self.assertEqual((len(palette[:split]), len(palette[split:])), (8, 9))
 
 
 def tool_annotation_missing():

@@ -7,7 +7,7 @@ import {MapAxis} from './axis.js';
 import {cellImage, drawFigure, labelsWidth, unitRgb} from './drawing.js';
 import {keyWidth, trackImage, trackKey} from './layers.js';
 import {FONT, clamp, computeLayout, inside, keyHeight, segmentDistance, zoomAxis} from './layout.js';
-import {clusterRectangles, clustersOf, cssColour, cutTree, drawingTop, heightForClusters, makeTree, normalizingHeight, slotsUnder} from './trees.js';
+import {branchColours, clusterRectangles, clustersOf, cutTree, drawingTop, heightForClusters, makeTree, normalizingHeight, slotsUnder} from './trees.js';
 import {csvNumber, formatValue} from './values.js';
 
 // --------------------------------------------------------------- the page
@@ -72,7 +72,8 @@ export class Page {
     const side = which === 'rows' ? 'row' : 'column';
     const {lines, limits} = cutTree(tree, cut, side);
     const clusters = clustersOf(limits);
-    this.cuts[which] = {cut, lines, limits, clusters, css: this.lineColours(lines, tree.m)};
+    this.cuts[which] = {cut, lines, limits, clusters,
+                        css: this.lineColours(which, lines, clusters)};
     this.rectangles = null;
     if (this.selection && this.selection.which === 'block') this.clearSelection();
     this.listeners.cut(which, {
@@ -92,12 +93,13 @@ export class Page {
     this.setCut(which, heightForClusters(tree, k), k);
   }
 
-  lineColours(lines, m) {
-    const css = new Array(m);
-    for (let t = 0; t < m; ++t) {
-      css[t] = cssColour([lines[t + 12 * m], lines[t + 13 * m], lines[t + 14 * m]]);
-    }
-    return css;
+  // The branch colours the pictures draw: by an annotation track, each
+  // merge's colour as the tool sent it; else by cluster in the tool's set.
+  lineColours(which, lines, clusters) {
+    const fixed = this.data[which === 'rows' ? 'row_tree' : 'col_tree'].merge_colours;
+    if (fixed) return fixed.slice();
+    const set = this.data.branch_colours ? this.data.branch_colours.colours : [];
+    return branchColours(this.trees[which], lines, clusters, set);
   }
 
   clusterRects() {

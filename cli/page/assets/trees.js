@@ -41,6 +41,26 @@ export function cssColour(rgb) {
   return `rgb(${channel(rgb[0])},${channel(rgb[1])},${channel(rgb[2])})`;
 }
 
+// Each merge's colour at a cut: where the library's rule colours a branch
+// (`lines`, cutTree's), its cluster's colour (numbered from 1 along the
+// leaf order) in `set`, cycled; the library's own colour elsewhere, and
+// everywhere when `set` is empty (its rainbow).
+export function branchColours(tree, lines, clusters, set) {
+  const m = tree.m;
+  const leafUnder = new Int32Array(m);
+  const css = new Array(m);
+  for (let t = 0; t < m; ++t) {
+    const first = tree.first[t];
+    leafUnder[t] = first < 0 ? -first : leafUnder[first - 1];
+    const rgb = [lines[t + 12 * m], lines[t + 13 * m], lines[t + 14 * m]];
+    const uncoloured = rgb[0] === 0 && rgb[1] === 0 && rgb[2] === 0;
+    css[t] = set.length === 0 || uncoloured
+        ? cssColour(rgb)
+        : set[(clusters.ofSlot[tree.slotOfLeaf[leafUnder[t]]] - 1) % set.length];
+  }
+  return css;
+}
+
 // ------------------------------------------------------------------ trees
 
 // One dimension's hierarchy: merge t joins first[t] and second[t] (-j the

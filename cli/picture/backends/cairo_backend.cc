@@ -91,7 +91,7 @@ class CairoPainter {
                                                           : w;
     cairo_save(cr_);
     cairo_translate(cr_, text.x, text.y);
-    if (text.vertical) cairo_rotate(cr_, -M_PI / 2);
+    if (text.angle != 0) cairo_rotate(cr_, -text.angle * M_PI / 180);
     cairo_move_to(cr_, -shift,
                   -static_cast<double>(pango_layout_get_baseline(layout_)) / PANGO_SCALE);
     SetColour(cr_, text.colour);

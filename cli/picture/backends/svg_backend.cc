@@ -86,8 +86,9 @@ class SvgWriter {
     }
     if (text.bold) out_ << " font-weight=\"bold\"";
     if (!(text.colour == Rgb{})) out_ << " fill=\"" << Hex(text.colour) << '"';
-    if (text.vertical) {
-      out_ << " transform=\"rotate(-90 " << Num(text.x) << ' ' << Num(text.y) << ")\"";
+    if (text.angle != 0) {
+      out_ << " transform=\"rotate(" << Num(-text.angle) << ' ' << Num(text.x) << ' ' << Num(text.y)
+           << ")\"";
     }
     out_ << '>' << XmlEscape(text.text) << "</text>\n";
   }

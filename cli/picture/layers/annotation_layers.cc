@@ -47,15 +47,16 @@ std::string GroupId(const std::string& prefix, const std::string& name,
   return unique;
 }
 
-// One bar: a box per leaf slot, and the track's name at the bar's end
-// beyond the map (above a row bar, to the right of a column bar).
+// One bar: a box per leaf slot, and the track's name beyond the map's end
+// (above a row bar, to the right of a column bar).
 SideBar TrackBar(const AnnotationTrack& track, const std::vector<int>& order, bool rows,
                  std::string id) {
   std::vector<Rgb> colours = ColoursInLeafOrder(track, order);
   SideBar bar;
   bar.id = std::move(id);
   bar.thickness = kTrackThickness;
-  bar.draw = [colours = std::move(colours), name = track.name, rows](const Region& r, Group& g) {
+  bar.draw = [colours = std::move(colours), name = track.name, rows](const Region& r,
+                                                                     double name_at, Group& g) {
     g.crisp_edges = true;
     const double n = static_cast<double>(colours.size());
     for (std::size_t k = 0; k < colours.size(); ++k) {
@@ -64,9 +65,9 @@ SideBar TrackBar(const AnnotationTrack& track, const std::vector<int>& order, bo
           rows ? Swatch(r.x, r.y + f * r.height / n, r.width, r.height / n, colours[k])
                : Swatch(r.x + f * r.width / n, r.y, r.width / n, r.height, colours[k]));
     }
-    Text label = Label(rows ? r.x + r.width / 2 + 3.5 : r.x + r.width + 3,
-                       rows ? r.y - 3 : r.y + r.height / 2 + 3.5, name);
-    label.vertical = rows;
+    Text label = Label(rows ? r.x + r.width / 2 + 3.5 : name_at,
+                       rows ? name_at : r.y + r.height / 2 + 3.5, name);
+    label.angle = rows ? 90 : 0;
     g.items.emplace_back(std::move(label));
   };
   return bar;

@@ -54,7 +54,7 @@ void AddChosenLabels(Picture& picture, const ShownLabels& labels, bool rows, dou
       label.x = edge - kLeaderRoom - 1;
       label.y = p + 0.35 * font;
     } else {
-      label.vertical = true;
+      label.angle = 90;
       label.x = p + 0.35 * font;
       label.y = edge + kLeaderRoom + 3;
     }

@@ -77,11 +77,12 @@ bool Before(const Stretch& x, const Stretch& y) {
 // pixel line, in one colour, are drawn as one mark. The merges below a
 // pixel thus become a few strokes, and the upper tree, whose segments
 // span many pixels, is drawn as it is (moved by half a pixel at most).
-void AddPixelMarks(const Hierarchy& tree, const TreeFrame& frame, Group& group) {
+void AddPixelMarks(const Hierarchy& tree, const std::vector<Rgb>& colours, const TreeFrame& frame,
+                   Group& group) {
   std::vector<Stretch> stretches;
   stretches.reserve(3 * static_cast<std::size_t>(tree.merges()));
   for (int t = 0; t < tree.merges(); ++t) {
-    const Rgb colour = FromUnit(tree.line(t, 12), tree.line(t, 13), tree.line(t, 14));
+    const Rgb colour = colours[static_cast<std::size_t>(t)];
     for (int segment = 0; segment < 3; ++segment) {
       const Point a = frame.FromLine(tree.line(t, segment * 4), tree.line(t, segment * 4 + 1));
       const Point b = frame.FromLine(tree.line(t, segment * 4 + 2), tree.line(t, segment * 4 + 3));
@@ -125,17 +126,18 @@ void AddPixelMarks(const Hierarchy& tree, const TreeFrame& frame, Group& group) 
 
 }  // namespace
 
-Group DendrogramLayer(const Hierarchy& tree, std::string id, bool row_side, const Region& area) {
+Group DendrogramLayer(const Hierarchy& tree, const std::vector<Rgb>& colours, std::string id,
+                      bool row_side, const Region& area) {
   Group group{std::move(id), {}, false};
   const double reach = Reach(tree, row_side);
   const TreeFrame frame(area, row_side, reach);
-  if (tree.leaves > frame.Length()) AddPixelMarks(tree, frame, group);
+  if (tree.leaves > frame.Length()) AddPixelMarks(tree, colours, frame, group);
   for (int t = 0; t < tree.merges() && tree.leaves <= frame.Length(); ++t) {
     Path merge;
     merge.kind = "merge";
     merge.stroke_width = 1.2;
     merge.square_caps = true;
-    merge.stroke = FromUnit(tree.line(t, 12), tree.line(t, 13), tree.line(t, 14));
+    merge.stroke = colours[static_cast<std::size_t>(t)];
     for (int segment = 0; segment < 3; ++segment) {
       merge.from.push_back(
           frame.FromLine(tree.line(t, segment * 4), tree.line(t, segment * 4 + 1)));

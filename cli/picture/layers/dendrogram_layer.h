@@ -5,6 +5,7 @@
 #define HEATCLUST_CLI_PICTURE_LAYERS_DENDROGRAM_LAYER_H_
 
 #include <string>
+#include <vector>
 
 #include "cli/clustering/clustering.h"
 #include "cli/picture/layout.h"
@@ -16,8 +17,10 @@ namespace heatclust::cli {
 // height. When an earlier merge is higher (heights that are distances can
 // invert under centroid linkage), the tree is scaled down to its highest
 // point, so it never leaves `area`. Rows: heights grow to the right from
-// the map; columns: upwards from its top edge.
-Group DendrogramLayer(const Hierarchy& tree, std::string id, bool row_side, const Region& area);
+// the map; columns: upwards from its top edge. `colours` holds each
+// merge's branch colour.
+Group DendrogramLayer(const Hierarchy& tree, const std::vector<Rgb>& colours, std::string id,
+                      bool row_side, const Region& area);
 
 }  // namespace heatclust::cli
 
