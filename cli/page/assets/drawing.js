@@ -299,12 +299,14 @@ function drawTree(page, g, which) {
   g.lineWidth = 1;
   g.setLineDash([4, 3]);
   g.beginPath();
-  if (which === 'cols') {
-    g.moveTo(box.x, at);
-    g.lineTo(box.x + box.w, at);
-  } else {
-    g.moveTo(at, box.y);
-    g.lineTo(at, box.y + box.h);
+  for (const [level, from, to] of cutSegments(page, which, box, at)) {
+    if (which === 'cols') {
+      g.moveTo(from, level);
+      g.lineTo(to, level);
+    } else {
+      g.moveTo(level, from);
+      g.lineTo(level, to);
+    }
   }
   g.stroke();
   g.setLineDash([]);
@@ -313,6 +315,26 @@ function drawTree(page, g, which) {
   else g.arc(at, box.y + box.h, 4, 0, 2 * Math.PI);
   g.fill();
   g.restore();
+}
+
+// The cut's dashed lines: [where across the tree, from, to along it].
+// Across the whole box; on a split dimension, as in the pictures, over
+// each block its tree's own cut, where that makes more than one cluster.
+function cutSegments(page, which, box, at) {
+  const blocks = page.cuts[which].blocks;
+  const cols = which === 'cols';
+  if (!blocks) return [cols ? [at, box.x, box.x + box.w] : [at, box.y, box.y + box.h]];
+  const split = page.splits[which];
+  const top = page.trees[which].top;
+  const segments = [];
+  split.blocks.forEach((block, b) => {
+    if (blocks[b].count < 2) return;
+    const level = blocks[b].cut / split.top / top;
+    const first = block.firstSlot, end = block.firstSlot + block.tree.n;
+    segments.push(cols ? [box.y + box.h * (1 - level), page.xOfCol(first), page.xOfCol(end, false)]
+                       : [box.x + box.w * level, page.yOfRow(first), page.yOfRow(end, false)]);
+  });
+  return segments;
 }
 
 // Every label once its rows (columns) have room for it, or the chosen ones

@@ -104,7 +104,7 @@ function bindPointer(page) {
 function bindControls(page) {
   for (const [which, id] of [['rows', 'row-k'], ['cols', 'col-k']]) {
     const input = document.getElementById(id);
-    input.max = page.trees[which].n;
+    input.max = page.splits[which] ? page.splits[which].largest : page.trees[which].n;
     input.disabled = page.trees[which].m === 0;
     input.addEventListener('change', () => page.setClusters(which, Number(input.value)));
   }
@@ -266,7 +266,7 @@ function automation(page) {
     tree: (which) => {
       const state = page.cuts[which];
       return {cut: state.cut, clusters: state.clusters.count, lines: Array.from(state.lines),
-              limits: Array.from(state.limits)};
+              limits: Array.from(state.limits), css: state.css.slice(), blocks: state.blocks || null};
     },
     // The middle of slot `slot` of track k's bar.
     trackPoint: (which, k, slot) => {
