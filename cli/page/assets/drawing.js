@@ -4,8 +4,8 @@
 // or on any context that draws as a canvas's does.
 
 import {drawChosenLabels, drawNumbers, drawTrackBars, drawTrackKeys} from './layers.js';
-import {FONT, GAP, labelFont} from './layout.js';
-import {drawRamp, sideText} from './paint.js';
+import {FONT, GAP, columnLabelFont, labelFont} from './layout.js';
+import {columnText, drawRamp, sideText} from './paint.js';
 import {subtreeMerges} from './trees.js';
 
 // ---------------------------------------------------------------- colours
@@ -360,7 +360,11 @@ function drawLabels(page, g) {
 
 function drawEveryLabel(page, g, which, hits) {
   const rows = which === 'rows';
-  const font = labelFont(page.data.rules, page.data.label_font, rows ? page.rowPx() : page.colPx());
+  const {rules, label_font: asked} = page.data;
+  const angle = page.columnLabelAngle();
+  const font = rows ? labelFont(rules, asked, page.rowPx())
+                    : columnLabelFont(rules, asked, page.colPx(), angle, page.colLabelWidth,
+                                      page.labelMeasureFont());
   if (font === 0) return;
   const {map, colLabels} = page.layout;
   const [first, last] = page.slotsInView(which);
@@ -369,7 +373,7 @@ function drawEveryLabel(page, g, which, hits) {
     const at = rows ? page.yOfRow(slot + 0.5) : page.xOfCol(slot + 0.5);
     g.font = `${hits.has(slot) ? 'bold ' : ''}${font}px ${FONT}`;
     if (rows) sideText(g, text, map.x - 4, at, false);
-    else sideText(g, text, at, colLabels.y, true);
+    else columnText(g, text, at, colLabels.y, angle);
     page.drawnLabels[which].push({slot, text, anchor: at, position: at, leader: false, font});
   }
 }
@@ -379,6 +383,9 @@ function drawEveryLabel(page, g, which, hits) {
 function drawLegend(page, g) {
   const box = page.layout.legend;
   const scale = page.data.scale;
+  page.drawnTicks = [];
+  page.drawnRamp = null;
+  if (!box) return;
   const outline = page.data.colours.legend_outline;
   const barX = box.x, barY = box.y + 18, barW = scale.width, barH = 12;
   g.fillStyle = '#222';

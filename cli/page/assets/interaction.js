@@ -288,9 +288,9 @@ function automation(page) {
         labels: {rows: labels('rows'), cols: labels('cols')},
         numbers: page.drawnNumbers,
         ticks: page.drawnTicks.map((tick) => ({text: tick.text, ...client(tick.x, tick.y)})),
-        boxes: Object.fromEntries(['map', 'rowTree', 'colTree', 'ramp'].map((name) => {
+        boxes: Object.fromEntries(['map', 'rowTree', 'colTree', 'colLabels', 'legend', 'keys', 'ramp'].map((name) => {
           const box = name === 'ramp' ? page.drawnRamp : page.layout[name];
-          return [name, {...client(box.x, box.y), w: box.w, h: box.h}];
+          return [name, box ? {...client(box.x, box.y), w: box.w, h: box.h} : null];
         })),
         keys: page.drawnKeys.map((key) => ({...key, entries: key.entries.map(
             (entry) => ({...entry, ...client(entry.x, entry.y)}))})),

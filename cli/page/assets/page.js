@@ -179,12 +179,24 @@ export class Page {
     this.layout = computeLayout(rules, {
       rows: this.rows, cols: this.cols,
       rowLabels: this.rowLabelWidth, colLabels: this.colLabelWidth,
+      colLabelFont: this.labelMeasureFont(), colLabelAngle: this.columnLabelAngle(),
+      legendPlace: this.data.legend_place,
       colTrackNames: Math.max(0, ...colTrackNames),
       rowTracks: this.tracks.rows.length, colTracks: this.tracks.cols.length,
       keyHeights: this.trackKeys.map((key) => keyHeight(rules, key)), keyWidths: this.trackKeyWidths,
       legendWidth: this.data.scale.width,
     }, width, height);
     this.invalidate();
+  }
+
+  // The font labels are measured at (labelsWidth).
+  labelMeasureFont() { return Math.max(this.data.label_font, this.data.rules.label_font_max); }
+
+  // Degrees the column labels turn counter-clockwise, as sent; chosen
+  // labels, spread apart with leader lines, read upwards as in the pictures.
+  columnLabelAngle() {
+    const angle = this.data.column_label_angle;
+    return this.chosen.cols || angle === undefined ? 90 : angle;
   }
 
   resetView() {
