@@ -54,6 +54,26 @@ export function arrangeKeys(heights, widths, height) {
   return {places, width: heights.length ? x + column : 0};
 }
 
+// The legend blocks of every track side by side after the colour scale,
+// in rows no wider than `room`: each block's place, and the width and
+// height they take together.
+export function arrangeBand(heights, widths, room) {
+  const places = [];
+  let x = 0, y = 0, row = 0, width = 0;
+  widths.forEach((w, k) => {
+    if (x > 0 && x + w > room) {
+      y += row + KEY_GAP;
+      x = 0;
+      row = 0;
+    }
+    places.push({x, y});
+    width = Math.max(width, x + w);
+    row = Math.max(row, heights[k]);
+    x += w + KEY_GAP;
+  });
+  return {places, width, height: places.length ? y + row : 0};
+}
+
 // How far column labels reach under the map, the widest `widest` at
 // `font` pixels, read upwards (90 degrees), slanted (45) or across (0).
 export function columnLabelDepth(widest, font, angle) {
@@ -87,7 +107,11 @@ export function computeLayout(rules, sizes, width, height) {
   // The legend with its clip mark beyond it, as wide as the pictures'.
   const legendW = sizes.legendWidth + 14;
   const inBand = place === 'top' || place === 'bottom';
-  const bandH = inBand ? Math.max(LEGEND_HEIGHT, ...sizes.keyHeights) : 0;
+  const bandX = MARGIN + CLIP_MARK_ROOM;
+  const keysX = bandX + legendW + 2 * GAP;
+  const band = inBand ? arrangeBand(sizes.keyHeights, sizes.keyWidths, width - MARGIN - keysX)
+                      : {places: [], width: 0, height: 0};
+  const bandH = inBand ? Math.max(LEGEND_HEIGHT, band.height) : 0;
   const treeY = MARGIN + (place === 'top' ? bandH + 2 * GAP : 0);
   const mapX = MARGIN + rowLabelW;
   const mapY = treeY + colTreeH + GAP + colBarsH;
@@ -111,17 +135,8 @@ export function computeLayout(rules, sizes, width, height) {
       keyBox = {x: rowTreeX + cornerW + 2 * GAP, y: MARGIN, w: keys.width, h: keysH, places: keys.places};
     }
   } else if (inBand) {
-    // The colour scale, then each track's legend side by side.
-    legend = {x: MARGIN + CLIP_MARK_ROOM, y: bandY, w: legendW, h: bandH};
-    const places = [];
-    let x = 0;
-    for (const w of sizes.keyWidths) {
-      places.push({x, y: 0});
-      x += w + KEY_GAP;
-    }
-    if (places.length) {
-      keyBox = {x: legend.x + legendW + 2 * GAP, y: bandY, w: x - KEY_GAP, h: bandH, places};
-    }
+    legend = {x: bandX, y: bandY, w: legendW, h: bandH};
+    if (band.width) keyBox = {x: keysX, y: bandY, w: band.width, h: bandH, places: band.places};
   }
   return {
     map: {x: mapX, y: mapY, w: mapW, h: mapH},
