@@ -46,7 +46,7 @@ struct Hierarchy {
   }
 };
 
-// One group of a split dimension (--row-split), clustered on its own.
+// One group of a dimension split by an annotation track, clustered on its own.
 struct Block {
   std::string name;         // the group's value in the split track
   std::vector<int> leaves;  // the dimension's leaf number (1-based) of each of the block's leaves

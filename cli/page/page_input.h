@@ -48,7 +48,7 @@ struct PageTree {
   // Branches coloured by an annotation track: each merge's colour, the
   // same at every cut; empty when they follow the cut (`branch_colours`).
   std::vector<Rgb> merge_colours;
-  // A split dimension (--row-split) has no merges of its own: its groups'
+  // A split dimension has no merges of its own: its groups'
   // blocks, each with its tree numbered by its own leaves, in turn along
   // `order`; the page sets the blocks apart, `gaps` their clusters too.
   struct Block {

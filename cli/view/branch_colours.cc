@@ -10,8 +10,11 @@ namespace heatclust::cli {
 namespace {
 
 // The category palette is Okabe-Ito's eight, then Tol's muted nine; the
-// sets are its two parts, as in the Python and R packages.
+// sets are its two parts, as in the Python and R packages. The okabe-ito
+// set leaves out the eighth, black, the colour of branches no cluster owns,
+// so that no cluster looks uncoloured.
 constexpr std::size_t kOkabeItoColours = 8;
+constexpr std::size_t kOkabeItoBranchColours = 7;
 constexpr Rgb kUncoloured{0, 0, 0};
 
 std::size_t At(int k) { return static_cast<std::size_t>(k); }
@@ -98,7 +101,7 @@ std::vector<Rgb> BranchSetColours(BranchSet set) {
     case BranchSet::kOkabeIto:
       break;
   }
-  return {begin, begin + kOkabeItoColours};
+  return {begin, begin + kOkabeItoBranchColours};
 }
 
 const AnnotationTrack* ColouringTrack(const BranchColouring& colouring,

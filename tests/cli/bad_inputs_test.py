@@ -13,7 +13,8 @@ from cli_support import PROJECT, Workspace, main, run
 FLAGS = {"method": "-m", "metric": "--metric", "scale": "--scale", "row_k": "--row-k",
          "col_k": "--col-k", "row_cut": "--row-cut", "col_cut": "--col-cut", "vmin": "--vmin",
          "vmax": "--vmax", "center": "--center", "colormap": "--colormap",
-         "threads": "--threads"}
+         "threads": "--threads", "branch_colors": "--branch-colors", "legend": "--legend",
+         "col_label_angle": "--col-label-angle", "label_size": "--label-size"}
 
 
 def load_cases():

@@ -26,8 +26,8 @@ from cli_support import SVG, USARRESTS, group
 
 # The category palette (cli/view/colors/qualitative.h): Okabe-Ito's eight, then
 # Tol's muted nine.
-OKABE_ITO = ["#e69f00", "#56b4e9", "#009e73", "#f0e442", "#0072b2", "#d55e00", "#cc79a7",
-             "#000000"]
+# Okabe and Ito's colours without their black, the uncoloured branches' colour.
+OKABE_ITO = ["#e69f00", "#56b4e9", "#009e73", "#f0e442", "#0072b2", "#d55e00", "#cc79a7"]
 TOL_MUTED = ["#cc6677", "#332288", "#ddcc77", "#117733", "#88ccee", "#882255", "#44aa99",
              "#999933", "#aa4499"]
 BLACK = "#000000"

@@ -185,21 +185,24 @@ class BranchColourSets(unittest.TestCase):
         sets = dict(re.findall(r'"([\w-]+)": ([^,\n]+)', body))
         self.assertEqual(sets, {"okabe-ito": "CATEGORICAL_PALETTE[:7]",
                                 "tol-muted": "CATEGORICAL_PALETTE[8:]", "rainbow": "None"})
-        self.assertEqual(len(tool_palette()), 17)  # so that [:8] and [8:] are 8 and 9
+        self.assertEqual(len(tool_palette()), 17)  # so that [8:] is Tol's 9
 
     def test_the_tools_sets_are_the_pythons(self):
         path = "cli/view/branch_colours.cc"
         text = dict(sources("cli/view", ("branch_colours.cc",)))[path]
         for name in BRANCH_SETS:
             self.assertIn(f'return "{name}";', text, path)
-        # okabe-ito is the palette up to kOkabeItoColours, tol-muted the rest.
+        # okabe-ito is the palette's first part without its black, tol-muted
+        # the rest.
         split = int(re.search(r"kOkabeItoColours = (\d+);", text).group(1))
-        self.assertIn("return {begin, begin + kOkabeItoColours};", text)
+        used = int(re.search(r"kOkabeItoBranchColours = (\d+);", text).group(1))
+        self.assertIn("return {begin, begin + kOkabeItoBranchColours};", text)
         self.assertIn("return {begin + kOkabeItoColours, kCategoryPalette.end()};", text)
         python = one_in("python/heatclust", (".py",), r'"okabe-ito": CATEGORICAL_PALETTE\[:(\d+)\]')
-        self.assertEqual(split, int(python))
+        self.assertEqual(used, int(python))
         palette = tool_palette()
         self.assertEqual((len(palette[:split]), len(palette[split:])), (8, 9))
+        self.assertEqual(palette[used:split], ["#000000"])
 
 
 def tool_annotation_missing():

@@ -20,8 +20,9 @@ import matplotlib.pyplot as plt  # noqa: E402
 
 import heatclust  # noqa: E402
 
-NUMBERS = ("row_cut", "col_cut", "vmin", "vmax", "center")
-DRAWING = ("vmin", "vmax", "center", "colormap")
+NUMBERS = ("row_cut", "col_cut", "vmin", "vmax", "center", "label_size")
+DRAWING = ("vmin", "vmax", "center", "colormap", "branch_colors", "legend", "col_label_angle",
+           "label_size")
 
 TABLE = os.path.join(os.path.dirname(__file__), "..", "data", "bad_inputs.json")
 
@@ -66,6 +67,8 @@ class BadInputs(unittest.TestCase):
             return lambda: heatclust.cluster(data, **options)
         if "colormap" in options:
             options["cmap"] = options.pop("colormap")
+        if "col_label_angle" in options:
+            options["col_label_rotation"] = options.pop("col_label_angle")
         if "scale" in options:
             options["z_score"] = {"row": 0, "column": 1}.get(options.pop("scale"), "bad")
 

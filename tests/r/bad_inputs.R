@@ -4,8 +4,9 @@
 # heatclust_cluster arguments (row_k / col_k and row_cut / col_cut go to
 # heatclust_heatmap's cutree_rows / cutree_cols and cut_height_rows /
 # cut_height_cols, vmin, vmax, center and colormap (as col) to its
-# colour scale, and branch_colors and legend_position as they are, drawn on
-# a null device); a refusal is an error
+# colour scale, branch_colors as it is, legend as legend_position,
+# col_label_angle as angle_col and label_size as fontsize, drawn on a null
+# device); a refusal is an error
 # whose message holds the case's words, unless the table records a
 # difference for R.
 #
@@ -34,7 +35,7 @@ run_case <- function(case) {
   drawing <- c(row_k = "cutree_rows", col_k = "cutree_cols", row_cut = "cut_height_rows",
                col_cut = "cut_height_cols", vmin = "vmin", vmax = "vmax", center = "center",
                colormap = "col", branch_colors = "branch_colors",
-               legend_position = "legend_position")
+               legend = "legend_position", col_label_angle = "angle_col", label_size = "fontsize")
   given <- intersect(names(o), names(drawing))
   if (length(given) == 0L) return(do.call(heatclust_cluster, cluster_args))
   for (key in given) {

@@ -162,7 +162,8 @@
 .check_points <- function(value, name) {
   if (is.null(value)) return(NULL)
   if (!is.numeric(value) || length(value) != 1L || !is.finite(value) || value <= 0) {
-    stop(name, " must be a positive number of points", call. = FALSE)
+    shown <- if (is.atomic(value) && length(value) == 1L) paste0(", not ", format(value)) else ""
+    stop(name, " must be a positive number of points", shown, call. = FALSE)
   }
   as.double(value)
 }
