@@ -1150,6 +1150,7 @@ class SplitPageTest(PageCase):
         third = rows["blocks"][2]
         self.assertEqual(result["select"][0]["names"].split("\n"),
                          [third["labels"][leaf - 1] for leaf in leaves_under(third, 7)])
+        self.assertIn("under merge 7 of block nk", result["select"][0]["title"])
 
     def data(self, stem):
         with open(os.path.join(self.dir, stem + ".html"), encoding="utf-8") as f:

@@ -409,12 +409,22 @@ export class Page {
       which, merge, slots,
       rows: which === 'rows' ? slots : allSlots(this.rows),
       cols: which === 'cols' ? slots : allSlots(this.cols),
-      title: `${names.length} ${kind} under merge ${merge} (height ${formatValue(tree.height[merge - 1])})`,
+      title: `${names.length} ${kind} under merge ${this.mergeName(which, merge)} ` +
+             `(height ${formatValue(tree.height[merge - 1])})`,
       names: names.join('\n'),
       file: `${kind}-merge-${merge}`,
     };
     this.listeners.selection(this.selection);
     this.invalidate();
+  }
+
+  // A merge as the user knows it: on a split dimension, its number in its
+  // block's own tree and the block's name.
+  mergeName(which, merge) {
+    const split = this.splits[which];
+    if (!split) return `${merge}`;
+    const block = split.blocks.find((b) => merge > b.mergeOffset && merge <= b.mergeOffset + b.tree.m);
+    return `${merge - block.mergeOffset} of block ${block.name}`;
   }
 
   // The cluster rectangle holding the cell at row slot `row`, column slot
