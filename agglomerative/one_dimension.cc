@@ -13,6 +13,7 @@
 #include "agglomerative/internal/pair_metrics.h"
 #include "agglomerative/internal/row_distances.h"
 #include "agglomerative/internal/thread_team.h"
+#include "agglomerative/internal/workspace.h"
 #include "interface/heatclust.h"
 #include "interface/internal/entry_guard.h"
 
@@ -30,17 +31,50 @@ extern "C" void RowDistances(const int* dims, const double* data, const int* met
   heatclust::RunEntry([&] { heatclust::RowDistances(r, c, data, *metric, distances, team); });
 }
 
+namespace {
+
+// Whether ClusterDistances has a clustering to make of n items; n = 1 is
+// made here (order {1}).
+bool NeedsClustering(int n, int linkage, int* order) {
+  if (n < 1 || !heatclust::IsHclustMethod(linkage)) return false;
+  if (n == 1) {
+    order[0] = 1;
+    return false;
+  }
+  return true;
+}
+
+heatclust::HclustOptions ClusterDistancesOptions(int n, int threads) {
+  heatclust::HclustOptions options;
+  options.threads = heatclust::TeamSize(threads, heatclust::UsefulMembers(n, options));
+  return options;
+}
+
+}  // namespace
+
 extern "C" void ClusterDistances(const int* n, const int* linkage, double* distances, int* merge,
                                  double* height, int* order, const int* threads) {
-  if (*n < 1 || !heatclust::IsHclustMethod(*linkage)) return;
-  if (*n == 1) {
-    order[0] = 1;
-    return;
-  }
-  heatclust::HclustOptions options;
-  options.threads = heatclust::TeamSize(*threads, heatclust::UsefulMembers(*n, options));
+  if (!NeedsClustering(*n, *linkage, order)) return;
+  const heatclust::HclustOptions options = ClusterDistancesOptions(*n, *threads);
   heatclust::RunEntry(
       [&] { heatclust::Hclust(*n, *linkage, distances, merge, height, order, options); });
+}
+
+extern "C" int ClusterDistancesInWorkspace(HeatclustWorkspace* workspace, const int* n,
+                                           const int* linkage, const double* distances, int* merge,
+                                           double* height, int* order, const int* threads) {
+  const heatclust::WorkspaceClaim claim(workspace);
+  if (!claim.held()) return heatclust::WorkspaceClaim::Refusal(workspace);
+  if (!NeedsClustering(*n, *linkage, order)) return HEATCLUST_DONE;
+  const heatclust::HclustOptions options = ClusterDistancesOptions(*n, *threads);
+  // The clustering overwrites its triangle: here the workspace's copy, on
+  // pages that earlier calls have already had supplied (and huge ones where
+  // the system grants them), while the host's stays as it was.
+  const bool ran = heatclust::EntryRan([&] {
+    heatclust::HclustInCopy(*n, *linkage, distances, workspace->memory, merge, height, order,
+                            options);
+  });
+  return ran ? HEATCLUST_DONE : HEATCLUST_OUT_OF_MEMORY;
 }
 
 extern "C" void OptimalLeafOrder(const int* n, const int* merge, const double* distances,

@@ -6,7 +6,8 @@
  * or to 64-bit reals; matrices are column-major (element (i, j) of a matrix
  * with r rows at i + j*r); the caller allocates every buffer at its full
  * size; no entry returns a value, validates its arguments or reports an
- * error.
+ * error, except the workspace entries at the end, which take a handle and
+ * return a status.
  *
  * Thread counts: AglDistances, RowDistances, ClusterDistances and ClusterData take a
  * `threads` argument, the most threads the call may use, the caller's
@@ -275,6 +276,64 @@ HEATCLUST_API void ClusterData(const int* dims, const double* data, const int* m
  * of memory (about 2.25 n^2 reals) writes nothing. */
 HEATCLUST_API void OptimalLeafOrder(const int* n, const int* merge, const double* distances,
                                     int* order);
+
+/* Workspaces: working memory a host keeps between calls.
+ *
+ * A clustering's triangles are its largest memory (n(n-1)/2 reals for n
+ * items), and the system zeroes every page of a fresh mapping on its first
+ * touch: on a call of a few seconds that zeroing can take longer than the
+ * clustering. A host that clusters repeatedly can create a workspace once,
+ * pass it to the *InWorkspace entries below, and free it when done: each
+ * call reuses the memory the earlier ones left, advised as huge pages
+ * where the system grants them. The results are the plain entries' bit for
+ * bit; only the time differs.
+ *
+ * A workspace keeps the largest memory any of its calls needed, until it
+ * is freed. It serves one call at a time: a call that finds its workspace
+ * in use by another call writes nothing and returns
+ * HEATCLUST_WORKSPACE_BUSY, so concurrent calls each need a workspace of
+ * their own (one per host thread). Nothing else is shared: the entries
+ * without a workspace keep no state, as before.
+ *
+ * The statuses the workspace entries return: */
+enum {
+  HEATCLUST_DONE = 0,           /* the call ran (or had nothing to do) */
+  HEATCLUST_WORKSPACE_BUSY = 1, /* another call holds the workspace: nothing written */
+  HEATCLUST_OUT_OF_MEMORY = 2,  /* nothing written; the workspace may have been emptied */
+  HEATCLUST_NO_WORKSPACE = 3    /* a null workspace: nothing written */
+};
+
+/* The opaque workspace; hosts hold it by pointer only. */
+typedef struct HeatclustWorkspace HeatclustWorkspace;
+
+/* A new, empty workspace (it takes memory on its first call), or null when
+ * out of memory. */
+HEATCLUST_API HeatclustWorkspace* WorkspaceCreate(void);
+
+/* Releases a workspace and its memory. Null does nothing. A workspace
+ * still in use by a call is kept and HEATCLUST_WORKSPACE_BUSY returned;
+ * otherwise HEATCLUST_DONE, and the handle must not be used again. */
+HEATCLUST_API int WorkspaceFree(HeatclustWorkspace* workspace);
+
+/* AglDistances in a workspace: the arguments after the first are
+ * AglDistances', with its outputs, threads and team. Out of memory leaves
+ * every output and the data untouched. */
+HEATCLUST_API int AglDistancesInWorkspace(HeatclustWorkspace* workspace, int* dimension,
+                                          const int* method, int* merge, double* height,
+                                          double* distance, const int* dims, int* row_order,
+                                          int* col_order, double* data, const int* threads);
+
+/* ClusterDistances in a workspace: the arguments after the first are
+ * ClusterDistances', with the same merge, height and order, except that
+ * distances is only read: the clustering works in the workspace's copy of
+ * it (none for single linkage where its spanning tree settles the
+ * clustering from the host's array alone), so the host keeps its
+ * dissimilarities (for OptimalLeafOrder, say) without a copy of its own.
+ * Out of memory writes nothing. */
+HEATCLUST_API int ClusterDistancesInWorkspace(HeatclustWorkspace* workspace, const int* n,
+                                              const int* linkage, const double* distances,
+                                              int* merge, double* height, int* order,
+                                              const int* threads);
 
 #ifdef __cplusplus
 }

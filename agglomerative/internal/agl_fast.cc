@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 #include "agglomerative/distance.h"
 #include "agglomerative/extract.h"
@@ -71,6 +72,13 @@ ClosestPair Closest(Dimension& dim, Workers& workers) {
   return dim.nearest.Top(dim.distances(), [&](int p) {
     return RescanRow(dim.distances(), p, workers, dim.next_active.data(), dim.active_count());
   });
+}
+
+// Where the column triangle starts in the memory both triangles share:
+// after the row triangle, on a cache line of its own.
+std::size_t ColumnTriangleStart(int n) {
+  constexpr std::size_t kLine = 64 / sizeof(double);
+  return (CondensedTriangle::PairCount(n) + kLine - 1) / kLine * kLine;
 }
 
 }  // namespace
@@ -155,8 +163,14 @@ long long UsefulMembers(int n, int m) {
 void AglFast(int* dimension, int method, int* merge, double* height, double* distance, int n, int m,
              int* row_order, int* col_order, double* data, const AglOptions& options) {
   const PageSource& pages = options.pages != nullptr ? *options.pages : SystemPages();
-  Dimension rows(n, true, pages);
-  Dimension cols(m, false, pages);
+  // Both triangles in one piece of memory: one mapping per call, or none
+  // when the caller's region already holds enough from an earlier call.
+  PageRegion own;
+  PageRegion& memory = options.memory != nullptr ? *options.memory : own;
+  const std::size_t col_start = ColumnTriangleStart(n);
+  double* triangles = memory.Reserve(col_start + CondensedTriangle::PairCount(m), pages);
+  Dimension rows(n, true, std::in_place, n, triangles);
+  Dimension cols(m, false, std::in_place, m, triangles + col_start);
   Matrix x(data, n, m);
   Workers workers(options.threads, std::max(n, m), options.parallel_from, options.block_positions);
   const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(n) + m;

@@ -24,6 +24,9 @@ namespace heatclust {
 struct AglOptions : TeamOptions {
   // Where the triangles' mappings come from; null for the system's.
   const PageSource* pages = nullptr;
+  // Memory kept between calls for both triangles; null for memory of the
+  // call's own, released when it returns.
+  PageRegion* memory = nullptr;
 };
 
 // The members an n x m call can keep busy (TeamSize's `useful`): one per

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "agglomerative/internal/hclust.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -17,19 +18,26 @@
 namespace heatclust {
 namespace {
 
-// Every row's nearest later partner, ward.D2's squares taken first: each
-// part squares the rows it then scans, so one hand-off does both.
-void BuildNearest(Clusters& c, bool square, Workers& workers) {
+// Every row's nearest later partner, ward.D2's squares taken first, the
+// triangle copied from `source` first when it is not null: each part
+// copies and squares the rows it then scans, so one hand-off and one pass
+// over the memory do all three.
+void BuildNearest(Clusters& c, bool square, const double* source, Workers& workers) {
   CondensedTriangle& d = c.d;
   const int k = c.count;
   const int parts = workers.PartsFor(d.size());
   workers.team.ForEach(parts, [&](int part, int) {
     const simd::PairRows rows = Workers::RowShare(k, part, parts);
-    if (square) {
+    if (square || source != nullptr) {
       const std::size_t begin = CondensedTriangle::RowStart(k, rows.begin);
       const std::size_t end = rows.end >= k ? d.size() : CondensedTriangle::RowStart(k, rows.end);
       double* values = d.data();
-      for (std::size_t i = begin; i < end; ++i) values[i] = values[i] * values[i];
+      const double* from = source != nullptr ? source : values;
+      if (square) {
+        for (std::size_t i = begin; i < end; ++i) values[i] = from[i] * from[i];
+      } else {
+        std::copy(from + begin, from + end, values + begin);
+      }
     }
     c.nearest.ScanRows(d, rows.begin, rows.end);
   });
@@ -43,17 +51,21 @@ ClosestPair Forced(const Clusters& c) {
   return ClosestPair{kForcedDistance, a, c.next_active[a]};
 }
 
-}  // namespace
-
-void Hclust(int n, int method, double* dist, int* merge, double* height, int* order,
-            const HclustOptions& options) {
+// Hclust in `dist` when `memory` is null; otherwise in memory from `memory`,
+// filled from `source`.
+void Cluster(int n, int method, double* dist, const double* source, PageRegion* memory, int* merge,
+             double* height, int* order, const HclustOptions& options) {
   Workers workers(options.threads, n, options.parallel_from, options.block_positions);
+  const double* given = memory != nullptr ? source : dist;
+  // The spanning tree only reads the dissimilarities: the host's own do.
   if (method == kHclustSingle &&
-      SingleLinkageBySpanningTree(n, dist, merge, height, order, workers)) {
+      SingleLinkageBySpanningTree(n, given, merge, height, order, workers)) {
     return;
   }
-  Clusters c(n, dist);
-  BuildNearest(c, method == kHclustWardD2, workers);
+  double* triangle =
+      memory != nullptr ? memory->Reserve(CondensedTriangle::PairCount(n), SystemPages()) : dist;
+  Clusters c(n, triangle);
+  BuildNearest(c, method == kHclustWardD2, memory != nullptr ? source : nullptr, workers);
   const std::ptrdiff_t merges = n - 1;
   for (int r = 1; r <= merges; ++r) {
     ClosestPair best = c.nearest.Top(c.d, [&](int p) {
@@ -74,6 +86,18 @@ void Hclust(int n, int method, double* dist, int* merge, double* height, int* or
     c.Unlink(a);
   }
   ExtractWithStack(c.links.data(), order, n - 1, c.stack);
+}
+
+}  // namespace
+
+void Hclust(int n, int method, double* dist, int* merge, double* height, int* order,
+            const HclustOptions& options) {
+  Cluster(n, method, dist, nullptr, nullptr, merge, height, order, options);
+}
+
+void HclustInCopy(int n, int method, const double* dist, PageRegion& memory, int* merge,
+                  double* height, int* order, const HclustOptions& options) {
+  Cluster(n, method, nullptr, dist, &memory, merge, height, order, options);
 }
 
 }  // namespace heatclust

@@ -4,6 +4,7 @@
 #ifndef HEATCLUST_AGGLOMERATIVE_INTERNAL_HCLUST_H_
 #define HEATCLUST_AGGLOMERATIVE_INTERNAL_HCLUST_H_
 
+#include "agglomerative/internal/page_memory.h"
 #include "agglomerative/internal/team_options.h"
 
 namespace heatclust {
@@ -24,6 +25,12 @@ inline long long UsefulMembers(int n, const HclustOptions& options) {
 // outputs are the same bits for every thread count.
 void Hclust(int n, int method, double* dist, int* merge, double* height, int* order,
             const HclustOptions& options = HclustOptions());
+
+// The same outputs from `dist` left as it is: the clustering overwrites a
+// copy in `memory` instead (made as the first pass reads it), or none when
+// single linkage's spanning tree settles the clustering from `dist` alone.
+void HclustInCopy(int n, int method, const double* dist, PageRegion& memory, int* merge,
+                  double* height, int* order, const HclustOptions& options);
 
 }  // namespace heatclust
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace heatclust {
 
@@ -46,6 +47,32 @@ class PageBuffer {
   std::size_t mapped_bytes_ = 0;
   void (*unmap_)(void*, std::size_t) = nullptr;
   std::unique_ptr<double[]> heap_;  // when not mapped
+};
+
+// Memory that outlives one array: the largest request made of it so far,
+// kept mapped for the next. A call that needs less reuses the pages the
+// system has already supplied instead of having fresh ones zeroed.
+class PageRegion {
+ public:
+  // `count` doubles, uninitialised (whatever the previous user left). A
+  // request beyond the capacity releases the old memory before taking the
+  // new, so the two are never held at once. Throws std::bad_alloc, leaving
+  // the region empty.
+  double* Reserve(std::size_t count, const PageSource& source) {
+    if (!buffer_.has_value() || capacity_ < count) {
+      buffer_.reset();
+      capacity_ = 0;
+      buffer_.emplace(count, false, source);
+      capacity_ = count;
+    }
+    return buffer_->data();
+  }
+
+  std::size_t capacity() const { return capacity_; }
+
+ private:
+  std::optional<PageBuffer> buffer_;
+  std::size_t capacity_ = 0;
 };
 
 }  // namespace heatclust

@@ -11,12 +11,22 @@
 
 namespace heatclust {
 
+// Whether the call ran to its end; false when it ran out of memory. For
+// the entries that return a status.
 template <class Body>
-void RunEntry(Body&& body) noexcept {
+bool EntryRan(Body&& body) noexcept {
   try {
     std::forward<Body>(body)();
-  } catch (...) {  // NOLINT(bugprone-empty-catch): the host has no way to hear of it
+    return true;
+  } catch (...) {
+    return false;
   }
+}
+
+// For the entries that return nothing: the host has no way to hear of it.
+template <class Body>
+void RunEntry(Body&& body) noexcept {
+  static_cast<void>(EntryRan(std::forward<Body>(body)));
 }
 
 }  // namespace heatclust

@@ -277,4 +277,49 @@ TEST(ConcurrencyTest, ParallelCallsEqualSingleThreadedOnes) {
   }
 }
 
+TEST(ConcurrencyTest, OneWorkspaceServesOneCallAtATime) {
+  // Threads racing for one workspace: each call either runs, with the
+  // plain entry's bits, or is refused and writes nothing.
+  const int n = 80, linkage = 4, one_thread = 1;
+  std::vector<double> dist = RandomMatrix(n * (n - 1) / 2, 1, 61);
+  std::vector<double> scratch = dist;
+  std::vector<int> merge(2 * (n - 1)), order(n);
+  std::vector<double> height(n - 1);
+  ClusterDistances(&n, &linkage, scratch.data(), merge.data(), height.data(), order.data(),
+                   &one_thread);
+  HeatclustWorkspace* workspace = WorkspaceCreate();
+  ASSERT_NE(workspace, nullptr);
+  constexpr int kThreads = 6;
+  constexpr int kCalls = 30;
+  std::vector<int> wrong(kThreads, 0), ran(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const int team = 1 + t % 3;
+      for (int call = 0; call < kCalls; ++call) {
+        std::vector<int> m(2 * (n - 1), -9), o(n, -9);
+        std::vector<double> h(n - 1, -9.0);
+        const int status = ClusterDistancesInWorkspace(workspace, &n, &linkage, dist.data(),
+                                                       m.data(), h.data(), o.data(), &team);
+        if (status == HEATCLUST_DONE) {
+          ++ran[t];
+          if (m != merge || o != order || std::memcmp(h.data(), height.data(), h.size() * 8) != 0)
+            ++wrong[t];
+        } else if (status != HEATCLUST_WORKSPACE_BUSY || m != std::vector<int>(2 * (n - 1), -9) ||
+                   o != std::vector<int>(n, -9)) {
+          ++wrong[t];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  int total = 0;
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(wrong[t], 0) << "thread " << t;
+    total += ran[t];
+  }
+  EXPECT_GT(total, 0);
+  EXPECT_EQ(WorkspaceFree(workspace), HEATCLUST_DONE);
+}
+
 }  // namespace

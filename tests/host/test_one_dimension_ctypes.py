@@ -34,6 +34,13 @@ def load():
     lib.OptimalLeafOrder.argtypes = [INT_P, INT_P, REAL_P, INT_P]
     for entry in (lib.RowDistances, lib.ClusterDistances, lib.OptimalLeafOrder):
         entry.restype = None
+    lib.WorkspaceCreate.argtypes = []
+    lib.WorkspaceCreate.restype = ctypes.c_void_p
+    lib.WorkspaceFree.argtypes = [ctypes.c_void_p]
+    lib.WorkspaceFree.restype = ctypes.c_int
+    lib.ClusterDistancesInWorkspace.argtypes = [ctypes.c_void_p, INT_P, INT_P, REAL_P, INT_P,
+                                                REAL_P, INT_P, INT_P]
+    lib.ClusterDistancesInWorkspace.restype = ctypes.c_int
     return lib
 
 
@@ -191,6 +198,34 @@ class OneDimensionTest(unittest.TestCase):
         theirs = hierarchy.leaves_list(hierarchy.linkage(d, "complete", optimal_ordering=True)) + 1
         self.assertEqual(order.tolist(), [1, 2, 3, 4])
         self.assertLess(path_cost(order, square), path_cost(theirs, square))
+
+    def test_a_workspace_gives_the_plain_entrys_tree(self):
+        # One handle through calls of growing and shrinking sizes; the
+        # host's array is only read.
+        from scipy.spatial.distance import pdist
+        rng = np.random.default_rng(27)
+        workspace = self.lib.WorkspaceCreate()
+        self.assertTrue(workspace)
+        try:
+            for rows, method in ((50, "average"), (1200, "complete"), (30, "ward.D2"),
+                                 (700, "single")):
+                with self.subTest(rows=rows, method=method):
+                    d = pdist(rng.normal(size=(rows, 4)))
+                    kept = d.copy()
+                    merge = np.full(2 * (rows - 1), -9, np.int32)
+                    height = np.full(rows - 1, -9.0)
+                    order = np.full(rows, -9, np.int32)
+                    status = self.lib.ClusterDistancesInWorkspace(
+                        workspace, one(rows), one(METHODS[method]), d, merge, height, order,
+                        one(3))
+                    self.assertEqual(status, 0)
+                    self.assertTrue(np.array_equal(d, kept))
+                    plain_merge, plain_height, plain_order = cluster(self.lib, d, method)
+                    self.assertTrue(np.array_equal(merge.reshape(2, rows - 1).T, plain_merge))
+                    self.assertEqual(height.tobytes(), plain_height.tobytes())
+                    self.assertTrue(np.array_equal(order, plain_order))
+        finally:
+            self.assertEqual(self.lib.WorkspaceFree(workspace), 0)
 
     def test_not_a_tree_gives_zeros(self):
         d = np.arange(1.0, 7.0)

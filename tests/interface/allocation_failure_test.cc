@@ -229,7 +229,7 @@ TEST(AllocationFailureTest, RefusedMappingsFallBackToTheHeap) {
     EXPECT_EQ(mapped_live.load(), 0) << "mapping left when mapping " << k << " is refused";
     EXPECT_TRUE(call.Same(expected)) << "mapping " << k << " refused";
     if (!map_refused) {
-      EXPECT_GE(k, 3) << "both triangles are mapped";
+      EXPECT_EQ(k, 2) << "both triangles share one mapping";
       break;
     }
   }
