@@ -11,6 +11,7 @@ set(HEATCLUST_PAGE_ASSETS
 set(HEATCLUST_PAGE_MODULES
   ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/values.js
   ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/trees.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/blocks.js
   ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/axis.js
   ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/layout.js
   ${CMAKE_CURRENT_SOURCE_DIR}/page/assets/paint.js

@@ -50,7 +50,7 @@ struct PageTree {
   std::vector<Rgb> merge_colours;
   // A split dimension has no merges of its own: its groups'
   // blocks, each with its tree numbered by its own leaves, in turn along
-  // `order`; `gaps` between the blocks.
+  // `order`; the page sets the blocks apart, `gaps` their clusters too.
   struct Block {
     std::string name;
     std::vector<int> leaves;  // the dimension's leaf number of each of the block's leaves
@@ -60,6 +60,7 @@ struct PageTree {
     double cut = 0;
     int requested_clusters = 0;
     int first_slot = 0;
+    std::vector<Rgb> merge_colours;  // by an annotation track; empty when by cluster
   };
   std::vector<Block> blocks;
 };

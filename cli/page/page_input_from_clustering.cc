@@ -96,18 +96,18 @@ PageInput PageInputFromView(const HeatMapView& view) {
   for (auto [tree, axis, blocks] :
        {std::tuple{&input.row_tree, &view.rows, &clustering.row_blocks},
         std::tuple{&input.col_tree, &view.cols, &clustering.col_blocks}}) {
-    for (const Block& block : *blocks) {
+    // Colours by a track are the same at every cut; by cluster the page
+    // colours each cut in the set's colours. The page sets the blocks
+    // apart, and its clusters too where `gaps` asks.
+    const bool by_track = ColouringTrack(view.branches, axis->annotations) != nullptr;
+    for (std::size_t b = 0; b < blocks->size(); ++b) {
+      const Block& block = (*blocks)[b];
       const Hierarchy& h = block.tree;
       tree->blocks.push_back({block.name, block.leaves, h.first, h.second, h.height, h.order, h.cut,
-                              h.requested_clusters, block.first_slot});
+                              h.requested_clusters, block.first_slot,
+                              by_track ? axis->block_colours[b] : std::vector<Rgb>{}});
     }
-    // The blocks are apart, as in the pictures.
-    if (!blocks->empty()) tree->gaps = true;
-    // Colours by a track are the same at every cut; by cluster the page
-    // colours each cut in the set's colours.
-    if (ColouringTrack(view.branches, axis->annotations) != nullptr) {
-      tree->merge_colours = axis->merge_colours;
-    }
+    if (by_track) tree->merge_colours = axis->merge_colours;
   }
   input.branch_set = BranchSetName(view.branches.set);
   input.branch_colours = BranchSetColours(view.branches.set);

@@ -38,14 +38,17 @@ json BlocksJson(const PageTree& tree) {
     for (std::size_t t = 0; t < block.first.size(); ++t) {
       merge.push_back({block.first[t], block.second[t]});
     }
-    list.push_back({{"name", block.name},
-                    {"leaves", block.leaves},
-                    {"merge", merge},
-                    {"height", block.height},
-                    {"order", block.order},
-                    {"cut", block.cut},
-                    {"requested_clusters", block.requested_clusters},
-                    {"first_slot", block.first_slot}});
+    list.push_back(
+        {{"name", block.name},
+         {"leaves", block.leaves},
+         {"merge", merge},
+         {"height", block.height},
+         {"order", block.order},
+         {"cut", block.cut},
+         {"requested_clusters", block.requested_clusters},
+         {"first_slot", block.first_slot},
+         {"merge_colours",
+          block.merge_colours.empty() ? json(nullptr) : HexColours(block.merge_colours)}});
   }
   return list;
 }

@@ -89,12 +89,13 @@ async function select(page, {which, merge}) {
   await page.mouse.click(point.x, point.y);
   await settle(page);
   const names = await page.inputValue('#selection-names');
+  const title = await page.textContent('#selection-title');
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
   const stream = await download.createReadStream();
   const chunks = [];
   for await (const chunk of stream) chunks.push(chunk);
   await page.click('#clear-selection');
-  return {which, merge, names, file: download.suggestedFilename(),
+  return {which, merge, names, title, file: download.suggestedFilename(),
           downloaded: Buffer.concat(chunks).toString('utf8')};
 }
 

@@ -1032,5 +1032,172 @@ class LargePageTest(PageCase):
             self.assertEqual(float(shown["value"]), six_digits(table[1 + row][1 + col]))
 
 
+def forest_lines(block, cut, side, first_slot, leaves, reach):
+    """A block's lines as the library cuts its tree, moved into the stretch
+    and the share of heights the split dimension's tree box gives it."""
+    lines, limits = library_cut(block, cut, side)
+    lines = lines.copy()
+    along, across = ((0, 2, 4, 6, 8, 10), (1, 3, 5, 7, 9, 11))
+    if side == "row":
+        along, across = across, along
+    size = len(block["order"])
+    lines[:, along] = (first_slot + lines[:, along] * size) / leaves
+    lines[:, across] *= reach
+    return lines, limits
+
+
+def stroke_hex(css):
+    """A canvas colour as the SVG writes it: "#rrggbb"."""
+    found = re.fullmatch(r"rgb\((\d+),(\d+),(\d+)\)", css)
+    return "#%02x%02x%02x" % tuple(map(int, found.groups())) if found else css.lower()
+
+
+class SplitPageTest(PageCase):
+    """Rows split into three interleaved groups, columns into two: each
+    block drawn with its own tree as the pictures draw it, cut on its own."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        rng = random.Random(11)
+        names = ["t-cell", "b-cell", "nk"]
+        source, kinds = os.path.join(cls.dir, "genes.csv"), os.path.join(cls.dir, "types.csv")
+        arms = os.path.join(cls.dir, "arms.csv")
+        with open(source, "w") as f, open(kinds, "w") as k:
+            f.write("gene," + ",".join(f"sample{j}" for j in range(8)) + "\n")
+            k.write("gene,cell type\n")
+            for i in range(28):
+                kind = names[(i * 7) % 3] if i < 27 else "mast"  # a group of one row
+                f.write(f"g{i:02d}," + ",".join(repr(round(rng.gauss(3 * names.index(kind)
+                                                                      if kind in names else 0, 1), 6))
+                                                 for _ in range(8)) + "\n")
+                k.write(f"g{i:02d},{kind}\n")
+        with open(arms, "w") as f:
+            f.write("sample,arm\n" + "".join(f"sample{j},{'treated' if j % 3 else 'control'}\n"
+                                             for j in range(8)))
+        cls.base = ["--row-annotations", kinds, "--row-split", "cell type",
+                    "--col-annotations", arms, "--col-split", "arm"]
+        cls.source = source
+        cls.args = cls.base + ["--row-k", "2", "--branch-colors", "tol-muted", source]
+        cls.page, cls.doc, _ = cls.make_page("split", cls.args)
+        svg = os.path.join(cls.dir, "split.svg")
+        subprocess.run([BINARY, "-q", "-o", svg] + cls.args, check=True, timeout=300)
+        cls.root = ElementTree.parse(svg).getroot()
+
+    def check_blocks(self, shown, tree, side, cuts):
+        """The page's tree of a split dimension: its blocks' trees, each cut
+        at its height as the library cuts it, on one scale of heights."""
+        blocks = tree["blocks"]
+        leaves = len(tree["order"])
+        top = max(b["height"][-1] for b in blocks if b["merge"])
+        lines = page_lines(shown["lines"], sum(len(b["merge"]) for b in blocks))
+        offset, counts, first = 0, [], 0
+        for block, cut in zip(blocks, cuts):
+            m = len(block["merge"])
+            first_slot, first = first, first + m + 1
+            if m == 0:
+                counts.append(1)
+                continue
+            expected, limits = forest_lines(block, cut, side, first_slot, leaves,
+                                            block["height"][-1] / top)
+            np.testing.assert_allclose(lines[offset:offset + m], expected, rtol=0, atol=1e-12)
+            np.testing.assert_array_equal(shown["limits"][first_slot + 1:first_slot + m + 1],
+                                          limits[1:])
+            counts.append(max(1, int(limits.sum())))
+            offset += m
+        self.assertEqual([b["count"] for b in shown["blocks"]], counts)
+        self.assertEqual(shown["clusters"], sum(counts))
+        return counts
+
+    def test_blocks_their_trees_and_cuts_are_the_tools(self):
+        rows, cols = self.doc["row_tree"], self.doc["column_tree"]
+        names = [b["name"] for b in rows["blocks"]]
+        self.assertEqual(names, ["t-cell", "b-cell", "nk", "mast"])
+        plan = {"page": self.page, "layers": True,
+                "cuts": [{"which": "rows", "k": 2}, {"which": "cols", "k": 1},
+                         {"which": "rows", "k": 3}, {"which": "rows", "drag": 0.55}],
+                "select": [{"which": "rows", "merge": 2 * 8 + 7}]}
+        result = drive(plan, self.dir)
+        self.assertEqual(result["errors"], [])
+        by_k2, cols_shown, by_k3, dragged = result["cuts"]
+        page_input = {"rows": self.data("split")["row_tree"]["blocks"]}
+        # As sent: each row block cut in two, the column blocks left whole.
+        counts = self.check_blocks(by_k2, rows, "row", [b["cut"] for b in page_input["rows"]])
+        self.assertEqual(counts, [2, 2, 2, 1])
+        self.assertEqual(by_k2["k"], 2)
+        self.assertEqual([b["cut"]["height"] for b in rows["blocks"][:3]],
+                         [b["cut"] for b in page_input["rows"][:3]])
+        self.assertEqual(self.check_blocks(cols_shown, cols, "column",
+                                           [b["cut"]["height"] for b in cols["blocks"]]), [1, 1])
+        # The branches in the picture's colours, cluster numbers running on.
+        strokes = [p.get("stroke").lower() for p in svg_group(self.root, "row-dendrogram")
+                   .iter(SVG + "path") if p.get("class") == "merge"]
+        self.assertEqual([stroke_hex(c) for c in by_k2["css"]], strokes)
+        # Gaps between the blocks alone, none between the clusters.
+        ends = np.cumsum([len(b["order"]) for b in rows["blocks"]]).tolist()
+        self.assertEqual([(b["s0"], b["s1"]) for b in result["layers"]["blocks"]["rows"]],
+                         list(zip([0] + ends[:-1], ends)))
+        # k = 3 in each block is the tool's --row-k 3, block by block.
+        _, by_tool, _ = self.make_page("split-k3", self.base + ["--row-k", "3", self.source])
+        self.check_blocks(by_k3, rows, "row",
+                          [b["cut"]["height"] for b in by_tool["row_tree"]["blocks"]])
+        self.assertEqual([b["cut"] for b in by_k3["blocks"][:3]],
+                         [b["cut"]["height"] for b in by_tool["row_tree"]["blocks"][:3]])
+        # Dragged, every block is cut at the one height.
+        self.check_blocks(dragged, rows, "row", [dragged["cut"]] * 4)
+        self.assertTrue(all(b["cut"] == dragged["cut"] for b in dragged["blocks"][:3]))
+        # The third block's merge 7 selects its rows under that merge.
+        third = rows["blocks"][2]
+        self.assertEqual(result["select"][0]["names"].split("\n"),
+                         [third["labels"][leaf - 1] for leaf in leaves_under(third, 7)])
+        self.assertIn("under merge 7 of block nk", result["select"][0]["title"])
+
+    def data(self, stem):
+        with open(os.path.join(self.dir, stem + ".html"), encoding="utf-8") as f:
+            text = f.read()
+        start = text.index('id="heatclust-data">') + len('id="heatclust-data">')
+        return json.loads(text[start:text.index("</script>", start)])
+
+    def test_label_angles_and_legend_places(self):
+        from PIL import Image
+        reach = {}
+        for angle, place in [("90", "right"), ("45", "top"), ("0", "bottom"), ("90", "none")]:
+            with self.subTest(angle=angle, place=place):
+                page, _, _ = self.make_page("placed", self.base + [
+                    "--col-label-angle", angle, "--legend", place, "--title", "Split genes",
+                    self.source])
+                shot = os.path.join(self.dir, "placed.png")
+                result = drive({"page": page, "layers": True, "screenshot": shot}, self.dir)
+                self.assertEqual(result["errors"], [])
+                self.assertEqual(self.data("placed")["title"], "Split genes")
+                boxes = result["layers"]["boxes"]
+                legend, keys, tree = boxes["legend"], boxes["keys"], boxes["colTree"]
+                labels = boxes["colLabels"]
+                if place == "none":
+                    self.assertIsNone(legend)
+                    self.assertIsNone(keys)
+                    self.assertIsNone(boxes["ramp"])
+                    continue
+                if place == "right":
+                    self.assertGreater(legend["x"], boxes["map"]["x"] + boxes["map"]["w"])
+                elif place == "top":
+                    self.assertLess(legend["y"] + legend["h"], tree["y"])
+                else:
+                    self.assertGreater(legend["y"], labels["y"] + labels["h"])
+                if place != "right":
+                    self.assertEqual(keys["y"], legend["y"])
+                    self.assertGreater(keys["x"], legend["x"] + legend["w"])
+                # How far the labels' ink reaches under the map.
+                image = Image.open(shot).convert("L")
+                ink = [y for y in range(int(labels["y"]), int(labels["y"] + labels["h"]) + 1)
+                       if any(image.getpixel((x, y)) < 128
+                              for x in range(int(labels["x"]), int(labels["x"] + labels["w"])))]
+                reach[angle] = max(ink) - min(ink)
+        # Across, slanted and upwards: the labels reach further down.
+        self.assertLess(reach["0"], 14)
+        self.assertLess(reach["0"] + 10, reach["45"])
+        self.assertLess(reach["45"] + 5, reach["90"])
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -4,8 +4,8 @@
 // or on any context that draws as a canvas's does.
 
 import {drawChosenLabels, drawNumbers, drawTrackBars, drawTrackKeys} from './layers.js';
-import {FONT, GAP, labelFont} from './layout.js';
-import {drawRamp, sideText} from './paint.js';
+import {FONT, GAP, columnLabelFont, labelFont} from './layout.js';
+import {columnText, drawRamp, sideText} from './paint.js';
 import {subtreeMerges} from './trees.js';
 
 // ---------------------------------------------------------------- colours
@@ -299,12 +299,14 @@ function drawTree(page, g, which) {
   g.lineWidth = 1;
   g.setLineDash([4, 3]);
   g.beginPath();
-  if (which === 'cols') {
-    g.moveTo(box.x, at);
-    g.lineTo(box.x + box.w, at);
-  } else {
-    g.moveTo(at, box.y);
-    g.lineTo(at, box.y + box.h);
+  for (const [level, from, to] of cutSegments(page, which, box, at)) {
+    if (which === 'cols') {
+      g.moveTo(from, level);
+      g.lineTo(to, level);
+    } else {
+      g.moveTo(level, from);
+      g.lineTo(level, to);
+    }
   }
   g.stroke();
   g.setLineDash([]);
@@ -313,6 +315,26 @@ function drawTree(page, g, which) {
   else g.arc(at, box.y + box.h, 4, 0, 2 * Math.PI);
   g.fill();
   g.restore();
+}
+
+// The cut's dashed lines: [where across the tree, from, to along it].
+// Across the whole box; on a split dimension, as in the pictures, over
+// each block its tree's own cut, where that makes more than one cluster.
+function cutSegments(page, which, box, at) {
+  const blocks = page.cuts[which].blocks;
+  const cols = which === 'cols';
+  if (!blocks) return [cols ? [at, box.x, box.x + box.w] : [at, box.y, box.y + box.h]];
+  const split = page.splits[which];
+  const top = page.trees[which].top;
+  const segments = [];
+  split.blocks.forEach((block, b) => {
+    if (blocks[b].count < 2) return;
+    const level = blocks[b].cut / split.top / top;
+    const first = block.firstSlot, end = block.firstSlot + block.tree.n;
+    segments.push(cols ? [box.y + box.h * (1 - level), page.xOfCol(first), page.xOfCol(end, false)]
+                       : [box.x + box.w * level, page.yOfRow(first), page.yOfRow(end, false)]);
+  });
+  return segments;
 }
 
 // Every label once its rows (columns) have room for it, or the chosen ones
@@ -338,7 +360,11 @@ function drawLabels(page, g) {
 
 function drawEveryLabel(page, g, which, hits) {
   const rows = which === 'rows';
-  const font = labelFont(page.data.rules, page.data.label_font, rows ? page.rowPx() : page.colPx());
+  const {rules, label_font: asked} = page.data;
+  const angle = page.columnLabelAngle();
+  const font = rows ? labelFont(rules, asked, page.rowPx())
+                    : columnLabelFont(rules, asked, page.colPx(), angle, page.colLabelWidth,
+                                      page.labelMeasureFont());
   if (font === 0) return;
   const {map, colLabels} = page.layout;
   const [first, last] = page.slotsInView(which);
@@ -347,7 +373,7 @@ function drawEveryLabel(page, g, which, hits) {
     const at = rows ? page.yOfRow(slot + 0.5) : page.xOfCol(slot + 0.5);
     g.font = `${hits.has(slot) ? 'bold ' : ''}${font}px ${FONT}`;
     if (rows) sideText(g, text, map.x - 4, at, false);
-    else sideText(g, text, at, colLabels.y, true);
+    else columnText(g, text, at, colLabels.y, angle);
     page.drawnLabels[which].push({slot, text, anchor: at, position: at, leader: false, font});
   }
 }
@@ -357,6 +383,9 @@ function drawEveryLabel(page, g, which, hits) {
 function drawLegend(page, g) {
   const box = page.layout.legend;
   const scale = page.data.scale;
+  page.drawnTicks = [];
+  page.drawnRamp = null;
+  if (!box) return;
   const outline = page.data.colours.legend_outline;
   const barX = box.x, barY = box.y + 18, barW = scale.width, barH = 12;
   g.fillStyle = '#222';

@@ -104,7 +104,7 @@ function bindPointer(page) {
 function bindControls(page) {
   for (const [which, id] of [['rows', 'row-k'], ['cols', 'col-k']]) {
     const input = document.getElementById(id);
-    input.max = page.trees[which].n;
+    input.max = page.splits[which] ? page.splits[which].largest : page.trees[which].n;
     input.disabled = page.trees[which].m === 0;
     input.addEventListener('change', () => page.setClusters(which, Number(input.value)));
   }
@@ -266,7 +266,7 @@ function automation(page) {
     tree: (which) => {
       const state = page.cuts[which];
       return {cut: state.cut, clusters: state.clusters.count, lines: Array.from(state.lines),
-              limits: Array.from(state.limits)};
+              limits: Array.from(state.limits), css: state.css.slice(), blocks: state.blocks || null};
     },
     // The middle of slot `slot` of track k's bar.
     trackPoint: (which, k, slot) => {
@@ -288,9 +288,9 @@ function automation(page) {
         labels: {rows: labels('rows'), cols: labels('cols')},
         numbers: page.drawnNumbers,
         ticks: page.drawnTicks.map((tick) => ({text: tick.text, ...client(tick.x, tick.y)})),
-        boxes: Object.fromEntries(['map', 'rowTree', 'colTree', 'ramp'].map((name) => {
+        boxes: Object.fromEntries(['map', 'rowTree', 'colTree', 'colLabels', 'legend', 'keys', 'ramp'].map((name) => {
           const box = name === 'ramp' ? page.drawnRamp : page.layout[name];
-          return [name, {...client(box.x, box.y), w: box.w, h: box.h}];
+          return [name, box ? {...client(box.x, box.y), w: box.w, h: box.h} : null];
         })),
         keys: page.drawnKeys.map((key) => ({...key, entries: key.entries.map(
             (entry) => ({...entry, ...client(entry.x, entry.y)}))})),

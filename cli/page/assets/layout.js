@@ -12,6 +12,11 @@ export const FONT = '"DejaVu Sans", Arial, Helvetica, sans-serif';
 // sizes (rules.key_font, key_line, swatch, key_ramp) are the pictures'.
 export const TRACK_SPACING = 2;  // between bars
 export const KEY_GAP = 12;       // between legend blocks
+// The colour scale's legend: title, ramp, ticks and the lines on the
+// clusters and the linkage; in a band, room left of it for its clip mark.
+export const LEGEND_HEIGHT = 84;
+export const CLIP_MARK_ROOM = 12;
+export const SIN45 = Math.SQRT1_2;
 
 export function clamp(v, low, high) { return Math.min(Math.max(v, low), high); }
 
@@ -49,44 +54,112 @@ export function arrangeKeys(heights, widths, height) {
   return {places, width: heights.length ? x + column : 0};
 }
 
+// The legend blocks of every track side by side after the colour scale,
+// in rows no wider than `room`: each block's place, and the width and
+// height they take together.
+export function arrangeBand(heights, widths, room) {
+  const places = [];
+  let x = 0, y = 0, row = 0, width = 0;
+  widths.forEach((w, k) => {
+    if (x > 0 && x + w > room) {
+      y += row + KEY_GAP;
+      x = 0;
+      row = 0;
+    }
+    places.push({x, y});
+    width = Math.max(width, x + w);
+    row = Math.max(row, heights[k]);
+    x += w + KEY_GAP;
+  });
+  return {places, width, height: places.length ? y + row : 0};
+}
+
+// How far column labels reach under the map, the widest `widest` at
+// `font` pixels, read upwards (90 degrees), slanted (45) or across (0).
+export function columnLabelDepth(widest, font, angle) {
+  if (angle === 0) return font;
+  if (angle === 45) return Math.min(150, (widest + 0.6 * font) * SIN45);
+  return Math.min(widest, 150);
+}
+
 // The figure's boxes for a canvas of width x height CSS pixels. `sizes`:
 // rows, cols; rowLabels, colLabels (the widest label of each side, leader
-// room included); colTrackNames (the widest column track name); rowTracks,
-// colTracks (bar counts); keyHeights, keyWidths (track legends); legendWidth
-// (the colour ramp's). `rules`: the sizes shared with the pictures.
+// room included); colLabelFont, colLabelAngle (the font colLabels is
+// measured at, and how the labels turn: 90, 45 or 0); colTrackNames (the
+// widest column track name); rowTracks, colTracks (bar counts);
+// keyHeights, keyWidths (track legends); legendWidth (the colour ramp's);
+// legendPlace: 'right' (over the row tree, the track legends beside it),
+// 'top' or 'bottom' (a band over the column tree or under the column
+// labels), 'none'. `rules`: the sizes shared with the pictures.
 export function computeLayout(rules, sizes, width, height) {
   const {rows, cols} = sizes;
-  const rowLabelW = Math.max(Math.min(sizes.rowLabels, 220), sizes.colTrackNames + 4) + GAP;
-  const colLabelH = Math.min(sizes.colLabels, 150) + GAP;
+  const place = sizes.legendPlace || 'right';
+  const angle = sizes.colLabelAngle === undefined ? 90 : sizes.colLabelAngle;
+  const colLabelDepth = columnLabelDepth(sizes.colLabels, sizes.colLabelFont || 0, angle);
+  // Slanted labels reach left of the map as far as they reach under it.
+  const overhang = angle === 45 ? colLabelDepth : 0;
+  const rowLabelW = Math.max(Math.min(sizes.rowLabels, 220), sizes.colTrackNames + 4, overhang) + GAP;
+  const colLabelH = colLabelDepth + GAP;
   const colTreeH = Math.max(60, Math.min(140, height * 0.18));
   const rowTreeW = Math.max(90, Math.min(180, width * 0.15));
   const rowBarsW = barOffset(rules, sizes.rowTracks);
   const colBarsH = barOffset(rules, sizes.colTracks);
+  // The legend with its clip mark beyond it, as wide as the pictures'.
+  const legendW = sizes.legendWidth + 14;
+  const inBand = place === 'top' || place === 'bottom';
+  const bandX = MARGIN + CLIP_MARK_ROOM;
+  const keysX = bandX + legendW + 2 * GAP;
+  const band = inBand ? arrangeBand(sizes.keyHeights, sizes.keyWidths, width - MARGIN - keysX)
+                      : {places: [], width: 0, height: 0};
+  const bandH = inBand ? Math.max(LEGEND_HEIGHT, band.height) : 0;
+  const treeY = MARGIN + (place === 'top' ? bandH + 2 * GAP : 0);
   const mapX = MARGIN + rowLabelW;
-  const mapY = MARGIN + colTreeH + GAP + colBarsH;
+  const mapY = treeY + colTreeH + GAP + colBarsH;
   const keysH = Math.max(50, height - 2 * MARGIN);
-  const keys = arrangeKeys(sizes.keyHeights, sizes.keyWidths, keysH);
+  const keys = place === 'right' ? arrangeKeys(sizes.keyHeights, sizes.keyWidths, keysH)
+                                 : {places: [], width: 0};
   const keysW = keys.width ? keys.width + 2 * GAP : 0;
-  // The legend over the row tree is as wide as the pictures', its clip
-  // mark beyond it included.
-  const cornerW = Math.max(rowTreeW, sizes.legendWidth + 14);
+  const cornerW = place === 'right' ? Math.max(rowTreeW, legendW) : rowTreeW;
   const roomW = Math.max(50, width - mapX - GAP - rowBarsW - cornerW - keysW - MARGIN);
-  const roomH = Math.max(50, height - mapY - GAP - colLabelH - MARGIN);
+  const roomH = Math.max(50, height - mapY - GAP - colLabelH - MARGIN -
+                                 (place === 'bottom' ? bandH + 2 * GAP : 0));
   const mapW = Math.min(roomW, cols * 48);
   const mapH = Math.min(roomH, rows * 24);
   const rowTreeX = mapX + mapW + GAP + rowBarsW;
+  const colLabels = {x: mapX, y: mapY + mapH + GAP, w: mapW, h: colLabelH - GAP};
+  const bandY = place === 'top' ? MARGIN : colLabels.y + colLabels.h + 2 * GAP;
+  let legend = null, keyBox = null;
+  if (place === 'right') {
+    legend = {x: rowTreeX, y: MARGIN, w: cornerW, h: colTreeH};
+    if (keys.width) {
+      keyBox = {x: rowTreeX + cornerW + 2 * GAP, y: MARGIN, w: keys.width, h: keysH, places: keys.places};
+    }
+  } else if (inBand) {
+    legend = {x: bandX, y: bandY, w: legendW, h: bandH};
+    if (band.width) keyBox = {x: keysX, y: bandY, w: band.width, h: bandH, places: band.places};
+  }
   return {
     map: {x: mapX, y: mapY, w: mapW, h: mapH},
-    colTree: {x: mapX, y: MARGIN, w: mapW, h: colTreeH},
+    colTree: {x: mapX, y: treeY, w: mapW, h: colTreeH},
     rowTree: {x: rowTreeX, y: mapY, w: rowTreeW, h: mapH},
-    legend: {x: rowTreeX, y: MARGIN, w: cornerW, h: colTreeH},
+    legend,
     rowLabels: {x: MARGIN, y: mapY, w: rowLabelW - GAP, h: mapH},
-    colLabels: {x: mapX, y: mapY + mapH + GAP, w: mapW, h: colLabelH - GAP},
+    colLabels,
     rowBars: {x: mapX + mapW + GAP, y: mapY, w: rowBarsW, h: mapH},
-    colBars: {x: mapX, y: MARGIN + colTreeH + GAP, w: mapW, h: colBarsH},
-    keys: keys.width ? {x: rowTreeX + cornerW + 2 * GAP, y: MARGIN, w: keys.width, h: keysH,
-                        places: keys.places} : null,
+    colBars: {x: mapX, y: treeY + colTreeH + GAP, w: mapW, h: colBarsH},
+    keys: keyBox,
   };
+}
+
+// The column labels' font for columns `cell` pixels wide (see labelFont):
+// a slanted label has the cell's width times sin 45 across it, one across
+// the map must fit its column whole (`widest` wide at `measuredAt`).
+export function columnLabelFont(rules, asked, cell, angle, widest, measuredAt) {
+  if (angle === 45) return labelFont(rules, asked, cell * SIN45);
+  if (angle !== 0) return labelFont(rules, asked, cell);
+  const fits = widest > 0 ? (measuredAt * Math.max(cell - 2, 0)) / widest : Infinity;
+  const font = Math.min(asked > 0 ? asked : rules.label_font_max, fits);
+  return font >= rules.label_font_min ? font : 0;
 }
 
 // The labels' font for cells of `cell` pixels: 0.8 of the cell at most

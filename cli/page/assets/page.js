@@ -4,6 +4,7 @@
 // document: what its controls show goes to the listeners it is given.
 
 import {MapAxis} from './axis.js';
+import {blockCuts, cutSplit, makeSplit} from './blocks.js';
 import {cellImage, drawFigure, labelsWidth, unitRgb} from './drawing.js';
 import {keyWidth, trackImage, trackKey} from './layers.js';
 import {FONT, clamp, computeLayout, inside, keyHeight, segmentDistance, zoomAxis} from './layout.js';
@@ -24,11 +25,20 @@ export class Page {
     this.cols = data.cols;
     this.values = values;
     this.numbers = numbers;
-    this.trees = {rows: makeTree(data.row_tree), cols: makeTree(data.col_tree)};
+    // A split dimension's blocks (blocks.js), or null.
+    this.splits = {rows: data.row_tree.blocks ? makeSplit(data.row_tree) : null,
+                   cols: data.col_tree.blocks ? makeSplit(data.col_tree) : null};
+    this.trees = {};
+    for (const [which, json] of [['rows', data.row_tree], ['cols', data.col_tree]]) {
+      const split = this.splits[which];
+      this.trees[which] = split ? split.forest : makeTree(json);
+      if (!split) this.trees[which].top = drawingTop(this.trees[which]);
+    }
     this.tracks = {rows: data.row_tree.tracks, cols: data.col_tree.tracks};
-    this.gaps = {rows: data.row_tree.gaps ? data.gap_size : 0,
-                 cols: data.col_tree.gaps ? data.gap_size : 0};
-    for (const tree of Object.values(this.trees)) tree.top = drawingTop(tree);
+    // Gaps between the clusters where asked, else between the blocks.
+    this.clusterGaps = {rows: data.row_tree.gaps, cols: data.col_tree.gaps};
+    this.gaps = {rows: data.row_tree.gaps || this.splits.rows ? data.gap_size : 0,
+                 cols: data.col_tree.gaps || this.splits.cols ? data.gap_size : 0};
     this.cuts = {rows: null, cols: null};
     this.view = {r0: 0, rs: this.rows, c0: 0, cs: this.cols};
     this.search = {rows: [], cols: [], next: 0};
@@ -58,8 +68,18 @@ export class Page {
     this.drawnTicks = [];
     this.drawnRamp = null;
     this.pending = false;
-    this.setCut('rows', this.trees.rows.initialCut);
-    this.setCut('cols', this.trees.cols.initialCut);
+    for (const which of ['rows', 'cols']) {
+      const split = this.splits[which];
+      if (!split) {
+        this.setCut(which, this.trees[which].initialCut);
+        continue;
+      }
+      // As the tool cut the blocks: k in each, or all at one height.
+      const asked = Math.max(0, ...split.blocks.map((b) => b.tree.requested));
+      const cuts = split.blocks.map((b) => b.tree.initialCut);
+      const cut = cuts.find((c, b) => split.blocks[b].tree.m > 0);
+      this.setBlockCuts(which, cuts, asked, asked > 0 || cut === undefined ? null : cut);
+    }
     // From here on the cut notes follow the cuts made on the page.
     this.notesFollow = true;
   }
@@ -68,6 +88,11 @@ export class Page {
 
   // `asked`: the number of clusters asked for, when the cut was made by one.
   setCut(which, cut, asked = 0) {
+    const split = this.splits[which];
+    if (split) {
+      this.setBlockCuts(which, blockCuts(split, cut, asked), asked, asked > 0 ? null : cut);
+      return;
+    }
     const tree = this.trees[which];
     const side = which === 'rows' ? 'row' : 'column';
     const {lines, limits} = cutTree(tree, cut, side);
@@ -87,10 +112,40 @@ export class Page {
 
   setClusters(which, k) {
     const tree = this.trees[which];
+    const split = this.splits[which];
     if (tree.m === 0) return;
     if (!(k >= 1)) k = 1;
-    k = Math.min(Math.floor(k), tree.n);
-    this.setCut(which, heightForClusters(tree, k), k);
+    k = Math.min(Math.floor(k), split ? split.largest : tree.n);
+    this.setCut(which, split ? 0 : heightForClusters(tree, k), k);
+  }
+
+  // A split dimension's blocks cut at their heights `cuts`, made by `asked`
+  // clusters in each, or by the one height `cut`.
+  setBlockCuts(which, cuts, asked, cut) {
+    const split = this.splits[which];
+    const set = this.data.branch_colours ? this.data.branch_colours.colours : [];
+    const {lines, limits, css, blocks} = cutSplit(split, cuts, which === 'rows' ? 'row' : 'column', set);
+    const clusters = clustersOf(limits);
+    // The handle to drag: at the one height, else the highest block cut
+    // that makes clusters.
+    const cutting = blocks.filter((b) => b.count > 1).map((b) => b.cut);
+    const handle = cut !== null ? cut : cutting.length ? Math.max(...cutting) : split.top;
+    this.cuts[which] = {cut: handle, lines, limits, clusters, css, blocks};
+    this.rectangles = null;
+    if (this.selection && this.selection.which === 'block') this.clearSelection();
+    const count = `${clusters.count} cluster${clusters.count === 1 ? '' : 's'} in ${blocks.length} blocks`;
+    this.listeners.cut(which, {
+      count: Math.max(...blocks.map((b) => b.count)),
+      text: asked > 0 ? `${asked} in each block: ${count}` : `cut at ${formatValue(handle)}: ${count}`,
+      note: null,
+    });
+    this.invalidate();
+  }
+
+  // What the heights and the cut are drawn in proportion to.
+  heightScale(which) {
+    const split = this.splits[which];
+    return split ? split.top : normalizingHeight(this.trees[which]);
   }
 
   // The branch colours the pictures draw: by an annotation track, each
@@ -124,12 +179,24 @@ export class Page {
     this.layout = computeLayout(rules, {
       rows: this.rows, cols: this.cols,
       rowLabels: this.rowLabelWidth, colLabels: this.colLabelWidth,
+      colLabelFont: this.labelMeasureFont(), colLabelAngle: this.columnLabelAngle(),
+      legendPlace: this.data.legend_place,
       colTrackNames: Math.max(0, ...colTrackNames),
       rowTracks: this.tracks.rows.length, colTracks: this.tracks.cols.length,
       keyHeights: this.trackKeys.map((key) => keyHeight(rules, key)), keyWidths: this.trackKeyWidths,
       legendWidth: this.data.scale.width,
     }, width, height);
     this.invalidate();
+  }
+
+  // The font labels are measured at (labelsWidth).
+  labelMeasureFont() { return Math.max(this.data.label_font, this.data.rules.label_font_max); }
+
+  // Degrees the column labels turn counter-clockwise, as sent; chosen
+  // labels, spread apart with leader lines, read upwards as in the pictures.
+  columnLabelAngle() {
+    const angle = this.data.column_label_angle;
+    return this.chosen.cols || angle === undefined ? 90 : angle;
   }
 
   resetView() {
@@ -157,11 +224,19 @@ export class Page {
     const {map} = this.layout;
     const v = this.view;
     this.axes = {
-      rows: new MapAxis(map.y, map.h, v.r0, v.rs, this.cuts.rows.clusters.starts, this.gaps.rows,
+      rows: new MapAxis(map.y, map.h, v.r0, v.rs, this.gapStarts('rows'), this.gaps.rows,
                         this.data.rules.most_gap_share),
-      cols: new MapAxis(map.x, map.w, v.c0, v.cs, this.cuts.cols.clusters.starts, this.gaps.cols,
+      cols: new MapAxis(map.x, map.w, v.c0, v.cs, this.gapStarts('cols'), this.gaps.cols,
                         this.data.rules.most_gap_share),
     };
+  }
+
+  // Where the gaps go: before each cluster, or each block of a split
+  // dimension when its clusters have no gaps asked for.
+  gapStarts(which) {
+    const split = this.splits[which];
+    if (split && !this.clusterGaps[which]) return split.blocks.map((b) => b.firstSlot);
+    return this.cuts[which].clusters.starts;
   }
 
   rowPx() { return this.axes.rows.cell; }
@@ -200,7 +275,7 @@ export class Page {
   // The cut as a fraction of the tree's box.
   cutLevel(which) {
     const tree = this.trees[which];
-    return this.cuts[which].cut / normalizingHeight(tree) / tree.top;
+    return this.cuts[which].cut / this.heightScale(which) / tree.top;
   }
 
   // Where the cut line of a tree is: canvas y of the column tree's, x of
@@ -215,7 +290,7 @@ export class Page {
     const box = this.layout[which === 'cols' ? 'colTree' : 'rowTree'];
     const level = which === 'cols' ? (box.y + box.h - y) / box.h : (x - box.x) / box.w;
     const tree = this.trees[which];
-    return clamp(level, 0, 1) * tree.top * normalizingHeight(tree);
+    return clamp(level, 0, 1) * tree.top * this.heightScale(which);
   }
 
   // The merge whose branch passes within a few pixels of a canvas point.
@@ -334,12 +409,22 @@ export class Page {
       which, merge, slots,
       rows: which === 'rows' ? slots : allSlots(this.rows),
       cols: which === 'cols' ? slots : allSlots(this.cols),
-      title: `${names.length} ${kind} under merge ${merge} (height ${formatValue(tree.height[merge - 1])})`,
+      title: `${names.length} ${kind} under merge ${this.mergeName(which, merge)} ` +
+             `(height ${formatValue(tree.height[merge - 1])})`,
       names: names.join('\n'),
       file: `${kind}-merge-${merge}`,
     };
     this.listeners.selection(this.selection);
     this.invalidate();
+  }
+
+  // A merge as the user knows it: on a split dimension, its number in its
+  // block's own tree and the block's name.
+  mergeName(which, merge) {
+    const split = this.splits[which];
+    if (!split) return `${merge}`;
+    const block = split.blocks.find((b) => merge > b.mergeOffset && merge <= b.mergeOffset + b.tree.m);
+    return `${merge - block.mergeOffset} of block ${block.name}`;
   }
 
   // The cluster rectangle holding the cell at row slot `row`, column slot

@@ -16,6 +16,22 @@ export function sideText(g, text, x, y, vertical) {
   g.restore();
 }
 
+// A column label hanging from (x, y) under the map, turned `angle`
+// degrees counter-clockwise: upwards or slanted, it ends there; across,
+// it is centred under it.
+export function columnText(g, text, x, y, angle) {
+  g.save();
+  g.translate(x, y);
+  if (angle === 0) {
+    g.textAlign = 'center';
+    g.textBaseline = 'top';
+  } else {
+    g.rotate((-angle * Math.PI) / 180);
+  }
+  g.fillText(text, 0, 0);
+  g.restore();
+}
+
 // A colour ramp across a box, left to right, outlined: `colours` evenly
 // spaced from its left edge to its right.
 export function drawRamp(g, x, y, w, h, colours, outline) {

@@ -43,9 +43,9 @@ export function cssColour(rgb) {
 
 // Each merge's colour at a cut: where the library's rule colours a branch
 // (`lines`, cutTree's), its cluster's colour (numbered from 1 along the
-// leaf order) in `set`, cycled; the library's own colour elsewhere, and
-// everywhere when `set` is empty (its rainbow).
-export function branchColours(tree, lines, clusters, set) {
+// leaf order, after `firstCluster` others) in `set`, cycled; the library's
+// own colour elsewhere, and everywhere when `set` is empty (its rainbow).
+export function branchColours(tree, lines, clusters, set, firstCluster = 0) {
   const m = tree.m;
   const leafUnder = new Int32Array(m);
   const css = new Array(m);
@@ -56,7 +56,7 @@ export function branchColours(tree, lines, clusters, set) {
     const uncoloured = rgb[0] === 0 && rgb[1] === 0 && rgb[2] === 0;
     css[t] = set.length === 0 || uncoloured
         ? cssColour(rgb)
-        : set[(clusters.ofSlot[tree.slotOfLeaf[leafUnder[t]]] - 1) % set.length];
+        : set[(firstCluster + clusters.ofSlot[tree.slotOfLeaf[leafUnder[t]]] - 1) % set.length];
   }
   return css;
 }
