@@ -34,7 +34,8 @@ struct Piece {
 Piece DeflatePiece(const StreamSource& source, std::size_t begin, std::size_t end, bool last) {
   const std::size_t window = std::min(begin, kWindow);
   std::vector<std::uint8_t> input(window + end - begin);
-  source(begin - window, end, input.data());
+  // An empty input (an empty stream's one piece) has no bytes to fetch.
+  if (!input.empty()) source(begin - window, end, input.data());
   z_stream z{};
   const int opened = deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
   if (opened != Z_OK) Refused(opened);
