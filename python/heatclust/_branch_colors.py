@@ -76,21 +76,21 @@ def from_track(tree, track, indices):
     return rgba
 
 
-def resolve(spec, row_tracks, col_tracks):
+def resolve(asked, row_tracks, col_tracks):
     """(row, column) choices, each ("set", name) or ("track", Track), from
     branch_colors: one name for both trees, or a pair (rows, columns). A
     name is a set's, else a track's of that dimension; a single track name
     colours the dimension that has that track, the other keeps the default
     set."""
-    pair = tuple(spec) if isinstance(spec, (tuple, list)) else None
+    pair = tuple(asked) if isinstance(asked, (tuple, list)) else None
     if pair is not None and len(pair) != 2:
-        raise ValueError(f"branch_colors must be a name or a pair (rows, columns), not {spec!r}")
+        raise ValueError(f"branch_colors must be a name or a pair (rows, columns), not {asked!r}")
     sides = []
     for k, tracks in enumerate((row_tracks, col_tracks)):
-        name = DEFAULT_BRANCH_COLORS if spec is None else (pair[k] if pair else spec)
+        name = DEFAULT_BRANCH_COLORS if asked is None else (pair[k] if pair else asked)
         sides.append(_one(name, tracks))
-    if pair is None and spec is not None and all(s is None for s in sides):
-        raise _unknown(spec, row_tracks + col_tracks)
+    if pair is None and asked is not None and all(s is None for s in sides):
+        raise _unknown(asked, row_tracks + col_tracks)
     if pair is not None:
         for k, side in enumerate(sides):
             if side is None:
