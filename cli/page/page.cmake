@@ -36,5 +36,6 @@ heatclust_cli_library(heatclust_cli_page
   page/page_input_from_clustering.cc
   page/page_writer.cc
   page/value_encoding.cc
+  page/zlib_stream.cc
   ${HEATCLUST_PAGE_ASSETS_CC})
 target_link_libraries(heatclust_cli_page PUBLIC heatclust_cli_picture ZLIB::ZLIB)

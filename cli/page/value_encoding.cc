@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "cli/base/parallel_blocks.h"
-#include "cli/base/zlib_stream.h"
+#include "cli/page/zlib_stream.h"
 
 namespace heatclust::cli {
 namespace {

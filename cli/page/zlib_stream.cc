@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/base/zlib_stream.h"
+#include "cli/page/zlib_stream.h"
 
 #include <zlib.h>
 

@@ -5,8 +5,8 @@
 // sync flush), so that the pieces join into one stream whatever the count.
 // zlib's fastest level: on the page's value planes 2.4 times as fast as its
 // default for 3 % more bytes.
-#ifndef HEATCLUST_CLI_BASE_ZLIB_STREAM_H_
-#define HEATCLUST_CLI_BASE_ZLIB_STREAM_H_
+#ifndef HEATCLUST_CLI_PAGE_ZLIB_STREAM_H_
+#define HEATCLUST_CLI_PAGE_ZLIB_STREAM_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -33,4 +33,4 @@ void WriteZlibStream(std::size_t size, const StreamSource& source, const StreamS
 
 }  // namespace heatclust::cli
 
-#endif  // HEATCLUST_CLI_BASE_ZLIB_STREAM_H_
+#endif  // HEATCLUST_CLI_PAGE_ZLIB_STREAM_H_

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/base/zlib_stream.h"
 #include "cli/page/value_encoding.h"
+#include "cli/page/zlib_stream.h"
 
 namespace heatclust::cli {
 namespace {
